@@ -1,0 +1,22 @@
+# Adds every sub-folder of the current folder that has a CMakeLists.txt,
+# at any depth below it but not below a folder already added.
+function(qarn_add_subfolders)
+  file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
+  set(added "")
+  foreach(list_file IN LISTS lists)
+    get_filename_component(dir ${list_file} DIRECTORY)
+    set(nested FALSE)
+    foreach(parent IN LISTS added)
+      string(FIND "${dir}/" "${parent}/" pos)
+      if(pos EQUAL 0)
+        set(nested TRUE)
+      endif()
+    endforeach()
+    if(NOT nested AND NOT dir IN_LIST ARGN)
+      add_subdirectory(${dir})
+      list(APPEND added ${dir})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,82 @@
+# Helpers shared by every subsystem: tests, benchmarks and fuzz targets.
+include(GoogleTest)
+
+set(QARN_TEST_ROOT ${CMAKE_BINARY_DIR}/test-env)
+file(MAKE_DIRECTORY ${QARN_TEST_ROOT})
+
+# Tests never see the user's settings, drives or runtime folder: the test main
+# makes a fresh folder per process below QARN_TEST_ROOT and points these there.
+set(QARN_TEST_ENVIRONMENT
+  "QARN_TEST_ROOT=${QARN_TEST_ROOT}"
+  "QARN_HOME=${QARN_TEST_ROOT}/unused-home"
+  "QARN_DRIVES=C=${QARN_TEST_ROOT}/unused-home/C"
+  "XDG_RUNTIME_DIR=${QARN_TEST_ROOT}/unused-run"
+  "QARN_BIN_DIR=${QARN_BIN_DIR}"
+  "TZ=UTC"
+  "LC_ALL=C.UTF-8"
+  "QT_QPA_PLATFORM=offscreen")
+
+# qarn_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [LABELS ...]
+#               [FIXTURES_REQUIRED ...] [FIXTURES_SETUP ...])
+# One GoogleTest program; each of its tests becomes a CTest test.
+function(qarn_add_test name)
+  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES_REQUIRED;FIXTURES_SETUP" ${ARGN})
+  if(T_QT AND NOT QARN_WITH_QT)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE qarn_test_main_qt)
+  else()
+    target_link_libraries(${name} PRIVATE qarn_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(props ENVIRONMENT "${QARN_TEST_ENVIRONMENT}" TIMEOUT ${T_TIMEOUT})
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  if(T_FIXTURES_REQUIRED)
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES_REQUIRED}")
+  endif()
+  if(T_FIXTURES_SETUP)
+    list(APPEND props FIXTURES_SETUP "${T_FIXTURES_SETUP}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${props})
+endfunction()
+
+# qarn_add_bench(<name> SOURCES ... [LIBS ...]): a Google Benchmark program, never a test.
+function(qarn_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT QARN_BENCH)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+endfunction()
+
+# qarn_add_fuzz(<name> SOURCES ... [LIBS ...] CORPUS <folder>)
+# With QARN_FUZZ (clang) a libFuzzer program; otherwise a replay program that
+# CTest runs over the seed corpus, so every parser sees its seeds on each run.
+function(qarn_add_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(QARN_FUZZ)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_link_libraries(${name} PRIVATE qarn_fuzz_replay)
+    add_test(NAME fuzz.${name}.replay COMMAND ${name} ${F_CORPUS})
+    set_tests_properties(fuzz.${name}.replay PROPERTIES
+      ENVIRONMENT "${QARN_TEST_ENVIRONMENT}" TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace qarn::test {
+
+// Gives the running test process a folder of its own below QARN_TEST_ROOT and
+// points QARN_HOME, QARN_DRIVES (C: only) and XDG_RUNTIME_DIR into it, so no
+// test ever reads or writes the user's settings, drives or sockets.
+void IsolateProcess(const char* programName);
+
+// The isolated folder of this process (empty before IsolateProcess).
+const std::filesystem::path& ProcessFolder();
+
+// A fresh, empty folder below the process folder, named after `hint`.
+std::filesystem::path MakeTempFolder(const std::string& hint);
+
+// Where the build put programs, libraries and data files (QARN_BIN_DIR).
+std::filesystem::path BinFolder();
+
+// Reads a whole file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+
+// Writes a whole file, creating its folder; false when it cannot.
+bool WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace qarn::test

@@ -1,0 +1,16 @@
+#include "TestEnvironment.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    qarn::test::IsolateProcess(argv[0]);
+    const int result = RUN_ALL_TESTS();
+    if (result == 0) {
+        std::error_code ec;
+        std::filesystem::remove_all(qarn::test::ProcessFolder(), ec);
+    }
+    return result;
+}
