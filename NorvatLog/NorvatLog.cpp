@@ -61,6 +61,19 @@ log4cxx::spi::LocationInfo Location(const char* file, const char* function, int3
     return log4cxx::spi::LocationInfo(file, separator ? separator + 1 : file, function, line);
 }
 
+// Formats and writes one message when its level is enabled; never throws.
+template <typename Char>
+void LogFormatted(NorvatLoggerHandle* handle, uint32_t level, const log4cxx::spi::LocationInfo& location,
+                  const Char* format, va_list args) noexcept
+{
+    try {
+        const Target target = EnabledTarget(handle, level, format);
+        if (target)
+            target.logger->forcedLog(target.level, norvatlog::FormatMessage(gettid(), format, args), location);
+    } catch (...) {
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -84,33 +97,19 @@ void NorvatLog_DestroyLogger(NorvatLoggerHandle* handle)
 void NorvatLog_MessageA(NorvatLoggerHandle* handle, uint32_t level, const char* file, const char* function,
                         int32_t line, const char* format, ...)
 {
-    try {
-        const Target target = EnabledTarget(handle, level, format);
-        if (!target)
-            return;
-        va_list args;
-        va_start(args, format);
-        const std::string text = norvatlog::FormatMessage(gettid(), format, args);
-        va_end(args);
-        target.logger->forcedLog(target.level, text, Location(file, function, line));
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, format);
+    LogFormatted(handle, level, Location(file, function, line), format, args);
+    va_end(args);
 }
 
 void NorvatLog_MessageW(NorvatLoggerHandle* handle, uint32_t level, const char* file, const char* function,
                         int32_t line, const wchar_t* format, ...)
 {
-    try {
-        const Target target = EnabledTarget(handle, level, format);
-        if (!target)
-            return;
-        va_list args;
-        va_start(args, format);
-        const std::wstring text = norvatlog::FormatMessage(gettid(), format, args);
-        va_end(args);
-        target.logger->forcedLog(target.level, text, Location(file, function, line));
-    } catch (...) {
-    }
+    va_list args;
+    va_start(args, format);
+    LogFormatted(handle, level, Location(file, function, line), format, args);
+    va_end(args);
 }
 
 } // extern "C"
