@@ -1,0 +1,264 @@
+#include "Viewer/display/DibImage.h"
+
+#include "Viewer/display/LittleEndianReader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+namespace {
+
+CDibImage::ErrorReporter g_reporter = nullptr;
+
+constexpr std::uint16_t kBitmapType = 19778; // "BM"
+constexpr std::size_t kFileHeaderSize = 14;
+constexpr std::uint32_t kInfoHeaderSize = 40;
+constexpr std::uint32_t kCoreHeaderSize = 12;
+constexpr std::int64_t kLargestSide = 32767;
+
+struct DibLayout {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    int bitsPerPixel = 0;
+    bool info = false;
+    int colours = 0;
+};
+
+bool IsSupportedDepth(int bits, bool info)
+{
+    switch (bits) {
+    case 1: case 4: case 8: case 24: return true;
+    case 16: case 32: return info;
+    default: return false;
+    }
+}
+
+// Reads the information or core header; std::nullopt for any other header,
+// a compressed bitmap or sizes out of range.
+std::optional<DibLayout> ReadLayout(LittleEndianReader& reader, std::uint32_t headerSize)
+{
+    DibLayout layout;
+    std::uint32_t usedColours = 0;
+    if (headerSize >= kInfoHeaderSize) {
+        const auto width = reader.I32();
+        const auto height = reader.I32();
+        const auto planes = reader.U16();
+        const auto bits = reader.U16();
+        const auto compression = reader.U32();
+        if (!width || !height || !planes || !bits || !compression || *compression != 0)
+            return std::nullopt;
+        reader.Skip(12);
+        const auto used = reader.U32();
+        if (!used)
+            return std::nullopt;
+        layout = {*width, *height, *bits, true, 0};
+        usedColours = *used;
+    } else if (headerSize == kCoreHeaderSize) {
+        const auto width = reader.U16();
+        const auto height = reader.U16();
+        const auto planes = reader.U16();
+        const auto bits = reader.U16();
+        if (!width || !height || !planes || !bits)
+            return std::nullopt;
+        layout = {*width, *height, *bits, false, 0};
+    } else {
+        return std::nullopt;
+    }
+    const std::int64_t rows = layout.height < 0 ? -layout.height : layout.height;
+    if (layout.width < 1 || layout.width > kLargestSide || rows < 1 || rows > kLargestSide ||
+        !IsSupportedDepth(layout.bitsPerPixel, layout.info) || usedColours > 256)
+        return std::nullopt;
+    if (usedColours != 0)
+        layout.colours = static_cast<int>(usedColours);
+    else if (layout.bitsPerPixel <= 8)
+        layout.colours = 1 << layout.bitsPerPixel;
+    return layout;
+}
+
+std::string Format(const char* pattern, const std::string& path)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, pattern, path.c_str());
+    return text;
+}
+
+std::uint32_t Argb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return 0xFF000000u | (std::uint32_t{red} << 16) | (std::uint32_t{green} << 8) | blue;
+}
+
+std::uint8_t FiveBitsToByte(unsigned value)
+{
+    return static_cast<std::uint8_t>((value << 3) | (value >> 2));
+}
+
+} // namespace
+
+void CDibImage::SetErrorReporter(ErrorReporter reporter)
+{
+    g_reporter = reporter;
+}
+
+CDibImage::CDibImage(const std::string& path)
+{
+    LoadFromFile(path);
+    ReportIfFailed();
+}
+
+void CDibImage::ReportIfFailed() const
+{
+    if (!IsLoaded() && g_reporter)
+        g_reporter(m_message);
+}
+
+int CDibImage::Fail(Failure failure)
+{
+    static constexpr const char* kMessages[] = {
+        "%s 화일이 없습니다",
+        "%s BMPHEADER 를 읽을수 없습니다!",
+        "%s BMP 화일이 아닙니다.",
+        "%s 메모리가 부족합니다.",
+        "%s 화일을 읽을수 없습니다.",
+    };
+    Clear();
+    m_message = Format(kMessages[static_cast<int>(failure)], m_path);
+    return 0;
+}
+
+void CDibImage::Clear()
+{
+    m_data.clear();
+    m_palette.clear();
+    m_width = m_height = m_bitsPerPixel = m_headerSize = m_colourCount = m_isInfoHeader = 0;
+    m_topDown = false;
+}
+
+int CDibImage::LoadFromFile(const std::string& path)
+{
+    m_path = path;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return Fail(Failure::NoFile);
+    std::uint8_t headerBytes[kFileHeaderSize];
+    if (!file.read(reinterpret_cast<char*>(headerBytes), kFileHeaderSize))
+        return Fail(Failure::NoHeader);
+    LittleEndianReader reader(headerBytes);
+    m_fileHeader = {*reader.U16(), *reader.U32(), *reader.U16(), *reader.U16(), *reader.U32()};
+    if (m_fileHeader.type != kBitmapType)
+        return Fail(Failure::NotBitmap);
+
+    // The declared size must cover the file header and name no more bytes
+    // than the file really holds.
+    std::error_code ec;
+    const auto actualSize = std::filesystem::file_size(path, ec);
+    if (ec || m_fileHeader.size < kFileHeaderSize + kCoreHeaderSize || m_fileHeader.size > actualSize)
+        return Fail(Failure::CannotRead);
+    std::vector<std::uint8_t> data;
+    try {
+        data.resize(m_fileHeader.size - kFileHeaderSize);
+    } catch (const std::bad_alloc&) {
+        return Fail(Failure::NoMemory);
+    }
+    if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
+        return Fail(Failure::CannotRead);
+    return AcceptData(std::move(data)) ? 1 : 0;
+}
+
+int CDibImage::LoadFromResource(std::span<const std::uint8_t> resource)
+{
+    m_path.clear();
+    m_fileHeader = {};
+    std::vector<std::uint8_t> data;
+    try {
+        data.assign(resource.begin(), resource.end());
+    } catch (const std::bad_alloc&) {
+        return Fail(Failure::NoMemory);
+    }
+    return AcceptData(std::move(data)) ? 1 : 0;
+}
+
+bool CDibImage::AcceptData(std::vector<std::uint8_t> data)
+{
+    LittleEndianReader reader(data);
+    const auto headerSize = reader.U32();
+    if (!headerSize || *headerSize > data.size())
+        return Fail(Failure::CannotRead);
+    const auto layout = ReadLayout(reader, *headerSize);
+    if (!layout)
+        return Fail(Failure::CannotRead);
+
+    const std::size_t entrySize = layout->info ? 4 : 3;
+    const std::size_t bitsOffset = *headerSize + static_cast<std::size_t>(layout->colours) * entrySize;
+    const std::int64_t rows = layout->height < 0 ? -layout->height : layout->height;
+    const std::int64_t rowBytes = (layout->width * layout->bitsPerPixel + 31) / 32 * 4;
+    if (bitsOffset > data.size() || static_cast<std::int64_t>(data.size() - bitsOffset) < rows * rowBytes)
+        return Fail(Failure::CannotRead);
+
+    std::vector<DibPaletteEntry> palette;
+    LittleEndianReader table(std::span<const std::uint8_t>(data).subspan(*headerSize));
+    for (int i = 0; i < layout->colours; ++i) {
+        const auto entry = table.Bytes(entrySize);
+        palette.push_back({(*entry)[2], (*entry)[1], (*entry)[0]});
+    }
+
+    m_data = std::move(data);
+    m_palette = std::move(palette);
+    m_headerSize = static_cast<int>(*headerSize);
+    m_width = static_cast<int>(layout->width);
+    m_height = static_cast<int>(rows);
+    m_topDown = layout->height < 0;
+    m_bitsPerPixel = layout->bitsPerPixel;
+    m_colourCount = layout->colours;
+    m_isInfoHeader = layout->info ? 1 : 0;
+    m_message.clear();
+    return true;
+}
+
+const std::uint8_t* CDibImage::GetBits() const
+{
+    if (!IsLoaded())
+        return nullptr;
+    return m_data.data() + m_headerSize + static_cast<std::size_t>(m_colourCount) * (m_isInfoHeader ? 4 : 3);
+}
+
+int CDibImage::RowBytes() const
+{
+    return (m_width * m_bitsPerPixel + 31) / 32 * 4;
+}
+
+std::vector<std::uint32_t> CDibImage::ToArgb() const
+{
+    std::vector<std::uint32_t> pixels;
+    if (!IsLoaded())
+        return pixels;
+    pixels.reserve(static_cast<std::size_t>(m_width) * m_height);
+    const std::uint8_t* bits = GetBits();
+    const auto fromPalette = [this](unsigned index) {
+        if (index >= m_palette.size())
+            return Argb(0, 0, 0);
+        const DibPaletteEntry& e = m_palette[index];
+        return Argb(e.red, e.green, e.blue);
+    };
+    for (int y = 0; y < m_height; ++y) {
+        const int stored = m_topDown ? y : m_height - 1 - y;
+        const std::uint8_t* row = bits + static_cast<std::size_t>(stored) * RowBytes();
+        for (int x = 0; x < m_width; ++x) {
+            switch (m_bitsPerPixel) {
+            case 1: pixels.push_back(fromPalette((row[x / 8] >> (7 - x % 8)) & 1u)); break;
+            case 4: pixels.push_back(fromPalette((row[x / 2] >> (x % 2 ? 0 : 4)) & 0xFu)); break;
+            case 8: pixels.push_back(fromPalette(row[x])); break;
+            case 16: {
+                const unsigned value = row[2 * x] | (row[2 * x + 1] << 8);
+                pixels.push_back(Argb(FiveBitsToByte((value >> 10) & 31u), FiveBitsToByte((value >> 5) & 31u),
+                                      FiveBitsToByte(value & 31u)));
+                break;
+            }
+            case 24: pixels.push_back(Argb(row[3 * x + 2], row[3 * x + 1], row[3 * x])); break;
+            default: pixels.push_back(Argb(row[4 * x + 2], row[4 * x + 1], row[4 * x])); break;
+            }
+        }
+    }
+    return pixels;
+}
