@@ -1,0 +1,294 @@
+#include "Viewer/playback/QsfDemux.h"
+
+#include <algorithm>
+
+namespace {
+
+// No frame is larger than its most fragments of the longest packets.
+constexpr uint64_t kMaxFrameBytes = uint64_t(255) * 0xFFFF;
+
+bool IsMakerH264(const QsfVideoProperty& video)
+{
+    return video.guid == qsf::kMakerH264Guid;
+}
+
+} // namespace
+
+CQSFDemux::~CQSFDemux()
+{
+    Reset();
+}
+
+int CQSFDemux::Open(IQsfFrameSink* frames, IQsfAudioSink* audio, void* value)
+{
+    m_frames = frames;
+    m_audio = audio;
+    m_value = value;
+    m_parser = std::make_unique<QsfRecordParser>();
+    m_parser->Init(1);
+    m_fileHeader = {};
+    m_fileProperty = {};
+    m_videoProperty = {};
+    m_audioProperty = {};
+    m_indexObject = {};
+    m_auxObject = {};
+    m_headerEnd = {};
+    m_packet = {};
+    m_videoStream = -1;
+    m_audioStream = -1;
+    m_dropEnabled = false;
+    m_dropInterval = 0;
+    m_dropCounter = 0;
+    DropHalfFrame();
+    m_startTime = 0;
+    return 1;
+}
+
+void CQSFDemux::Reset()
+{
+    if (m_parser)
+        m_parser->Clear();
+    m_parser.reset();
+    DropHalfFrame();
+    m_cellMask.clear();
+    m_title.clear();
+    m_videoText2.clear();
+}
+
+void CQSFDemux::DropHalfFrame()
+{
+    m_frame.clear();
+    m_frame.shrink_to_fit();
+    m_frameLimit = 0;
+    m_headerBytes = 0;
+    m_firstFragment = {};
+}
+
+int CQSFDemux::Feed(uint8_t* buffer, size_t length, int* packetResult, int display)
+{
+    return Walk(buffer, length, nullptr, packetResult, display);
+}
+
+int CQSFDemux::FeedPacket(std::vector<uint8_t>&& record, int* packetResult, int display)
+{
+    return Walk(record.data(), record.size(), &record, packetResult, display);
+}
+
+int CQSFDemux::Walk(uint8_t* buffer, size_t length, std::vector<uint8_t>* record, int* packetResult, int display)
+{
+    bool headerMet = false;
+    bool packetMet = false;
+    size_t offset = 0;
+    while (offset < length) {
+        if (!m_parser)
+            return kFeedStopped;
+        uint8_t* at = buffer + offset;
+        const size_t remaining = length - offset;
+        uint32_t kind = 0;
+        m_parser->ParseRecord(at, remaining, kind);
+        size_t advance = qsf::kObjectHeadSize;
+        switch (kind) {
+        case qsf::kTagFileHeader:
+            m_fileHeader = m_parser->FileHeader();
+            headerMet = true;
+            break;
+        case qsf::kTagFileProperty:
+            m_fileProperty = m_parser->FileProperty();
+            m_title.assign(m_fileProperty.text1.text ? m_fileProperty.text1.text : "", m_fileProperty.text1.length);
+            ComputeStartTime();
+            advance = m_fileProperty.length;
+            break;
+        case qsf::kTagVideoProperty:
+            m_videoProperty = m_parser->VideoProperty();
+            m_videoStream = m_videoProperty.streamNumber;
+            m_videoText2.assign(m_videoProperty.text2.text ? m_videoProperty.text2.text : "",
+                                m_videoProperty.text2.length);
+            if (m_videoProperty.cellCount) {
+                m_cellMask.assign(m_videoProperty.cells, m_videoProperty.cells + m_videoProperty.cellCount);
+            }
+            m_videoProperty.cells = m_cellMask.empty() ? nullptr : m_cellMask.data();
+            advance = m_videoProperty.length;
+            break;
+        case qsf::kTagAudioProperty:
+            m_audioProperty = m_parser->AudioProperty();
+            m_audioStream = m_audioProperty.streamNumber;
+            SetUpAudio();
+            advance = m_audioProperty.length;
+            break;
+        case qsf::kTagIndexObject:
+            m_indexObject = m_parser->IndexObject();
+            advance = m_indexObject.length;
+            break;
+        case qsf::kTagAuxIndexObject:
+            m_auxObject = m_parser->AuxIndexObject();
+            advance = m_auxObject.length;
+            break;
+        case qsf::kTagHeaderEnd:
+            m_headerEnd = m_parser->HeaderEnd();
+            break;
+        case qsf::kKindPacket: {
+            m_packet = m_parser->PacketHeader();
+            advance = m_packet.totalLength;
+            // The record handed in is this packet only when it is the whole buffer.
+            std::vector<uint8_t> owned;
+            if (record && offset == 0 && advance == length)
+                owned = std::move(*record);
+            else
+                owned.assign(at, at + advance);
+            const int result = Route(std::move(owned), display);
+            if (packetResult)
+                *packetResult = result;
+            packetMet = true;
+            break;
+        }
+        default:
+            return kFeedStopped;
+        }
+        offset += advance;
+    }
+    if (packetMet)
+        return kFeedPacket;
+    return headerMet ? kFeedFileHeader : kFeedObjects;
+}
+
+void CQSFDemux::SetUpAudio()
+{
+    if (!m_audio || m_audio->HasDecoderFor(m_audioProperty.guid))
+        return;
+    if (m_audio->HasDecoder())
+        m_audio->StopAudio();
+    m_audio->InitializeAudio(m_audioProperty.guid, uint32_t(m_audioProperty.sampleRateDiv10) * 10,
+                             m_audioProperty.channels);
+}
+
+int CQSFDemux::Route(std::vector<uint8_t>&& record, int display)
+{
+    if (!m_parser)
+        return kPacketHeld;
+    const int stream = m_packet.streamNumber;
+    const uint8_t version = m_fileProperty.version;
+    bool audioAsVideo = false;
+    if (version >= qsf::kVersionSecondDigest && stream == m_audioStream) {
+        if (!m_audioEnabled)
+            return kPacketHeld;
+        // The maker's stream carries its sound inside the video data.
+        audioAsVideo = IsMakerH264(m_videoProperty);
+    }
+    if (stream == m_videoStream || audioAsVideo)
+        return RouteVideo(std::move(record), display);
+    if (stream == m_audioStream) {
+        if (!m_audioOff && m_audio) {
+            QsfMediaBlock packet;
+            packet.dataOffset = m_packet.headerLength;
+            packet.dataLength = m_packet.payloadLength;
+            packet.time = m_packet.timeStamp + m_startTime;
+            packet.keyFrame = m_packet.keyFrame;
+            packet.display = display;
+            packet.block = std::move(record);
+            m_audio->AddPacket(std::move(packet));
+        }
+        return kPacketAudio;
+    }
+    return kPacketHeld;
+}
+
+int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
+{
+    const QsfPacketHeader& p = m_packet;
+    if (p.keyFrame && m_dropEnabled && m_dropInterval > 0) {
+        const bool passes = m_dropCounter % (m_dropInterval + 1) == 0;
+        ++m_dropCounter;
+        if (!passes)
+            return kPacketQueued;
+    }
+    if (!p.fragmented) {
+        DropHalfFrame();
+        if (m_frames) {
+            QsfMediaBlock frame;
+            frame.dataOffset = p.headerLength;
+            frame.dataLength = p.payloadLength;
+            frame.time = p.timeStamp + m_startTime;
+            frame.keyFrame = p.keyFrame;
+            frame.display = display;
+            frame.block = std::move(record);
+            m_frames->AddFrame(std::move(frame));
+        }
+        return kPacketQueued;
+    }
+    const uint64_t headerBytes = uint64_t(p.totalLength) - p.payloadLength;
+    if (p.fragmentNumber == 0) {
+        DropHalfFrame();
+        m_firstFragment = p;
+        m_frameLimit = uint64_t(p.frameSize) + p.fragmentCount;
+        if (m_frameLimit > kMaxFrameBytes)
+            return kPacketHeld;
+        m_frame.reserve(static_cast<size_t>(m_frameLimit));
+    } else if (m_frameLimit == 0) {
+        return kPacketHeld; // a continuation without its first fragment
+    }
+    m_headerBytes += headerBytes;
+    if (m_frame.size() + p.payloadLength + m_headerBytes > m_frameLimit) {
+        DropHalfFrame();
+        return kPacketHeld;
+    }
+    m_frame.insert(m_frame.end(), p.payload, p.payload + p.payloadLength);
+    const bool last = p.fragmentNumber + 1 == p.fragmentCount;
+    if (!last && m_frame.size() + m_headerBytes != m_firstFragment.frameSize)
+        return kPacketHeld;
+    QsfMediaBlock frame;
+    frame.dataLength = static_cast<uint32_t>(m_frame.size());
+    frame.time = m_firstFragment.timeStamp + m_startTime;
+    frame.keyFrame = m_firstFragment.keyFrame;
+    frame.display = display;
+    frame.block = std::move(m_frame);
+    DropHalfFrame();
+    if (m_frames)
+        m_frames->AddFrame(std::move(frame));
+    return kPacketQueued;
+}
+
+int CQSFDemux::GetVideoCodecKind()
+{
+    if (m_videoProperty.guid == qsf::kMpeg4Guid)
+        m_codecKind = 4;
+    else if (IsMakerH264(m_videoProperty))
+        return 5;
+    else
+        m_codecKind = IsStreamKind2() ? 2 : 1;
+    return m_codecKind;
+}
+
+bool CQSFDemux::IsStreamKind2() const
+{
+    return m_videoText2.size() == 1 && static_cast<uint8_t>(m_videoText2[0]) == 32;
+}
+
+void CQSFDemux::ComputeStartTime()
+{
+    const bool repeated = m_fileProperty.repeatedHour != 0 || m_repeatedHourFile;
+    ComposeTimeMs(m_fileProperty.hour, m_fileProperty.minute, m_fileProperty.second, 0, repeated, m_startTime);
+}
+
+void CQSFDemux::SetPasswordDigest(uint32_t digest)
+{
+    if (m_parser && m_parser->IsPasswordPending())
+        m_parser->SetPasswordDigest(digest);
+}
+
+void CQSFDemux::SetSplitFlag(uint8_t* packet)
+{
+    packet[2] |= qsf::kPacketSplitEncryption;
+}
+
+void CQSFDemux::SetDropEnabled(bool enabled)
+{
+    m_dropEnabled = enabled;
+    m_dropInterval = 0;
+    m_dropCounter = 0;
+}
+
+void CQSFDemux::SetDropInterval(int interval)
+{
+    m_dropInterval = interval;
+    m_dropCounter = interval;
+}

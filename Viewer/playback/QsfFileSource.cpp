@@ -1,0 +1,652 @@
+#include "Viewer/playback/QsfFileSource.h"
+
+#include "Platform/Messages.h"
+#include "Viewer/playback/QsfByteReader.h"
+#include "Viewer/playback/StreamCommand.h"
+#include "Viewer/shell/PlayState.h"
+
+#include <array>
+#include <cstdio>
+
+namespace {
+
+using qarn::platform::WM_SOURCE_BEGIN;
+using qarn::platform::WM_SOURCE_END;
+
+struct DeliveryHead {
+    uint16_t length = 0;
+    uint8_t flags = 0;
+    uint32_t time = 0;
+    uint8_t fragmentByte = 0;
+};
+
+DeliveryHead ParseHead(const uint8_t* head)
+{
+    QsfByteReader r(head, qsf::kDeliveryHeadSize);
+    DeliveryHead h;
+    h.length = r.U16();
+    h.flags = r.U8();
+    h.time = r.U32();
+    h.fragmentByte = r.U8();
+    return h;
+}
+
+bool IsVideo(const DeliveryHead& h)
+{
+    return (h.flags & qsf::kPacketStreamMask) == 0;
+}
+
+} // namespace
+
+CQSFFileSource3::CQSFFileSource3(IStdTimerHost& host, PlayState* playState) : m_timer(host, *this), m_playState(playState)
+{
+}
+
+CQSFFileSource3::~CQSFFileSource3()
+{
+    CQSFFileSource3::Stop();
+}
+
+int CQSFFileSource3::Attach(IQsfSourceOwner* owner)
+{
+    if (!owner) {
+        m_lastError = "Invalid Window Handle";
+        return 0;
+    }
+    m_owner = owner;
+    m_stop = false;
+    m_end = false;
+    m_pending = true;
+    m_index = {};
+    return 1;
+}
+
+int CQSFFileSource3::Open(const std::string& path)
+{
+    m_path = path;
+    if (!m_file.Open(path)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, "%s File Open Error\n", path.c_str());
+        m_lastError = text;
+        return 0;
+    }
+    m_fileSize = m_file.GetLength();
+    std::array<uint8_t, qsf::kObjectHeadSize> head{};
+    if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size())) {
+        m_lastError = "File header corrupted 1\n";
+        return 0;
+    }
+    QsfByteReader r(head.data(), head.size());
+    const uint32_t tag = r.U32();
+    const uint64_t first = uint64_t(r.U32()) + qsf::kObjectHeadSize;
+    if (tag != qsf::kTagFileHeader) {
+        m_lastError = "File header corrupted 2\n";
+        return 0;
+    }
+    std::array<uint8_t, qsf::kShortHeadSize> shortHead{};
+    bool closed = first < m_fileSize;
+    if (closed) {
+        m_firstPacket = static_cast<uint32_t>(first);
+        SeekAbsolute(m_firstPacket);
+        QsfByteReader s(shortHead.data(), shortHead.size());
+        closed = m_file.Read(shortHead.data(), static_cast<int>(shortHead.size())) ==
+                     static_cast<int>(shortHead.size()) &&
+                 s.U16() != 0;
+    }
+    if (!closed) {
+        m_lastError = "improperly closed file";
+        return 0;
+    }
+    const qsf::Guid guid = m_owner ? m_owner->CurrentVideoGuid() : qsf::Guid{};
+    QsfIndexLoader loader(m_file, m_path, m_firstPacket, m_fileSize, guid, [this] { return m_stop; });
+    uint32_t duration = 0;
+    loader.ReadDurationField(m_version, duration);
+    m_beingWritten = IsFileBeingWritten(path);
+    if (m_beingWritten) {
+        m_index = loader.Load(true);
+        // Without entries the duration is unknown: no packet lies beyond it.
+        m_duration = HasIndex() ? m_index.entries.back().time : kNoTarget;
+    } else {
+        loader.RepairDuration(duration);
+        m_duration = duration;
+        m_index = loader.Load(true);
+    }
+    if (!m_file.IsOpen() && !m_file.Open(path)) {
+        m_lastError = "File Reading Error 1";
+        return 0;
+    }
+    m_file.SeekToBegin();
+    return 1;
+}
+
+int CQSFFileSource3::Start(IQsfSourceSink* sink, int value)
+{
+    m_sink = sink;
+    m_startValue = value;
+    m_file.SeekToBegin();
+    std::array<uint8_t, qsf::kObjectHeadSize> head{};
+    if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size())) {
+        m_lastError = "File header corrupted 3";
+        return 0;
+    }
+    QsfByteReader r(head.data(), head.size());
+    r.U32();
+    const uint32_t length = r.U32();
+    // The header block must fit the record buffer.
+    if (length > kHeaderBufferSize - qsf::kObjectHeadSize) {
+        m_lastError = "File header corrupted 4\n";
+        return 0;
+    }
+    std::vector<uint8_t> block(qsf::kObjectHeadSize + length);
+    std::copy(head.begin(), head.end(), block.begin());
+    if (m_file.Read(block.data() + qsf::kObjectHeadSize, static_cast<int>(length)) != static_cast<int>(length)) {
+        m_lastError = "File header corrupted 4\n";
+        return 0;
+    }
+    if (m_stop || !m_sink)
+        return 0;
+    return m_sink->OnRecord(std::move(block), kCodeHeader, 1);
+}
+
+int CQSFFileSource3::Notify(uint32_t code)
+{
+    if (code != kNotifyResume && code != kNotifyPause)
+        return 1;
+    if (m_end)
+        return 0;
+    m_pause = code == kNotifyPause;
+    return 1;
+}
+
+void CQSFFileSource3::Stop()
+{
+    m_stop = true;
+    m_end = true;
+    m_file.Close();
+    m_timer.Stop();
+    m_index = {};
+}
+
+int CQSFFileSource3::TakeFramesToTarget()
+{
+    const int frames = m_framesToTarget;
+    m_framesToTarget = -1;
+    return frames;
+}
+
+int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extraTime)
+{
+    StreamCommandView command;
+    if (!DecodeStreamCommand(bytes, length, command))
+        return 0;
+    switch (command.type) {
+    case streamcmd::kStart:
+        if (m_file.IsOpen() && m_pending && HasIndex() && m_index.entries.front().offset > m_fileSize)
+            return 0;
+        DeliverFirstFrame();
+        SeekTo(extraTime, true);
+        m_pending = true;
+        OnTimer();
+        if (!m_stop)
+            m_timer.Start(kPeriodMs);
+        return 1;
+    case streamcmd::kSeek:
+        m_end = false;
+        m_pause = true;
+        SeekTo(command.PayloadU32(0), true);
+        return 1;
+    case streamcmd::kPause:
+        if (m_end)
+            return 0;
+        m_pause = command.PayloadU8(0) == 0;
+        return 1;
+    case streamcmd::kStep:
+        m_end = false;
+        m_pause = true;
+        m_playMode = command.PayloadU8(4) ? 16 : 17;
+        SeekTo(command.PayloadU32(0), false);
+        m_skipCount = 0;
+        return 1;
+    case streamcmd::kPlay:
+        m_end = false;
+        m_pause = true;
+        m_playMode = command.PayloadU8(4) ? 14 : 15;
+        SeekTo(command.PayloadU32(0), true);
+        m_pending = true;
+        return 1;
+    default:
+        return 1;
+    }
+}
+
+void CQSFFileSource3::OnTimer()
+{
+    if ((m_pause || m_end) && !m_pending)
+        return;
+    int result = 1;
+    switch (m_playMode) {
+    case 14:
+        if (m_pending) {
+            m_pending = false;
+            if (m_targetTime != kNoTarget)
+                m_targetTime = std::min(m_targetTime, m_duration);
+            result = ReadForward(0);
+        } else {
+            result = ReadForward(3);
+        }
+        break;
+    case 15:
+        if (m_pending && m_targetTime != kNoTarget)
+            m_targetTime = std::min(m_targetTime, m_duration);
+        m_pending = false;
+        result = ReadBackward(3);
+        break;
+    case 16:
+    case 17:
+        m_pending = false;
+        result = StepKeyFrames(m_playMode == 16);
+        break;
+    default:
+        break;
+    }
+    if (result == 0) {
+        m_timer.Stop();
+        m_end = true;
+        if (m_owner)
+            m_owner->PostOwnerMessage(WM_SOURCE_END);
+    }
+}
+
+void CQSFFileSource3::SeekAbsolute(uint32_t offset)
+{
+    m_file.SeekToBegin();
+    m_file.Seek(static_cast<int32_t>(offset), CRawFile::kBegin);
+}
+
+int CQSFFileSource3::ReadHead(uint8_t head[qsf::kDeliveryHeadSize])
+{
+    return m_file.Read(head, qsf::kDeliveryHeadSize);
+}
+
+bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet)
+{
+    const DeliveryHead h = ParseHead(head);
+    packet.assign(h.length, 0);
+    std::copy(head, head + qsf::kDeliveryHeadSize, packet.begin());
+    const int rest = h.length - static_cast<int>(qsf::kDeliveryHeadSize);
+    return m_file.Read(packet.data() + qsf::kDeliveryHeadSize, rest) == rest;
+}
+
+int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const
+{
+    const DeliveryHead h = ParseHead(head);
+    if (!(h.flags & qsf::kPacketFragmented))
+        return 1;
+    return m_version >= qsf::kVersionWideFragments ? h.fragmentByte : h.fragmentByte >> 4;
+}
+
+int CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
+{
+    return m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, show) : 0;
+}
+
+void CQSFFileSource3::EndData(uint32_t message)
+{
+    m_end = true;
+    if (m_owner)
+        m_owner->PostOwnerMessage(message);
+    if (m_sink)
+        m_sink->OnRecord({}, kCodeEnd, 1);
+}
+
+bool CQSFFileSource3::IsMakerStream() const
+{
+    return m_owner && m_owner->CurrentVideoGuid() == qsf::kMakerH264Guid;
+}
+
+// The other fragments of a frame whose first packet was read.
+CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kDeliveryHeadSize], int show,
+                                                      bool forwards)
+{
+    const int count = FragmentCount(first);
+    for (int i = 1; i < count && !m_stop; ++i) {
+        uint8_t head[qsf::kDeliveryHeadSize];
+        int got = ReadHead(head);
+        if (got != static_cast<int>(qsf::kDeliveryHeadSize) && !forwards && got == 0)
+            got = ReadHead(head); // the backward reader tries once more
+        const DeliveryHead h = ParseHead(head);
+        std::vector<uint8_t> packet;
+        if (got != static_cast<int>(qsf::kDeliveryHeadSize) || h.length < qsf::kMinPacketHeaderSize ||
+            !ReadPacket(head, packet)) {
+            if (forwards)
+                EndData(WM_SOURCE_END);
+            else
+                m_end = true;
+            return Step::Ended;
+        }
+        Deliver(std::move(packet), show);
+    }
+    return Step::Ok;
+}
+
+int CQSFFileSource3::ReadForward(int count)
+{
+    for (int i = 0;;) {
+        if ((i >= count && m_targetTime == kNoTarget) || m_stop)
+            return 1;
+        uint8_t head[qsf::kDeliveryHeadSize];
+        const int got = ReadHead(head);
+        if (got != static_cast<int>(qsf::kDeliveryHeadSize)) {
+            if (got > 0) {
+                m_lastError = "File Reading Error 1";
+                return 0;
+            }
+            m_end = true;
+            if (m_owner)
+                m_owner->SendOwnerMessage(WM_SOURCE_END);
+            if (m_sink)
+                m_sink->OnRecord({}, kCodeEnd, 1);
+            return 1;
+        }
+        const DeliveryHead h = ParseHead(head);
+        if (h.length == 0) {
+            m_end = true;
+            if (m_sink)
+                m_sink->OnRecord({}, kCodeEnd, 1);
+            if (m_owner)
+                m_owner->SetLiveEnd();
+            return 1;
+        }
+        if (h.length < qsf::kMinPacketHeaderSize) {
+            m_lastError = "File Reading Error 2";
+            return 0;
+        }
+        if (h.time > m_duration) {
+            EndData(WM_SOURCE_END);
+            return 1;
+        }
+        const bool video = IsVideo(h);
+        if (video)
+            m_currentTime = h.time;
+        if (!video && m_targetTime != kNoTarget) {
+            m_file.Seek(h.length - static_cast<int>(qsf::kDeliveryHeadSize), CRawFile::kCurrent);
+            continue;
+        }
+        std::vector<uint8_t> packet;
+        if (!ReadPacket(head, packet)) {
+            m_lastError = "File Reading Error 2";
+            return 0;
+        }
+        if (m_stop)
+            return 0;
+        int show = 1;
+        if (m_targetTime != kNoTarget) {
+            show = h.time >= m_targetTime ? 1 : 0;
+            if (show) {
+                m_targetTime = kNoTarget;
+                i = 0;
+            }
+        }
+        Deliver(std::move(packet), show);
+        if (h.flags & qsf::kPacketKeyFrame)
+            ++m_cursor;
+        if (ReadFragments(head, show, true) == Step::Ended)
+            return 1;
+        ++i;
+    }
+}
+
+bool CQSFFileSource3::StepBack()
+{
+    if (m_cursor <= 0) {
+        m_end = true;
+        if (m_owner)
+            m_owner->PostOwnerMessage(WM_SOURCE_BEGIN);
+        return false;
+    }
+    --m_cursor;
+    SeekAbsolute(m_index.entries[m_cursor].offset);
+    if (m_playState)
+        m_playState->entryChange = 0;
+    return true;
+}
+
+int CQSFFileSource3::ReadBackward(int count)
+{
+    if (!HasIndex()) {
+        EndData(WM_SOURCE_BEGIN);
+        return 1;
+    }
+    for (int i = 0;;) {
+        if ((i >= count && m_targetTime == kNoTarget) || m_stop)
+            return 1;
+        if (m_cursor < 0) {
+            m_end = true;
+            if (m_owner)
+                m_owner->PostOwnerMessage(WM_SOURCE_BEGIN);
+            return 1;
+        }
+        const int last = static_cast<int>(m_index.entries.size()) - 1;
+        if (m_cursor < last && m_file.GetPosition() >= m_index.entries[m_cursor + 1].offset) {
+            if (!StepBack())
+                return 1;
+            continue;
+        }
+        uint8_t head[qsf::kDeliveryHeadSize] = {};
+        const bool whole = ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize);
+        const DeliveryHead packetHead = ParseHead(head);
+        if (!whole || packetHead.length < qsf::kMinPacketHeaderSize || packetHead.time > m_duration) {
+            if (!StepBack())
+                return 1;
+            continue;
+        }
+        const bool beforeTarget =
+            m_targetTime == kNoTarget || (packetHead.time <= m_targetTime && !IsMakerStream());
+        if (!beforeTarget) {
+            m_targetTime = kNoTarget;
+            i = 0;
+            if (!StepBack())
+                return 1;
+            continue;
+        }
+        if (!IsVideo(packetHead)) {
+            m_file.Seek(packetHead.length - static_cast<int>(qsf::kDeliveryHeadSize), CRawFile::kCurrent);
+            continue;
+        }
+        std::vector<uint8_t> packet;
+        if (!ReadPacket(head, packet)) {
+            m_lastError = "File Reading Error 2";
+            m_end = true;
+            return 0;
+        }
+        m_lastKeyFlag = (packetHead.flags & qsf::kPacketKeyFrame) ? 1 : 0;
+        Deliver(std::move(packet), 1);
+        if (ReadFragments(head, 1, false) == Step::Ended)
+            return 1;
+        if (packetHead.time == m_targetTime) {
+            m_targetTime = kNoTarget;
+            i = 0;
+            if (!StepBack())
+                return 1;
+            continue;
+        }
+        ++i;
+    }
+}
+
+int CQSFFileSource3::StepKeyFrames(bool forwards)
+{
+    const uint32_t endMessage = forwards ? WM_SOURCE_END : WM_SOURCE_BEGIN;
+    if (!HasIndex()) {
+        EndData(endMessage);
+        return 1;
+    }
+    const int last = static_cast<int>(m_index.entries.size()) - 1;
+    for (int k = 0; k < 3 && !m_stop; ++k) {
+        uint8_t head[qsf::kDeliveryHeadSize];
+        const int got = ReadHead(head);
+        if (got == 0) {
+            m_end = true;
+            if (forwards && m_owner)
+                m_owner->PostOwnerMessage(WM_SOURCE_END);
+            return 1;
+        }
+        if (got != static_cast<int>(qsf::kDeliveryHeadSize)) {
+            m_lastError = "File Reading Error 1";
+            return 0;
+        }
+        const DeliveryHead h = ParseHead(head);
+        if (h.length == 0) {
+            m_end = true;
+            if (m_owner)
+                m_owner->PostOwnerMessage(endMessage);
+            return 1;
+        }
+        std::vector<uint8_t> packet;
+        if (h.length < qsf::kMinPacketHeaderSize || !ReadPacket(head, packet)) {
+            m_lastError = "File Reading Error 2";
+            return 0;
+        }
+        Deliver(std::move(packet), 1);
+        if (ReadFragments(head, 1, forwards) == Step::Ended)
+            return 1;
+        const int step = 1 + m_skipCount;
+        m_cursor += forwards ? step : -step;
+        if (forwards && m_cursor >= last) {
+            m_cursor = last;
+            m_end = true;
+            if (m_owner)
+                m_owner->PostOwnerMessage(WM_SOURCE_END);
+            return 1;
+        }
+        if (!forwards && m_cursor < 0) {
+            m_cursor = 0;
+            m_end = true;
+            if (m_owner)
+                m_owner->PostOwnerMessage(WM_SOURCE_BEGIN);
+            return 1;
+        }
+        SeekAbsolute(m_index.entries[m_cursor].offset);
+    }
+    return 1;
+}
+
+void CQSFFileSource3::SeekTo(uint32_t time, bool keepTarget)
+{
+    if (HasIndex()) {
+        const auto& entries = m_index.entries;
+        const int count = static_cast<int>(entries.size());
+        int chosen = 0;
+        if (count == 1 || entries.front().time >= time) {
+            chosen = 0;
+        } else if (time > entries.back().time) {
+            chosen = (m_beingWritten && count > 1) ? count - 2 : count - 1;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                if (entries[i].time == time) {
+                    chosen = i;
+                    break;
+                }
+                if (entries[i].time > time) {
+                    chosen = i - 1;
+                    break;
+                }
+            }
+        }
+        m_cursor = chosen;
+        SeekAbsolute(entries[chosen].offset);
+    } else {
+        m_cursor = 0;
+        SeekWithoutIndex(time);
+    }
+    if (!keepTarget) {
+        m_targetTime = kNoTarget;
+        return;
+    }
+    m_targetTime = time;
+    const bool atStart = HasIndex() && time <= m_index.entries.front().time;
+    if (atStart)
+        m_cursor = 0;
+    m_framesToTarget = (m_beingWritten || atStart) ? 0 : CountFramesToTarget(time);
+}
+
+void CQSFFileSource3::SeekWithoutIndex(uint32_t time)
+{
+    uint64_t position = m_firstPacket;
+    uint32_t lastKey = m_firstPacket;
+    SeekAbsolute(m_firstPacket);
+    uint8_t head[qsf::kDeliveryHeadSize];
+    while (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize)) {
+        const DeliveryHead h = ParseHead(head);
+        if (h.length < qsf::kMinPacketHeaderSize)
+            break;
+        if (h.flags & qsf::kPacketKeyFrame) {
+            if (h.time == time) {
+                SeekAbsolute(static_cast<uint32_t>(position));
+                return;
+            }
+            if (h.time > time) {
+                SeekAbsolute(lastKey);
+                return;
+            }
+            lastKey = static_cast<uint32_t>(position);
+        }
+        position += h.length;
+        if (position >= m_fileSize)
+            break;
+        SeekAbsolute(static_cast<uint32_t>(position));
+    }
+    SeekAbsolute(m_firstPacket);
+}
+
+int CQSFFileSource3::CountFramesToTarget(uint32_t time)
+{
+    const uint32_t keyFrame = m_file.GetPosition();
+    const size_t headSize = m_version >= qsf::kVersionWideFragments ? 9 : 8;
+    int frames = 0;
+    bool passedTarget = false;
+    uint64_t position = keyFrame;
+    std::array<uint8_t, 9> head{};
+    while (m_file.Read(head.data(), static_cast<int>(headSize)) == static_cast<int>(headSize)) {
+        QsfByteReader r(head.data(), head.size());
+        const uint16_t length = r.U16();
+        const uint8_t flags = r.U8();
+        const uint32_t packetTime = r.U32();
+        const uint8_t byte7 = r.U8();
+        const uint8_t byte8 = r.U8();
+        if (length < qsf::kMinPacketHeaderSize || packetTime > m_duration)
+            break;
+        const uint8_t fragmentNumber =
+            !(flags & qsf::kPacketFragmented) ? 0 : (m_version >= qsf::kVersionWideFragments ? byte8 : byte7 & 0x0F);
+        if ((flags & qsf::kPacketStreamMask) == 0 && fragmentNumber == 0) {
+            if (packetTime > time) {
+                passedTarget = true;
+                break;
+            }
+            ++frames;
+        }
+        position += length;
+        SeekAbsolute(static_cast<uint32_t>(position));
+    }
+    SeekAbsolute(keyFrame);
+    return passedTarget ? frames : std::max(frames - 1, 0);
+}
+
+int CQSFFileSource3::DeliverFirstFrame()
+{
+    const uint32_t remembered = m_file.GetPosition();
+    SeekAbsolute(m_firstPacket);
+    uint8_t head[qsf::kDeliveryHeadSize];
+    std::vector<uint8_t> packet;
+    int result = 0;
+    if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
+        ParseHead(head).length >= qsf::kMinPacketHeaderSize && ReadPacket(head, packet)) {
+        result = Deliver(std::move(packet), 0);
+        if (result != 0)
+            ReadFragments(head, 0, true);
+    } else {
+        m_lastError = "File Reading Error 2";
+    }
+    SeekAbsolute(remembered);
+    return result;
+}

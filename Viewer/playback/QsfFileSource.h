@@ -1,0 +1,158 @@
+#pragma once
+
+// CQSFFileSource3 reads one QSF recording for one playback site and hands its
+// records, one at a time, to the site's sink, paced by a 15 ms standard timer
+// on the owner's thread: forwards, backwards (key frame by key frame, each
+// key frame's packets forwards), or by key frames only; it seeks through the
+// key-frame index and answers stream commands.
+
+#include "Viewer/common/RawFile.h"
+#include "Viewer/playback/QsfFormat.h"
+#include "Viewer/playback/QsfIndex.h"
+#include "Viewer/playback/StdTimer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PlayState;
+
+// The source's owner: the playback site and its window.
+class IQsfSourceOwner {
+public:
+    virtual ~IQsfSourceOwner() = default;
+    virtual void PostOwnerMessage(uint32_t message) = 0;
+    virtual void SendOwnerMessage(uint32_t message) = 0;
+    // The compression GUID of the site's current video stream.
+    virtual qsf::Guid CurrentVideoGuid() const = 0;
+    // The data ended where the recorder is still writing.
+    virtual void SetLiveEnd() = 0;
+};
+
+// Receives the records: code 10001 the header block, 10000 a packet (the
+// block is the sink's), 0 with an empty block when the data ends. `show` is
+// 0 for records needed only for decoding up to a seek target.
+class IQsfSourceSink {
+public:
+    virtual ~IQsfSourceSink() = default;
+    virtual int OnRecord(std::vector<uint8_t>&& record, int code, int show) = 0;
+};
+
+// The common interface of recording sources.
+class CQSFSource {
+public:
+    static constexpr int kCodeHeader = 10001;
+    static constexpr int kCodePacket = 10000;
+    static constexpr int kCodeEnd = 0;
+    static constexpr uint32_t kNotifyResume = 0xB0020001;
+    static constexpr uint32_t kNotifyPause = 0xB0020002;
+
+    virtual ~CQSFSource() = default;
+    virtual int Attach(IQsfSourceOwner* owner) = 0;
+    virtual int Open(const std::string& path) = 0;
+    virtual int Start(IQsfSourceSink* sink, int value) = 0;
+    virtual int Close() { return 1; }
+    virtual int Command(const uint8_t* command, size_t length, uint32_t extraTime) = 0;
+    virtual int Notify(uint32_t code) = 0;
+    virtual void Stop() = 0;
+    virtual std::string GetLastErrorText() const = 0;
+    virtual int GetSourceKind() const { return 3; }
+    virtual int GetLastKeyFlag() const = 0;
+};
+
+class CQSFFileSource3 : public CQSFSource {
+public:
+    static constexpr unsigned kPeriodMs = 15;
+    static constexpr uint32_t kNoTarget = 0xFFFFFFFF;
+    static constexpr uint32_t kHeaderBufferSize = 4100;
+
+    CQSFFileSource3(IStdTimerHost& host, PlayState* playState);
+    ~CQSFFileSource3() override;
+
+    int Attach(IQsfSourceOwner* owner) override;
+    int Open(const std::string& path) override;
+    int Start(IQsfSourceSink* sink, int value) override;
+    int Command(const uint8_t* command, size_t length, uint32_t extraTime) override;
+    int Notify(uint32_t code) override;
+    void Stop() override;
+    std::string GetLastErrorText() const override { return m_lastError; }
+    int GetLastKeyFlag() const override { return m_lastKeyFlag; }
+
+    void SetSkipCount(int n) { m_skipCount = n; }
+    // The reading step, run by the source's 15 ms timer.
+    void OnTimer();
+    bool IsTimerRunning() const { return m_timer.IsRunning(); }
+
+    // What the site and tests read.
+    uint32_t CurrentTime() const { return m_currentTime; }
+    uint32_t Duration() const { return m_duration; }
+    uint8_t Version() const { return m_version; }
+    int PlayModeValue() const { return m_playMode; }
+    int IndexCursor() const { return m_cursor; }
+    bool IsEnded() const { return m_end; }
+    bool IsPaused() const { return m_pause; }
+    bool IsBeingWritten() const { return m_beingWritten; }
+    const QsfIndex& Index() const { return m_index; }
+    // Frames from the chosen key frame up to the seek target; read once.
+    int TakeFramesToTarget();
+
+private:
+    enum class Step { Ok, Ended };
+
+    class ReadingTimer : public CStdTimer {
+    public:
+        ReadingTimer(IStdTimerHost& host, CQSFFileSource3& source) : CStdTimer(host), m_source(source) {}
+        void OnTimer() override { m_source.OnTimer(); }
+
+    private:
+        CQSFFileSource3& m_source;
+    };
+
+    int ReadForward(int count);
+    int ReadBackward(int count);
+    int StepKeyFrames(bool forwards);
+    bool StepBack();
+    void SeekTo(uint32_t time, bool keepTarget);
+    void SeekWithoutIndex(uint32_t time);
+    int CountFramesToTarget(uint32_t time);
+    int DeliverFirstFrame();
+
+    // Reads the 8-byte head at the current position; the number of bytes read.
+    int ReadHead(uint8_t head[qsf::kDeliveryHeadSize]);
+    // Reads the rest of a packet whose head was read; empty on a short read.
+    bool ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet);
+    Step ReadFragments(const uint8_t head[qsf::kDeliveryHeadSize], int show, bool forwards);
+    int FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const;
+    int Deliver(std::vector<uint8_t>&& packet, int show);
+    void EndData(uint32_t message);
+    bool IsMakerStream() const;
+    void SeekAbsolute(uint32_t offset);
+    bool HasIndex() const { return !m_index.entries.empty(); }
+
+    ReadingTimer m_timer;
+    PlayState* m_playState;
+    IQsfSourceOwner* m_owner = nullptr;
+    IQsfSourceSink* m_sink = nullptr;
+    int m_startValue = 0;
+    std::string m_path;
+    std::string m_lastError;
+    CRawFile m_file;
+
+    uint32_t m_currentTime = 0;
+    int m_skipCount = 0;
+    uint32_t m_targetTime = kNoTarget;
+    bool m_end = false;
+    bool m_pause = false;
+    bool m_stop = false;
+    bool m_pending = false;
+    bool m_beingWritten = false;
+    uint8_t m_version = 0;
+    uint32_t m_duration = 0;
+    uint32_t m_firstPacket = 0;
+    uint32_t m_fileSize = 0;
+    int m_playMode = 14;
+    int m_cursor = 0;
+    int m_lastKeyFlag = 0;
+    int m_framesToTarget = -1;
+    QsfIndex m_index;
+};

@@ -1,0 +1,245 @@
+#include "Viewer/playback/QsfIndex.h"
+
+#include "Viewer/playback/QsfByteReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kPropertyScanObjects = 10;
+constexpr uint32_t kObjectProbeSize = 12;
+constexpr uint32_t kFilePropertyOffset = 8;
+constexpr uint32_t kPreviousTimeStart = 4000000000u;
+
+struct ShortHead {
+    uint16_t length = 0;
+    uint8_t flags = 0;
+    uint32_t time = 0;
+};
+
+// Reads the 7-byte short head at the current position.
+bool ReadShortHead(CRawFile& file, ShortHead& head)
+{
+    std::array<uint8_t, qsf::kShortHeadSize> bytes{};
+    if (file.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
+        return false;
+    QsfByteReader r(bytes.data(), bytes.size());
+    head.length = r.U16();
+    head.flags = r.U8();
+    head.time = r.U32();
+    return true;
+}
+
+// Reads `count` index entries, 8 bytes each; false on a short read.
+bool ReadEntries(CRawFile& file, size_t count, std::vector<QsfIndexEntry>& entries)
+{
+    std::vector<uint8_t> bytes(count * qsf::kIndexEntrySize);
+    if (count && file.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
+        return false;
+    QsfByteReader r(bytes.data(), bytes.size());
+    entries.resize(count);
+    for (QsfIndexEntry& entry : entries) {
+        entry.offset = r.U32();
+        entry.time = r.U32();
+    }
+    return r.Ok();
+}
+
+} // namespace
+
+std::string QsfSidecarPath(const std::string& recordingPath)
+{
+    const size_t keep = recordingPath.size() >= 3 ? recordingPath.size() - 3 : 0;
+    return recordingPath.substr(0, keep) + "inx";
+}
+
+bool IsFileBeingWritten(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // A read lease is refused with EAGAIN while any descriptor of the file is
+    // open for writing; any other refusal tells nothing.
+    const bool writing = ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0 && errno == EAGAIN;
+    ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    ::close(fd);
+    return writing;
+}
+
+QsfIndexLoader::QsfIndexLoader(CRawFile& file, const std::string& path, uint32_t firstPacket, uint32_t fileSize,
+                               qsf::Guid videoGuid, std::function<bool()> stopping)
+    : m_file(file), m_path(path), m_firstPacket(firstPacket), m_fileSize(fileSize), m_videoGuid(videoGuid),
+      m_stopping(std::move(stopping))
+{
+}
+
+QsfIndex QsfIndexLoader::Load(bool sidecarFirst)
+{
+    QsfIndex index;
+    if (sidecarFirst && LoadSidecar(index))
+        return index;
+    if (LoadBlock(index))
+        return index;
+    index = {};
+    Rebuild(index);
+    return index;
+}
+
+bool QsfIndexLoader::LoadSidecar(QsfIndex& index)
+{
+    CRawFile sidecar;
+    if (!sidecar.Open(QsfSidecarPath(m_path)))
+        return false;
+    const size_t count = std::min<size_t>(sidecar.GetLength() / qsf::kIndexEntrySize, 0xFFFF);
+    if (count == 0 || !ReadEntries(sidecar, count, index.entries))
+        return false;
+    index.count = static_cast<uint16_t>(count);
+    return true;
+}
+
+bool QsfIndexLoader::LoadBlock(QsfIndex& index)
+{
+    // The index object is among the first ten objects after the file header.
+    uint32_t position = kFilePropertyOffset;
+    uint32_t blockOffset = 0;
+    for (uint32_t i = 0; i < kPropertyScanObjects && position < m_firstPacket; ++i) {
+        std::array<uint8_t, kObjectProbeSize> probe{};
+        m_file.Seek(static_cast<int32_t>(position), CRawFile::kBegin);
+        if (m_file.Read(probe.data(), static_cast<int>(probe.size())) != static_cast<int>(probe.size()))
+            return false;
+        QsfByteReader r(probe.data(), probe.size());
+        const uint32_t tag = r.U32();
+        const uint32_t length = r.U32();
+        const uint32_t value = r.U32();
+        if (tag == qsf::kTagIndexObject) {
+            blockOffset = value;
+            break;
+        }
+        if (length < qsf::kObjectHeadSize || tag == qsf::kTagHeaderEnd)
+            return false;
+        position += length;
+    }
+    if (blockOffset == 0 || uint64_t(blockOffset) + qsf::kIndexBlockHeadSize > m_fileSize)
+        return false;
+    std::array<uint8_t, qsf::kIndexBlockHeadSize> head{};
+    m_file.Seek(static_cast<int32_t>(blockOffset), CRawFile::kBegin);
+    if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size()))
+        return false;
+    QsfByteReader r(head.data(), head.size());
+    index.tag = r.U32();
+    index.length = r.U32();
+    index.count = r.U16();
+    const uint64_t end = uint64_t(blockOffset) + qsf::kIndexBlockHeadSize + uint64_t(index.count) * qsf::kIndexEntrySize;
+    if (index.tag != qsf::kTagIndexBlock || index.count == 0 || end > m_fileSize)
+        return false;
+    return ReadEntries(m_file, index.count, index.entries);
+}
+
+void QsfIndexLoader::Rebuild(QsfIndex& index)
+{
+    index.entries.clear();
+    index.entries.reserve(kRebuildCapacity);
+    const bool maker = m_videoGuid == qsf::kMakerH264Guid;
+    uint32_t previousTime = kPreviousTimeStart;
+    uint64_t position = m_firstPacket;
+    m_file.Seek(static_cast<int32_t>(position), CRawFile::kBegin);
+    ShortHead head;
+    while (!(m_stopping && m_stopping()) && ReadShortHead(m_file, head) && head.length >= qsf::kMinPacketHeaderSize) {
+        const bool skipped = maker && head.length == qsf::kMakerH264SkippedPacketLength;
+        if (!skipped && (head.flags & qsf::kPacketKeyFrame) && head.time != previousTime) {
+            index.entries.push_back({static_cast<uint32_t>(position), head.time});
+            previousTime = head.time;
+        }
+        position += head.length;
+        if (position >= m_fileSize)
+            break;
+        m_file.Seek(static_cast<int32_t>(head.length - qsf::kShortHeadSize), CRawFile::kCurrent);
+    }
+    index.tag = qsf::kTagIndexBlock;
+    index.count = static_cast<uint16_t>(std::min<size_t>(index.entries.size(), 0xFFFF));
+    index.length = static_cast<uint32_t>(qsf::kIndexEntrySize * index.entries.size() + qsf::kIndexBlockHeadSize);
+}
+
+bool QsfIndexLoader::ReadDurationField(uint8_t& version, uint32_t& duration)
+{
+    std::array<uint8_t, 50> bytes{};
+    m_file.Seek(kFilePropertyOffset, CRawFile::kBegin);
+    const int got = m_file.Read(bytes.data(), static_cast<int>(bytes.size()));
+    QsfByteReader r(bytes.data(), static_cast<size_t>(got > 0 ? got : 0));
+    const uint32_t tag = r.U32();
+    const uint32_t length = r.U32();
+    version = r.U8();
+    const uint32_t fieldEnd = qsf::DurationFileOffset(version) - kFilePropertyOffset + 4;
+    if (!r.Ok() || tag != qsf::kTagFileProperty || length < fieldEnd)
+        return false;
+    r.Skip(fieldEnd - 4 - (qsf::kObjectHeadSize + 1));
+    duration = r.U32();
+    return r.Ok();
+}
+
+bool QsfIndexLoader::ReadSidecarLastTime(uint32_t& time)
+{
+    CRawFile sidecar;
+    if (!sidecar.Open(QsfSidecarPath(m_path)) || sidecar.GetLength() < 4)
+        return false;
+    std::array<uint8_t, 4> bytes{};
+    sidecar.Seek(-4, CRawFile::kEnd);
+    if (sidecar.Read(bytes.data(), 4) != 4)
+        return false;
+    QsfByteReader r(bytes.data(), bytes.size());
+    time = r.U32();
+    return true;
+}
+
+uint32_t QsfIndexLoader::ScanLastCompleteTime(bool& found)
+{
+    found = false;
+    uint32_t last = 0;
+    uint64_t position = m_firstPacket;
+    m_file.Seek(static_cast<int32_t>(position), CRawFile::kBegin);
+    ShortHead head;
+    while (!(m_stopping && m_stopping()) && ReadShortHead(m_file, head) && head.length >= qsf::kMinPacketHeaderSize &&
+           position + head.length <= m_fileSize) {
+        last = head.time;
+        found = true;
+        position += head.length;
+        m_file.Seek(static_cast<int32_t>(head.length - qsf::kShortHeadSize), CRawFile::kCurrent);
+    }
+    return last;
+}
+
+int QsfIndexLoader::RepairDuration(uint32_t& duration)
+{
+    uint8_t version = 0;
+    if (!ReadDurationField(version, duration))
+        return 1;
+    if (duration != 0)
+        return 1;
+    if (ReadSidecarLastTime(duration) && duration != 0)
+        return 1;
+    bool found = false;
+    duration = ScanLastCompleteTime(found);
+    if (!found)
+        return 0;
+    WriteDurationBack(version, duration);
+    return 1;
+}
+
+void QsfIndexLoader::WriteDurationBack(uint8_t version, uint32_t duration)
+{
+    const std::string path = m_file.GetPath();
+    m_file.Close();
+    CRawFile writable;
+    if (writable.OpenReadWrite(path)) {
+        const uint8_t bytes[4] = {static_cast<uint8_t>(duration), static_cast<uint8_t>(duration >> 8),
+                                  static_cast<uint8_t>(duration >> 16), static_cast<uint8_t>(duration >> 24)};
+        writable.Seek(static_cast<int32_t>(qsf::DurationFileOffset(version)), CRawFile::kBegin);
+        writable.Write(bytes, 4);
+        writable.Close();
+    }
+    m_file.Open(path);
+}

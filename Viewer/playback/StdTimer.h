@@ -1,0 +1,55 @@
+#pragma once
+
+// CStdTimer: a periodic timer whose ticks run on the thread of its host's
+// event loop (a QTimer in the programs, ManualTimerHost in headless use),
+// never overlapping that thread's other work.
+
+#include "Viewer/playback/Timer.h"
+
+#include <cstdint>
+#include <cstddef>
+#include <map>
+
+// What runs standard timers: starts and kills them and, on its own thread,
+// calls CStdTimer::StdTimerProc with the identifier at each period.
+class IStdTimerHost {
+public:
+    virtual ~IStdTimerHost() = default;
+    // A new timer's identifier, 0 when none can be started.
+    virtual uint32_t SetTimer(unsigned periodMs) = 0;
+    virtual bool KillTimer(uint32_t timerId) = 0;
+};
+
+class CStdTimer : public CTimer {
+public:
+    explicit CStdTimer(IStdTimerHost& host) : m_host(host) {}
+    ~CStdTimer() override;
+    CStdTimer(const CStdTimer&) = delete;
+    CStdTimer& operator=(const CStdTimer&) = delete;
+
+    int Start(unsigned periodMs) override;
+    int Stop() override;
+
+    // One tick of a timer: looks it up under the registry lock and calls
+    // OnTimer outside it. Unknown identifiers do nothing.
+    static void StdTimerProc(uint32_t timerId);
+
+private:
+    IStdTimerHost& m_host;
+};
+
+// A host whose ticks the caller drives: Tick() fires every live timer once
+// (in identifier order). For headless reading and tests.
+class ManualTimerHost : public IStdTimerHost {
+public:
+    uint32_t SetTimer(unsigned periodMs) override;
+    bool KillTimer(uint32_t timerId) override;
+    void Tick();
+    size_t LiveTimers() const { return m_periods.size(); }
+    // The next KillTimer calls fail (the timer stays live).
+    void FailKills(int count) { m_failKills = count; }
+
+private:
+    std::map<uint32_t, unsigned> m_periods;
+    int m_failKills = 0;
+};
