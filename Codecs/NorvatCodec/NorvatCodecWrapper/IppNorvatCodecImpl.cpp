@@ -1,0 +1,201 @@
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/IppNorvatCodecImpl.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/ChunkHeaders.h"
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/ProbeStreamSize.h"
+
+namespace {
+
+constexpr int32_t kDirectWidth = 704;
+constexpr int32_t kDirectHeight = 576;
+constexpr int32_t kOwnPictureHeight = 480;
+// The read buffer holds one byte per source pixel, and never less than this,
+// so that frames of small pictures coded at high quality still fit.
+constexpr size_t kMinimumReadBuffer = 64 * 1024;
+
+void WriteFormat(VideoFormatInfo& format, int32_t width, int32_t height)
+{
+    format.width = static_cast<uint16_t>(width);
+    format.height = static_cast<uint16_t>(height);
+    format.chromaWidth = static_cast<uint16_t>(width / 2);
+    format.chromaHeight = static_cast<uint16_t>(height / 2);
+}
+
+size_t Pixels(int32_t width, int32_t height)
+{
+    return static_cast<size_t>(width) * static_cast<size_t>(height);
+}
+
+} // namespace
+
+IppNorvatCodecImpl::IppNorvatCodecImpl(int32_t kind, const NorvatCodecGuid& compression)
+    : m_kind(kind), m_compression(compression)
+{
+}
+
+IppNorvatCodecImpl::~IppNorvatCodecImpl()
+{
+    if (m_decoder) {
+        m_decoder->Release();
+    }
+}
+
+DeliveredSize IppNorvatCodecImpl::Delivered() const
+{
+    if (m_sourceWidth == 0 || m_sourceHeight == 0) {
+        return {kDirectWidth, kDirectHeight, false};
+    }
+    return ComputeDeliveredSize(m_sourceWidth & ~1, m_sourceHeight & ~1, m_downscale);
+}
+
+YuvPlanes IppNorvatCodecImpl::PlanesOver(uint8_t* picture) const
+{
+    const DeliveredSize size = Delivered();
+    const size_t pixels = Pixels(size.width, size.height);
+    return {picture, picture + pixels, picture + pixels * 5 / 4};
+}
+
+CodecResult IppNorvatCodecImpl::CreateDecoder(int32_t ownBuffer)
+{
+    m_decoder = std::make_unique<CVideoDecoder>(MapCompressionGuid(m_compression), ownBuffer);
+    return CODEC_OK;
+}
+
+CodecResult IppNorvatCodecImpl::Initialize(const uint8_t* firstChunk, int32_t firstChunkLength, int32_t downscale,
+                                           int32_t, VideoFormatInfo* format, ReadEncodedFrameCallback read,
+                                           void* readUser, DecodedFrameCallback frame, void* frameUser)
+{
+    m_downscale = downscale;
+    if (m_decoder) {
+        return CODEC_FAILED;
+    }
+    if (firstChunk == nullptr || firstChunkLength <= 0 || format == nullptr) {
+        return CODEC_E_FAIL;
+    }
+    const size_t length = static_cast<size_t>(firstChunkLength);
+    const size_t skipped = ChunkHeaderLength(firstChunk, length, m_kind);
+    uint16_t width = 0;
+    uint16_t height = 0;
+    ProbeStreamSize(m_kind, firstChunk + skipped, static_cast<int32_t>(length - skipped), width, height);
+    format->width = width;
+    format->height = height;
+    if (width == 0 || height == 0) {
+        return CODEC_E_FAIL;
+    }
+    m_sourceWidth = width;
+    m_sourceHeight = height;
+    const DeliveredSize delivered = Delivered();
+    WriteFormat(*format, delivered.width, delivered.height);
+    m_read = read;
+    m_readUser = readUser;
+    m_frame = frame;
+    m_frameUser = frameUser;
+    const bool deinterlaced = SameGuid(m_compression, kDeinterlacedMpeg4Guid) ||
+                              SameGuid(m_compression, kDeinterlacedH264Guid);
+    return CreateDecoder(deinterlaced && delivered.height >= kOwnPictureHeight ? 2 : 0);
+}
+
+CodecResult IppNorvatCodecImpl::BeginDecode()
+{
+    if (!m_decoder || m_read == nullptr) {
+        return CODEC_FAILED;
+    }
+    const size_t readSize = std::max(Pixels(m_sourceWidth, m_sourceHeight), kMinimumReadBuffer);
+    const size_t pictureSize = 2 * Pixels(m_sourceWidth, m_sourceHeight);
+    std::vector<uint8_t> readBuffer(readSize);
+    std::vector<uint8_t> picture(pictureSize);
+    const int32_t readLimit = static_cast<int32_t>(std::min<size_t>(readSize, INT_MAX));
+    int32_t info = 0;
+    int32_t counter = 0;
+    int32_t n = m_read(readBuffer.data(), readLimit, &info, m_readUser);
+    while (n > 0) {
+        // A callback that claims more than the buffer holds gets what is there.
+        const size_t length = std::min(static_cast<size_t>(n), readSize);
+        const size_t skipped = ChunkHeaderLength(readBuffer.data(), length, m_kind);
+        DecodeRequest request{readBuffer.data() + skipped, static_cast<int32_t>(length - skipped), picture.data(), 0, 0,
+                              static_cast<int32_t>(std::min<size_t>(pictureSize, INT_MAX))};
+        const bool decoded = length > skipped && Decode(&request) == CODEC_OK;
+        YuvPlanes planes = decoded ? PlanesOver(picture.data()) : YuvPlanes{};
+        if (m_frame != nullptr) {
+            m_frame(&planes, counter, m_frameUser);
+        }
+        ++counter;
+        std::fill(readBuffer.begin(), readBuffer.end(), 0);
+        info = 0;
+        n = m_read(readBuffer.data(), readLimit, &info, m_readUser);
+    }
+    return CODEC_OK;
+}
+
+CodecResult IppNorvatCodecImpl::Decode(DecodeRequest* request)
+{
+    if (!m_decoder || request == nullptr) {
+        return CODEC_FAILED;
+    }
+    const DeliveredSize size = Delivered();
+    const EncodedPacket packet{{0, 0, 0}, request->length, request->data};
+    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, size.width, size.height, request->outSize, request->outBuffer};
+    return m_decoder->Decode(&packet, &frame) == 0 ? CODEC_OK : CODEC_FAILED;
+}
+
+CodecResult IppNorvatCodecImpl::DirectInit()
+{
+    if (m_decoder) {
+        return CODEC_FAILED;
+    }
+    m_downscale = 1;
+    return CreateDecoder(0);
+}
+
+CodecResult IppNorvatCodecImpl::SetZoomParams(int32_t left, int32_t right, int32_t top, int32_t bottom)
+{
+    m_zoomLeft = left;
+    m_zoomRight = right;
+    m_zoomTop = top;
+    m_zoomBottom = bottom;
+    return CODEC_OK;
+}
+
+CodecResult IppNorvatCodecImpl::GetUpdatedImage(YuvPlanes* planes, int32_t, int32_t)
+{
+    const DeliveredSize size = Delivered();
+    if (!size.downscaled || planes == nullptr) {
+        return CODEC_FAILED;
+    }
+    if (m_update.empty()) {
+        m_update.resize(Pixels(size.width, size.height) * 3 / 2);
+    }
+    if (!m_decoder) {
+        return CODEC_FAILED;
+    }
+    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, size.width, size.height, static_cast<int32_t>(m_update.size()),
+                         m_update.data()};
+    if (m_decoder->GetLastFrame(&frame, m_zoomLeft, m_zoomRight, m_zoomTop, m_zoomBottom) != 0) {
+        return CODEC_FAILED;
+    }
+    *planes = PlanesOver(m_update.data());
+    return CODEC_OK;
+}
+
+CodecResult IppNorvatCodecImpl::GetZoomInfo(int32_t* sourceWidth, int32_t* sourceHeight, int32_t* outputWidth,
+                                            int32_t* outputHeight)
+{
+    if (sourceWidth == nullptr || sourceHeight == nullptr || outputWidth == nullptr || outputHeight == nullptr) {
+        return CODEC_FAILED;
+    }
+    if (!m_decoder) {
+        *sourceWidth = *sourceHeight = *outputWidth = *outputHeight = 0;
+        return CODEC_OK;
+    }
+    *sourceWidth = m_sourceWidth;
+    *sourceHeight = m_sourceHeight;
+    const DeliveredSize size = Delivered();
+    if (size.downscaled) {
+        *outputWidth = size.width;
+        *outputHeight = size.height;
+    }
+    return CODEC_OK;
+}

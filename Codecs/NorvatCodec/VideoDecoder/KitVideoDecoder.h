@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct AVCodecContext;
+struct AVFrame;
+struct AVPacket;
+
+// One libavcodec video decoder on one thread with low delay: a packet in,
+// at most one picture out.
+class KitVideoDecoder {
+public:
+    KitVideoDecoder() = default;
+    ~KitVideoDecoder();
+    KitVideoDecoder(const KitVideoDecoder&) = delete;
+    KitVideoDecoder& operator=(const KitVideoDecoder&) = delete;
+
+    // Opens the decoder of a video codec index (0 to 4); 0 or a negative
+    // libavcodec error code.
+    int Open(int32_t codecIndex);
+
+    // Decodes one packet (copied with libavcodec's padding). 0 when a picture
+    // came out (Picture() holds it), AVERROR(EAGAIN) when the decoder needs
+    // more data, another negative code on error. Never drains the decoder.
+    int Decode(const uint8_t* data, size_t length);
+
+    // The last picture that came out; nullptr before the first.
+    const AVFrame* Picture() const { return m_hasPicture ? m_picture : nullptr; }
+
+private:
+    AVCodecContext* m_context = nullptr;
+    AVPacket* m_packet = nullptr;
+    AVFrame* m_picture = nullptr;
+    AVFrame* m_incoming = nullptr;
+    bool m_hasPicture = false;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Codecs/NorvatCodec/VideoProcessor/PictureView.h"
+
+struct SwsContext;
+
+// Converts and resizes pictures through libswscale, keeping its context for
+// the next picture of the same shape. Pictures of equal size and format are
+// copied plane by plane.
+class PictureScaler {
+public:
+    PictureScaler() = default;
+    ~PictureScaler();
+    PictureScaler(const PictureScaler&) = delete;
+    PictureScaler& operator=(const PictureScaler&) = delete;
+
+    // `flags` is the libswscale interpolation (SWS_AREA, SWS_BICUBIC...).
+    // Returns 0 or the library's negative error code.
+    int Scale(const PictureView& source, const PictureView& destination, int flags);
+
+private:
+    SwsContext* m_context = nullptr;
+};
+
+// Copies every plane row by row (same size and format).
+void CopyPicture(const PictureView& source, const PictureView& destination);
