@@ -1,0 +1,153 @@
+// Neighbourhood filters: convolution, the fixed sharpening filter and blur.
+//
+// Pixels outside the image repeat the nearest edge pixel. A convolution sums
+// the kernel-weighted pixels of each channel, shifts the sum right (rounding
+// towards minus infinity) and saturates it to 0..255; several kernels add
+// their shifted results. The fixed filter IPL_SHARPEN_3x3 is
+// 5 x centre - (left + right + up + down), saturated. Blur is the mean of the
+// neighbourhood, rounded half up.
+#include "Outside/ipl/ImageViews.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kLargestKernelSide = 31;
+
+bool IsUsable(const IplConvKernel* kernel)
+{
+    return kernel && kernel->values && kernel->columns > 0 && kernel->rows > 0 &&
+           kernel->columns <= kLargestKernelSide && kernel->rows <= kLargestKernelSide && kernel->anchorX >= 0 &&
+           kernel->anchorX < kernel->columns && kernel->anchorY >= 0 && kernel->anchorY < kernel->rows &&
+           kernel->shiftRight >= 0 && kernel->shiftRight < 31;
+}
+
+// The exact weighted sums of a kernel (OpenCV correlates, so the kernel is
+// flipped to convolve).
+cv::Mat WeightedSums(const cv::Mat& source, const IplConvKernel& kernel)
+{
+    cv::Mat weights(kernel.rows, kernel.columns, CV_32F);
+    for (int y = 0; y < kernel.rows; ++y)
+        for (int x = 0; x < kernel.columns; ++x)
+            weights.at<float>(y, x) = static_cast<float>(kernel.values[y * kernel.columns + x]);
+    cv::Mat flipped;
+    cv::flip(weights, flipped, -1);
+    const cv::Point anchor(kernel.columns - 1 - kernel.anchorX, kernel.rows - 1 - kernel.anchorY);
+    cv::Mat sums;
+    cv::filter2D(source, sums, CV_32F, flipped, anchor, 0, cv::BORDER_REPLICATE);
+    return sums;
+}
+
+// Adds floor(sum / 2^shift) of every element to `total`.
+void AddShifted(const cv::Mat& sums, int shift, cv::Mat& total)
+{
+    const float scale = 1.0f / static_cast<float>(1 << shift);
+    for (int y = 0; y < sums.rows; ++y) {
+        const float* in = sums.ptr<float>(y);
+        int* out = total.ptr<int>(y);
+        for (int i = 0; i < sums.cols * sums.channels(); ++i)
+            out[i] += static_cast<int>(std::floor(in[i] * scale));
+    }
+}
+
+void StoreSaturated(const cv::Mat& total, cv::Mat& destination)
+{
+    total.convertTo(destination, CV_8U);
+}
+
+} // namespace
+
+extern "C" {
+
+IplConvKernel* iplCreateConvKernel(int columns, int rows, int anchorX, int anchorY, const int* values, int shiftRight)
+{
+    const IplConvKernel probe{columns, rows, anchorX, anchorY, const_cast<int*>(values), shiftRight};
+    if (!IsUsable(&probe))
+        return nullptr;
+    auto* kernel = static_cast<IplConvKernel*>(std::calloc(1, sizeof(IplConvKernel)));
+    if (!kernel)
+        return nullptr;
+    const std::size_t count = static_cast<std::size_t>(columns) * rows;
+    kernel->values = static_cast<int*>(std::malloc(count * sizeof(int)));
+    if (!kernel->values) {
+        std::free(kernel);
+        return nullptr;
+    }
+    std::memcpy(kernel->values, values, count * sizeof(int));
+    kernel->columns = columns;
+    kernel->rows = rows;
+    kernel->anchorX = anchorX;
+    kernel->anchorY = anchorY;
+    kernel->shiftRight = shiftRight;
+    return kernel;
+}
+
+void iplDeleteConvKernel(IplConvKernel* kernel)
+{
+    if (!kernel)
+        return;
+    std::free(kernel->values);
+    std::free(kernel);
+}
+
+void iplConvolve2D(IplImage* source, IplImage* destination, IplConvKernel** kernels, int count, int combineMethod)
+{
+    ipl::GuardedVoid([&] {
+        auto pair = ipl::ViewPair(source, destination);
+        if (!pair || !kernels || count < 1 || combineMethod != IPL_SUM)
+            return;
+        if (!std::all_of(kernels, kernels + count, IsUsable))
+            return;
+        cv::Mat total = cv::Mat::zeros(pair->source.size(), CV_32SC(pair->source.channels()));
+        for (int i = 0; i < count; ++i)
+            AddShifted(WeightedSums(pair->source, *kernels[i]), kernels[i]->shiftRight, total);
+        StoreSaturated(total, pair->destination);
+    });
+}
+
+int iplFixedFilter(IplImage* source, IplImage* destination, int filter)
+{
+    return ipl::Guarded(
+        [&] {
+            auto pair = ipl::ViewPair(source, destination);
+            if (!pair || filter != IPL_SHARPEN_3x3)
+                return -1;
+            int values[] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+            const IplConvKernel sharpen{3, 3, 1, 1, values, 0};
+            cv::Mat total = cv::Mat::zeros(pair->source.size(), CV_32SC(pair->source.channels()));
+            AddShifted(WeightedSums(pair->source, sharpen), 0, total);
+            StoreSaturated(total, pair->destination);
+            return 0;
+        },
+        -1);
+}
+
+void iplBlur(IplImage* source, IplImage* destination, int columns, int rows, int anchorX, int anchorY)
+{
+    ipl::GuardedVoid([&] {
+        auto pair = ipl::ViewPair(source, destination);
+        if (!pair || columns < 1 || rows < 1 || columns > kLargestKernelSide || rows > kLargestKernelSide ||
+            anchorX < 0 || anchorX >= columns || anchorY < 0 || anchorY >= rows)
+            return;
+        cv::Mat sums;
+        cv::boxFilter(pair->source, sums, CV_32F, cv::Size(columns, rows), cv::Point(anchorX, anchorY), false,
+                      cv::BORDER_REPLICATE);
+        const int area = columns * rows;
+        cv::Mat total(sums.size(), CV_32SC(sums.channels()));
+        for (int y = 0; y < sums.rows; ++y) {
+            const float* in = sums.ptr<float>(y);
+            int* out = total.ptr<int>(y);
+            for (int i = 0; i < sums.cols * sums.channels(); ++i)
+                out[i] = (static_cast<int>(in[i]) + area / 2) / area;
+        }
+        StoreSaturated(total, pair->destination);
+    });
+}
+
+} // extern "C"

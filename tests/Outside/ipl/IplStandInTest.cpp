@@ -1,0 +1,205 @@
+#include "Outside/ipl/IplImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+struct ImageDeleter {
+    void operator()(IplImage* image) const { iplDeallocate(image, IPL_IMAGE_ALL); }
+};
+using Image = std::unique_ptr<IplImage, ImageDeleter>;
+
+Image Colour(int width, int height)
+{
+    Image image(iplCreateImageHeader(3, 0, IPL_DEPTH_8U, "RGB", "BGR", IPL_DATA_ORDER_PIXEL, IPL_ORIGIN_BL,
+                                     IPL_ALIGN_DWORD, width, height));
+    iplAllocateImage(image.get(), 1, 0);
+    return image;
+}
+
+Image Grey(int width, int height)
+{
+    Image image(iplCreateImageHeader(1, 0, IPL_DEPTH_8U, "GRAY", "GRAY", IPL_DATA_ORDER_PIXEL, IPL_ORIGIN_BL,
+                                     IPL_ALIGN_DWORD, width, height));
+    iplAllocateImage(image.get(), 1, 0);
+    return image;
+}
+
+std::uint8_t* Pixel(IplImage* image, int x, int y)
+{
+    return image->imageData + y * image->widthStep + x * image->channels;
+}
+
+void SetGrey(IplImage* image, int x, int y, int value)
+{
+    for (int c = 0; c < image->channels; ++c)
+        Pixel(image, x, y)[c] = static_cast<std::uint8_t>(value);
+}
+
+// One channel of a colour image, row by row.
+std::vector<std::vector<int>> Plane(IplImage* image, int channel = 0)
+{
+    std::vector<std::vector<int>> rows(image->height, std::vector<int>(image->width));
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            rows[y][x] = Pixel(image, x, y)[channel];
+    return rows;
+}
+
+struct Table {
+    std::vector<int> keys, values;
+    IplLUT lut{};
+    explicit Table(int count) : keys(count), values(count)
+    {
+        std::iota(keys.begin(), keys.end(), 0);
+        lut = {count, keys.data(), values.data(), nullptr, IPL_LUT_LOOKUP};
+    }
+};
+
+TEST(IplStandIn, HeadersAlignRowsAndRefuseWhatTheyCannotDescribe)
+{
+    Image image(iplCreateImageHeader(3, 0, IPL_DEPTH_8U, "RGB", "BGR", 0, IPL_ORIGIN_BL, IPL_ALIGN_DWORD, 5, 2));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->widthStep, 16);
+    EXPECT_EQ(image->imageSize, 32);
+    EXPECT_EQ(image->imageData, nullptr);
+    EXPECT_EQ(iplCreateImageHeader(2, 0, IPL_DEPTH_8U, "RGB", "BGR", 0, 1, 4, 5, 2), nullptr);
+    EXPECT_EQ(iplCreateImageHeader(3, 0, 16, "RGB", "BGR", 0, 1, 4, 5, 2), nullptr);
+    EXPECT_EQ(iplCreateImageHeader(3, 0, IPL_DEPTH_8U, "RGB", "BGR", 0, 1, 4, 0, 2), nullptr);
+    EXPECT_EQ(iplCreateImageHeader(3, 0, IPL_DEPTH_8U, "RGB", "BGR", 0, 1, 3, 5, 2), nullptr);
+}
+
+TEST(IplStandIn, AHeaderOverTheCallersPixelsNeverFreesThem)
+{
+    std::vector<std::uint8_t> picture(4 * 2 * 3, 9);
+    IplImage* header = iplCreateImageHeader(3, 0, IPL_DEPTH_8U, "RGB", "BGR", 0, IPL_ORIGIN_BL, 4, 4, 2);
+    header->imageData = picture.data();
+    iplSet(header, 77);
+    iplDeallocate(header, IPL_IMAGE_ALL);
+    EXPECT_EQ(picture[23], 77);
+}
+
+TEST(IplStandIn, GreyIsRec601LumaAndComesBackWithItsFactors)
+{
+    Image colour = Colour(3, 1);
+    Pixel(colour.get(), 0, 0)[2] = 255; // red
+    Pixel(colour.get(), 1, 0)[1] = 255; // green
+    Pixel(colour.get(), 2, 0)[0] = 255; // blue
+    Image grey = Grey(3, 1);
+    iplColorToGray(colour.get(), grey.get());
+    EXPECT_EQ(Plane(grey.get()), (std::vector<std::vector<int>>{{76, 150, 29}}));
+
+    iplGrayToColor(grey.get(), colour.get(), 1.0f, 0.5f, 2.0f);
+    EXPECT_EQ(Plane(colour.get(), 2), (std::vector<std::vector<int>>{{76, 150, 29}}));
+    EXPECT_EQ(Plane(colour.get(), 1), (std::vector<std::vector<int>>{{38, 75, 14}}));
+    EXPECT_EQ(Plane(colour.get(), 0), (std::vector<std::vector<int>>{{152, 255, 58}}));
+}
+
+TEST(IplStandIn, HistogramAndEqualisationWorkPerChannel)
+{
+    Image image = Colour(4, 1);
+    for (int x = 0; x < 4; ++x)
+        SetGrey(image.get(), x, 0, x == 3 ? 200 : 10);
+    Pixel(image.get(), 0, 0)[1] = 90; // green: 90, 10, 10, 200
+    Table blue(256), green(256), red(256);
+    IplLUT* tables[] = {&blue.lut, &green.lut, &red.lut};
+    iplComputeHisto(image.get(), tables);
+    EXPECT_EQ(blue.values[10], 3);
+    EXPECT_EQ(blue.values[200], 1);
+    EXPECT_EQ(green.values[90], 1);
+
+    Image out = Colour(4, 1);
+    iplHistoEqualize(image.get(), out.get(), tables);
+    EXPECT_EQ(Plane(out.get(), 0), (std::vector<std::vector<int>>{{0, 0, 0, 255}}));
+    EXPECT_EQ(Plane(out.get(), 1), (std::vector<std::vector<int>>{{128, 0, 0, 255}}));
+
+    Image flat = Colour(2, 1);
+    SetGrey(flat.get(), 0, 0, 60);
+    SetGrey(flat.get(), 1, 0, 60);
+    iplComputeHisto(flat.get(), tables);
+    iplHistoEqualize(flat.get(), out.get(), tables);
+    EXPECT_EQ(Pixel(out.get(), 0, 0)[0], 0) << "wrong size: destination untouched";
+    Image flatOut = Colour(2, 1);
+    iplHistoEqualize(flat.get(), flatOut.get(), tables);
+    EXPECT_EQ(Plane(flatOut.get()), (std::vector<std::vector<int>>{{60, 60}})) << "a single value stays";
+}
+
+TEST(IplStandIn, ContrastStretchLooksUpEveryValueAndSaturates)
+{
+    Image image = Colour(3, 1);
+    SetGrey(image.get(), 0, 0, 0);
+    SetGrey(image.get(), 1, 0, 100);
+    SetGrey(image.get(), 2, 0, 255);
+    Table table(257);
+    for (int i = 0; i < 256; ++i)
+        table.values[i] = 2 * i;
+    IplLUT* tables[] = {&table.lut, &table.lut, &table.lut, &table.lut};
+    Image out = Colour(3, 1);
+    iplContrastStretch(image.get(), out.get(), tables);
+    EXPECT_EQ(Plane(out.get(), 1), (std::vector<std::vector<int>>{{0, 200, 255}}));
+}
+
+TEST(IplStandIn, ConvolutionShiftsDownAndRepeatsEdges)
+{
+    Image image = Colour(3, 3);
+    SetGrey(image.get(), 1, 1, 255);
+    int smoothing[] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    IplConvKernel* kernel = iplCreateConvKernel(3, 3, 1, 1, smoothing, 3);
+    ASSERT_TRUE(kernel);
+    Image out = Colour(3, 3);
+    iplConvolve2D(image.get(), out.get(), &kernel, 1, IPL_SUM);
+    EXPECT_EQ(Plane(out.get()), (std::vector<std::vector<int>>{{31, 31, 31}, {31, 31, 31}, {31, 31, 31}}));
+    iplDeleteConvKernel(kernel);
+
+    Image flat = Colour(3, 3);
+    iplSet(flat.get(), 90);
+    int sharpening[] = {-1, -1, -1, -1, 12, -1, -1, -1, -1};
+    kernel = iplCreateConvKernel(3, 3, 1, 1, sharpening, 2);
+    iplConvolve2D(flat.get(), out.get(), &kernel, 1, IPL_SUM);
+    EXPECT_EQ(Plane(out.get()), Plane(flat.get())) << "a flat picture stays flat, edges included";
+    iplConvolve2D(image.get(), out.get(), &kernel, 1, IPL_SUM);
+    EXPECT_EQ(Plane(out.get()), (std::vector<std::vector<int>>{{0, 0, 0}, {0, 255, 0}, {0, 0, 0}}));
+    iplDeleteConvKernel(kernel);
+
+    EXPECT_EQ(iplCreateConvKernel(3, 3, 3, 1, smoothing, 0), nullptr) << "anchor outside";
+}
+
+TEST(IplStandIn, FixedSharpenAndBlurOnASinglePoint)
+{
+    Image image = Colour(3, 3);
+    SetGrey(image.get(), 1, 1, 100);
+    SetGrey(image.get(), 0, 0, 20);
+    Image out = Colour(3, 3);
+    ASSERT_EQ(iplFixedFilter(image.get(), out.get(), IPL_SHARPEN_3x3), 0);
+    // 5 x centre minus the four edge neighbours; corners see the point only
+    // diagonally and keep their own value times 5 minus their neighbours.
+    EXPECT_EQ(Plane(out.get()), (std::vector<std::vector<int>>{{60, 0, 0}, {0, 255, 0}, {0, 0, 0}}));
+    EXPECT_EQ(iplFixedFilter(image.get(), out.get(), 3), -1);
+
+    Image point = Colour(3, 3);
+    SetGrey(point.get(), 1, 1, 255);
+    iplBlur(point.get(), out.get(), 3, 3, 1, 1);
+    EXPECT_EQ(Plane(out.get()), (std::vector<std::vector<int>>{{28, 28, 28}, {28, 28, 28}, {28, 28, 28}}));
+}
+
+TEST(IplStandIn, CallsWithoutUsableImagesChangeNothing)
+{
+    Image image = Colour(2, 2);
+    iplSet(image.get(), 5);
+    Image other = Colour(3, 3);
+    iplBlur(image.get(), other.get(), 3, 3, 1, 1);
+    iplBlur(nullptr, image.get(), 3, 3, 1, 1);
+    iplColorToGray(image.get(), image.get());
+    iplContrastStretch(image.get(), image.get(), nullptr);
+    iplSet(nullptr, 1);
+    iplDeallocate(nullptr, IPL_IMAGE_ALL);
+    EXPECT_EQ(Plane(image.get()), (std::vector<std::vector<int>>{{5, 5}, {5, 5}}));
+    EXPECT_EQ(Plane(other.get()), (std::vector<std::vector<int>>{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
+}
+
+} // namespace
