@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -100,6 +101,28 @@ ValueMap EqualisingMap(const IplLUT& table)
     return map;
 }
 
+// Maps each channel through the value map made from its own table; nothing
+// is written unless every channel has a usable table.
+template <typename MakeMap>
+void MapChannels(IplImage* source, IplImage* destination, IplLUT** tables, MakeMap makeMap)
+{
+    ipl::GuardedVoid([&] {
+        auto pair = ipl::ViewPair(source, destination);
+        if (!pair || !tables)
+            return;
+        std::vector<ValueMap> maps;
+        for (int c = 0; c < pair->source.channels(); ++c) {
+            if (!IsUsable(tables[c]))
+                return;
+            const std::optional<ValueMap> map = makeMap(*tables[c]);
+            if (!map)
+                return;
+            maps.push_back(*map);
+        }
+        Apply(pair->source, pair->destination, maps);
+    });
+}
+
 } // namespace
 
 extern "C" {
@@ -127,38 +150,21 @@ void iplComputeHisto(IplImage* source, IplLUT** tables)
 
 void iplHistoEqualize(IplImage* source, IplImage* destination, IplLUT** tables)
 {
-    ipl::GuardedVoid([&] {
-        auto pair = ipl::ViewPair(source, destination);
-        if (!pair || !tables)
-            return;
-        std::vector<ValueMap> maps;
-        for (int c = 0; c < pair->source.channels(); ++c) {
-            if (!IsUsable(tables[c]))
-                return;
-            maps.push_back(EqualisingMap(*tables[c]));
-        }
-        Apply(pair->source, pair->destination, maps);
+    MapChannels(source, destination, tables, [](const IplLUT& table) -> std::optional<ValueMap> {
+        return EqualisingMap(table);
     });
 }
 
 void iplContrastStretch(IplImage* source, IplImage* destination, IplLUT** tables)
 {
-    ipl::GuardedVoid([&] {
-        auto pair = ipl::ViewPair(source, destination);
-        if (!pair || !tables)
-            return;
-        std::vector<ValueMap> maps;
-        for (int c = 0; c < pair->source.channels(); ++c) {
-            const IplLUT* table = tables[c];
-            if (!IsUsable(table) || table->interpolateType != IPL_LUT_LOOKUP)
-                return;
-            const auto entry = EntryOfValue(*table);
-            ValueMap map;
-            for (int v = 0; v < 256; ++v)
-                map[v] = entry[v] >= 0 ? table->value[entry[v]] : v;
-            maps.push_back(map);
-        }
-        Apply(pair->source, pair->destination, maps);
+    MapChannels(source, destination, tables, [](const IplLUT& table) -> std::optional<ValueMap> {
+        if (table.interpolateType != IPL_LUT_LOOKUP)
+            return std::nullopt;
+        const auto entry = EntryOfValue(table);
+        ValueMap map;
+        for (int v = 0; v < 256; ++v)
+            map[v] = entry[v] >= 0 ? table.value[entry[v]] : v;
+        return map;
     });
 }
 
