@@ -162,10 +162,10 @@ void ConvertRows(int width, int height, int chromaStride, const YuvPlanes& plane
 {
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     for (int r = height / 2 - 1; r >= 0; --r) {
-        const std::uint8_t* cb = planes.cb + static_cast<std::size_t>(r) * chromaStride;
-        const std::uint8_t* cr = planes.cr + static_cast<std::size_t>(r) * chromaStride;
+        const std::uint8_t* cb = planes.second + static_cast<std::size_t>(r) * chromaStride;
+        const std::uint8_t* cr = planes.third + static_cast<std::size_t>(r) * chromaStride;
         for (int lumaRow = 2 * r + 1; lumaRow >= 2 * r; --lumaRow) {
-            row(width, planes.y + static_cast<std::size_t>(lumaRow) * width, cb, cr, out);
+            row(width, planes.first + static_cast<std::size_t>(lumaRow) * width, cb, cr, out);
             out += rowBytes;
         }
     }
@@ -237,7 +237,7 @@ void CDither::FreeBuffer()
 void CDither::Convert(int width, int height, int chromaStride, const YuvPlanes* planes, void** outBits)
 {
     const bool fastPath = g_fastPath.load() != 0;
-    const bool fits = !m_notPrepared && planes && planes->y && planes->cb && planes->cr && width > 0 &&
+    const bool fits = !m_notPrepared && planes && planes->first && planes->second && planes->third && width > 0 &&
                       height > 0 && (!fastPath || chromaStride >= width / 2) &&
                       static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height) <= m_preparedBytes;
     if (!fits) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Viewer/display/YuvPlanes.h"
+#include "Codecs/NorvatCodec/NorvatCodec.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// Turns one planar 4:2:0 picture into 24-bit blue-green-red pixels stored
+// Turns one planar 4:2:0 picture (planes luma, Cb, Cr) into 24-bit blue-green-red pixels stored
 // bottom row first, ready to be drawn as a bottom-up bitmap. Two routines
 // exist: a table-driven one with full-range coefficients and a fast one with
 // video-range coefficients; which one runs is decided process-wide by the

@@ -1,0 +1,36 @@
+#include "Viewer/display/DisplayTrace.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+
+#ifdef QARN_DISPLAY_DEBUG_TRACE
+#include "Viewer/common/DebugTrace.h"
+#endif
+
+namespace {
+
+std::atomic<DisplayTraceSink> g_sink{nullptr};
+
+} // namespace
+
+void SetDisplayTraceSink(DisplayTraceSink sink)
+{
+    g_sink.store(sink);
+}
+
+void DisplayTrace(const char* format, ...)
+{
+    char line[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    if (const DisplayTraceSink sink = g_sink.load()) {
+        sink(line);
+        return;
+    }
+#ifdef QARN_DISPLAY_DEBUG_TRACE
+    DebugTrace(0, "%s", line);
+#endif
+}

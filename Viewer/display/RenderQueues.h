@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Viewer/display/PictureSlot.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+// What the render queues ask of the window they serve.
+class RenderQueueOwner {
+public:
+    // Set while the channel plays or steps backwards.
+    virtual bool IsPlayingBackward() const = 0;
+    // Set while the window must not draw.
+    virtual bool IsDrawingSuspended() const = 0;
+
+protected:
+    ~RenderQueueOwner() = default;
+};
+
+// Draws one picture: the planes, 0, the picture's value and the owner.
+using RenderQueueCallback = void (*)(YuvPlanes* planes, int reserved, int value, RenderQueueOwner* owner);
+
+// Decoded pictures of backward play on their way to the display. The decode
+// thread stores pictures, in forward order, into the write set of four
+// slots; a worker thread takes them from the read set highest slot first and
+// hands them to the drawing callback, so each set reaches the display in
+// reverse order. The two sets change roles only while the read set is empty.
+class RenderQueues {
+public:
+    RenderQueues() = default;
+    ~RenderQueues();
+    RenderQueues(const RenderQueues&) = delete;
+    RenderQueues& operator=(const RenderQueues&) = delete;
+
+    // Starts the worker (joining one that was stopped but not waited for).
+    void Start(RenderQueueOwner* owner, RenderQueueCallback callback);
+
+    // Decode thread: stores a picture when `store` is set and the channel
+    // plays backwards; a full write set, `publishNow` or a picture not to be
+    // stored hands the write set over once the read set is empty. Waits give
+    // up, dropping the picture, when the queues stop or reset or backward
+    // play ends.
+    void Push(const YuvPlanes& planes, int width, int height, int value, int store, int publishNow);
+
+    // Hands the write set over when the read set is empty and the write set not.
+    void Swap();
+    int IsEmpty() const;
+    // Drops every queued picture.
+    void Reset();
+    // Asks the worker to end, drops the pictures; does not wait.
+    void Stop();
+    // Asks the worker to end, drops the pictures and joins the worker.
+    void StopAndWait();
+
+    // Pictures in the write and read sets (for the frame supply and tests).
+    int WriteCount() const { return m_count[m_writeSet.load()].load(); }
+    int ReadCount() const { return m_count[1 - m_writeSet.load()].load(); }
+
+private:
+    using SlotSet = std::array<PictureSlot, 4>;
+
+    bool ShouldGiveUp() const;
+    // Sleeps while `busy` holds; false when the wait gave up.
+    template <typename Busy>
+    bool WaitWhile(Busy busy) const;
+    // Under the record lock: the sets change roles; the new write set starts empty.
+    void Exchange();
+    void WorkerLoop();
+    void WorkerStep();
+
+    mutable std::mutex m_lock;
+    std::atomic<int> m_stop{0};
+    std::atomic<int> m_resetting{0};
+    std::atomic<int> m_writeIndex{0};
+    std::atomic<int> m_writeSet{0}; // 0: set A is written, B read; 1: the other way
+    std::array<std::atomic<int>, 2> m_count{};
+    std::array<SlotSet, 2> m_sets;
+    PictureCopy m_current; // the picture last handed to the callback (worker only)
+    RenderQueueOwner* m_owner = nullptr;
+    RenderQueueCallback m_callback = nullptr;
+    std::thread m_worker;
+};
