@@ -34,7 +34,10 @@ public:
     static std::filesystem::path LockPathOf(const std::filesystem::path& target);
 
 private:
-    explicit FileLock(int fd) : m_fd(fd) { }
+    explicit FileLock(int fd)
+        : m_fd(fd)
+    {
+    }
     int m_fd = -1;
 };
 
@@ -54,9 +57,9 @@ struct FileEdit {
     std::string content; // for Replace
 
     static FileEdit Keep() { return {}; }
-    static FileEdit Fail() { return {Action::Fail, {}}; }
-    static FileEdit Remove() { return {Action::Remove, {}}; }
-    static FileEdit Replace(std::string text) { return {Action::Replace, std::move(text)}; }
+    static FileEdit Fail() { return { Action::Fail, {} }; }
+    static FileEdit Remove() { return { Action::Remove, {} }; }
+    static FileEdit Replace(std::string text) { return { Action::Replace, std::move(text) }; }
 };
 
 // The read-modify-write of a shared file: under FileLock, re-read the current
@@ -65,7 +68,7 @@ struct FileEdit {
 // Stale temporary files of earlier, killed writers are removed under the
 // lock. True when the edit was Keep or its write/removal succeeded.
 bool UpdateFile(const std::filesystem::path& target,
-                const std::function<FileEdit(const std::optional<std::string>& current)>& edit);
+    const std::function<FileEdit(const std::optional<std::string>& current)>& edit);
 
 // True for the helper files above (".<name>.qarnlock", ".<name>.qarntmp.*").
 bool IsAtomicFileHelper(std::string_view fileName);

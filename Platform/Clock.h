@@ -10,10 +10,10 @@ namespace qarn::platform {
 
 // SYSTEMTIME fields, plus the daylight flag of the local zone.
 struct LocalTime {
-    int year = 1970;     // 1601..30827
-    int month = 1;       // 1..12
-    int dayOfWeek = 4;   // 0 = Sunday
-    int day = 1;         // 1..31
+    int year = 1970; // 1601..30827
+    int month = 1; // 1..12
+    int dayOfWeek = 4; // 0 = Sunday
+    int day = 1; // 1..31
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -49,15 +49,15 @@ class FakeClock : public Clock {
 public:
     enum class SleepMode { Advance, Block };
     explicit FakeClock(SleepMode mode = SleepMode::Advance, uint64_t startTickMs = 1000,
-                       LocalTime startLocal = {2024, 1, 5, 5, 9, 0, 0, 0, false});
+        LocalTime startLocal = { 2024, 1, 5, 5, 9, 0, 0, 0, false });
 
     uint64_t TickMs64() override;
-    LocalTime Now() override;   // startLocal + elapsed (calendar arithmetic in UTC, daylight kept)
+    LocalTime Now() override; // startLocal + elapsed (calendar arithmetic in UTC, daylight kept)
     void Sleep(uint32_t ms) override;
 
     void Advance(uint64_t ms);
     void SetLocalTime(const LocalTime& now); // from now on, Now() counts from here
-    int Sleepers() const;                    // threads blocked in Sleep (Block mode)
+    int Sleepers() const; // threads blocked in Sleep (Block mode)
 
 private:
     mutable std::mutex m_mutex;

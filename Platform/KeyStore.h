@@ -41,10 +41,10 @@ enum class Hive { CurrentUser, LocalMachine };
 // Registry type codes.
 enum class ValueType : uint32_t {
     None = 0,
-    String = 1,        // REG_SZ
-    ExpandString = 2,  // REG_EXPAND_SZ
-    Binary = 3,        // REG_BINARY
-    Dword = 4,         // REG_DWORD (little-endian)
+    String = 1, // REG_SZ
+    ExpandString = 2, // REG_EXPAND_SZ
+    Binary = 3, // REG_BINARY
+    Dword = 4, // REG_DWORD (little-endian)
     DwordBigEndian = 5,
     Link = 6,
     MultiString = 7,
@@ -96,7 +96,7 @@ public:
     // Empty when the key or the value does not exist.
     std::optional<Value> GetValue(std::string_view keyPath, std::string_view name) const;
     std::optional<std::string> GetString(std::string_view keyPath, std::string_view name) const; // types 1, 2, 6
-    std::optional<uint32_t> GetDword(std::string_view keyPath, std::string_view name) const;     // types 4, 5
+    std::optional<uint32_t> GetDword(std::string_view keyPath, std::string_view name) const; // types 4, 5
 
     // Creates the key path as needed; replaces a value of any type.
     bool SetValue(std::string_view keyPath, std::string_view name, const Value& value);

@@ -67,17 +67,17 @@ inline constexpr int BN_CLICKED = 0;
 inline constexpr int NM_CLICK = -2;
 
 // ---- Playback site window (Parts 2.101, 2.106, 2.122, 2.161) ---------------
-inline constexpr MessageId WM_SITE_RESERVED1 = WM_USER + 1;      // 0x401: returns 0, nothing else
-inline constexpr MessageId WM_SITE_OPEN_RESULT = WM_USER + 2;    // 0x402 (0, value): bit 0 -> close with reason
-inline constexpr MessageId WM_SITE_RESERVED3 = WM_USER + 3;      // 0x403: returns 0, nothing else
-inline constexpr MessageId WM_SOURCE_END = WM_USER + 4;          // 0x404 (0, 0): data ended going forwards
-inline constexpr MessageId WM_SOURCE_BEGIN = WM_USER + 5;        // 0x405 (0, 0): beginning reached going backwards
+inline constexpr MessageId WM_SITE_RESERVED1 = WM_USER + 1; // 0x401: returns 0, nothing else
+inline constexpr MessageId WM_SITE_OPEN_RESULT = WM_USER + 2; // 0x402 (0, value): bit 0 -> close with reason
+inline constexpr MessageId WM_SITE_RESERVED3 = WM_USER + 3; // 0x403: returns 0, nothing else
+inline constexpr MessageId WM_SOURCE_END = WM_USER + 4; // 0x404 (0, 0): data ended going forwards
+inline constexpr MessageId WM_SOURCE_BEGIN = WM_USER + 5; // 0x405 (0, 0): beginning reached going backwards
 inline constexpr MessageId WM_SITE_CLOSE_RECORDING = WM_USER + 50; // 0x432 (0, reason)
-inline constexpr MessageId WM_SITE_CHANGE_FILE = WM_USER + 53;   // 0x435 (previous, next)
+inline constexpr MessageId WM_SITE_CHANGE_FILE = WM_USER + 53; // 0x435 (previous, next)
 
 // Reasons of WM_SITE_CLOSE_RECORDING.
 inline constexpr uint32_t kCloseReasonAccessRefused = 0x01; // access password refused on the header
-inline constexpr uint32_t kCloseReasonDecodeFailed = 0x20;  // decode session cannot start
+inline constexpr uint32_t kCloseReasonDecodeFailed = 0x20; // decode session cannot start
 
 // ---- Main view of QarnViewer (Parts 0.6, 6.113-6.117) ------------------------
 // WM_USER+200: a channel drew its first picture / first transaction
@@ -85,23 +85,23 @@ inline constexpr uint32_t kCloseReasonDecodeFailed = 0x20;  // decode session ca
 inline constexpr MessageId WM_FILE_OPEN_AND_COMMAND = WM_USER + 200; // 0x4C8
 // WM_USER+2000: channel requests (wParam below, lParam channel) -> OnChannelRequest.
 inline constexpr MessageId WM_CHANNEL_REQUEST = WM_USER + 2000; // 0xBD0 (3024)
-inline constexpr uint32_t kChannelSelect = '2';         // 50: select the channel (click)
+inline constexpr uint32_t kChannelSelect = '2'; // 50: select the channel (click)
 inline constexpr uint32_t kChannelTransportState = '6'; // 54: ShowTransportState(lParam - 13)
-inline constexpr uint32_t kChannelAlone = '8';          // 56: show the channel alone / back (double click)
-inline constexpr uint32_t kChannelWrongPassword = '?';  // 63: protected recording's password refused
-inline constexpr MessageId WM_VIDEO_DROPFILES = WM_USER + 2001;  // 0xBD1: dropped files, no action
-inline constexpr MessageId WM_VIEW_SENSOR = WM_USER + 2003;      // 0xBD3: no action
-inline constexpr MessageId WM_VIEW_REOPEN = WM_USER + 2004;      // 0xBD4 (0 stored time / 1 now) -> OnReopen
+inline constexpr uint32_t kChannelAlone = '8'; // 56: show the channel alone / back (double click)
+inline constexpr uint32_t kChannelWrongPassword = '?'; // 63: protected recording's password refused
+inline constexpr MessageId WM_VIDEO_DROPFILES = WM_USER + 2001; // 0xBD1: dropped files, no action
+inline constexpr MessageId WM_VIEW_SENSOR = WM_USER + 2003; // 0xBD3: no action
+inline constexpr MessageId WM_VIEW_REOPEN = WM_USER + 2004; // 0xBD4 (0 stored time / 1 now) -> OnReopen
 inline constexpr MessageId WM_VIEW_CONTROL_STATE = WM_USER + 1005; // 0x7ED: no action
-inline constexpr MessageId WM_IMAGE_DIALOG_NOTIFY = WM_USER + 30;  // 0x41E: no action, returns 1
-inline constexpr MessageId WM_BACKUP_NOTIFY = WM_USER + 60;        // 0x43C: no action
-inline constexpr MessageId WM_BACKUP_CLOSED = WM_USER + 63;        // 0x43F (1087) -> UpdateTransportButtons
-inline constexpr MessageId WM_STOP_ADD_PRINTER = WM_USER + 102;    // 0x466: add-printer page's stop flag
+inline constexpr MessageId WM_IMAGE_DIALOG_NOTIFY = WM_USER + 30; // 0x41E: no action, returns 1
+inline constexpr MessageId WM_BACKUP_NOTIFY = WM_USER + 60; // 0x43C: no action
+inline constexpr MessageId WM_BACKUP_CLOSED = WM_USER + 63; // 0x43F (1087) -> UpdateTransportButtons
+inline constexpr MessageId WM_STOP_ADD_PRINTER = WM_USER + 102; // 0x466: add-printer page's stop flag
 
 // Time line, point-of-sale window and sensor-event list.
 inline constexpr MessageId WM_GOTO_PACKED_TIME = 0x5220; // (SlotTime, row) -> OnGoToPackedTime, returns 1
-inline constexpr MessageId WM_TOGGLE_CHANNEL = 0x5221;   // (camera, title state) -> ToggleChannel, returns 1
-inline constexpr MessageId WM_GOTO_EVENT_TIME = 0x5611;  // (0, SlotTime) -> OnGoToEventTime, returns 0
+inline constexpr MessageId WM_TOGGLE_CHANNEL = 0x5221; // (camera, title state) -> ToggleChannel, returns 1
+inline constexpr MessageId WM_GOTO_EVENT_TIME = 0x5611; // (0, SlotTime) -> OnGoToEventTime, returns 0
 
 // Transport messages other programs send to the main view (Part 6.113); each returns 1.
 inline constexpr MessageId WM_REMOTE_PLAY = 0x5608;
@@ -117,24 +117,24 @@ inline constexpr MessageId WM_REMOTE_SPEED = 0x5610; // wParam slider position 0
 inline constexpr const char* kStartMessageName = "POSCommandQarnViewer_v3.0";
 
 // ---- Skin buttons (Parts 7.102, 10.131) ------------------------------------------
-inline constexpr MessageId WM_SKINBUTTON_CLICK = WM_USER + 9992;   // 11016 (0x2B08) (button, name)
-inline constexpr MessageId WM_SKINBUTTON_REPEAT = WM_USER + 9993;  // 11017 (0x2B09) (0, name)
+inline constexpr MessageId WM_SKINBUTTON_CLICK = WM_USER + 9992; // 11016 (0x2B08) (button, name)
+inline constexpr MessageId WM_SKINBUTTON_REPEAT = WM_USER + 9993; // 11017 (0x2B09) (0, name)
 inline constexpr MessageId WM_SKINBUTTON_RELEASE = WM_USER + 9994; // 11018 (0x2B0A) (0, name)
-inline constexpr MessageId WM_SKINBUTTON_SHOW = WM_USER + 9995;    // 11019 (0x2B0B) (0, SW_SHOW 5 / SW_HIDE 0)
+inline constexpr MessageId WM_SKINBUTTON_SHOW = WM_USER + 9995; // 11019 (0x2B0B) (0, SW_SHOW 5 / SW_HIDE 0)
 
 // ---- Backup and copy pages (Parts 8.109-8.114, 8.202) ------------------------------
-inline constexpr MessageId WM_BACKUP_DONE = 11028;           // 0x2B14: the copy/burn worker finished -> OnBackupDone
+inline constexpr MessageId WM_BACKUP_DONE = 11028; // 0x2B14: the copy/burn worker finished -> OnBackupDone
 inline constexpr MessageId WM_BACKUP_DEVICE_CHANGED = 11030; // 0x2B16: device change re-posted -> OnDeviceChanged
-inline constexpr MessageId WM_BACKUP_FAILED = 11031;         // 0x2B17: burning failed -> OnBackupFailed
+inline constexpr MessageId WM_BACKUP_FAILED = 11031; // 0x2B17: burning failed -> OnBackupFailed
 
 // ---- Trovix and Clarifex ------------------------------------------------------------
 inline constexpr MessageId WM_PROCESSING_PROGRESS = WM_USER + 2; // 1026: progress window, wParam percent
-inline constexpr MessageId WM_PIPELINE_TEARDOWN = WM_USER + 1;   // 1025: Clarifex dialog's pipeline teardown
+inline constexpr MessageId WM_PIPELINE_TEARDOWN = WM_USER + 1; // 1025: Clarifex dialog's pipeline teardown
 
 // Radio-group protocol of the post-processing buttons (Part 10.13x).
-inline constexpr MessageId WM_TEXTBUTTON_QUERY = 0x99A;      // answered with kTextButtonAnswer
+inline constexpr MessageId WM_TEXTBUTTON_QUERY = 0x99A; // answered with kTextButtonAnswer
 inline constexpr MessageId WM_TEXTBUTTON_UNCHECK = 0x999;
-inline constexpr MessageId WM_IMAGEBUTTON_QUERY = 0x9A4;     // answered with kImageButtonAnswer
+inline constexpr MessageId WM_IMAGEBUTTON_QUERY = 0x9A4; // answered with kImageButtonAnswer
 inline constexpr MessageId WM_IMAGEBUTTON_UNCHECK = 0x9A3;
 inline constexpr uint32_t kTextButtonAnswer = 0x43FF3232;
 inline constexpr uint32_t kImageButtonAnswer = 0x43FF3234;

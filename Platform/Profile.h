@@ -36,8 +36,8 @@ namespace qarn::platform {
 // size-1 characters (returns size-1); a list to size-2 characters followed by
 // two '\0' (returns size-2). Returns the characters copied, without the
 // terminator. size 0 or buffer nullptr: 0.
-uint32_t GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer,
-                                 uint32_t size, const std::filesystem::path& file);
+uint32_t GetPrivateProfileString(const char* section, const char* key, const char* def, char* buffer, uint32_t size,
+    const std::filesystem::path& file);
 
 // GetPrivateProfileInt: `def` when the key is missing or empty; else the
 // value's leading integer (blanks skipped, optional sign, decimal or "0x"
@@ -47,26 +47,26 @@ uint32_t GetPrivateProfileInt(const char* section, const char* key, int def, con
 // WritePrivateProfileString: value == nullptr deletes the key; key ==
 // nullptr deletes the section; all three nullptr flushes (nothing to do:
 // true). False when the file cannot be written.
-bool WritePrivateProfileString(const char* section, const char* key, const char* value,
-                               const std::filesystem::path& file);
+bool WritePrivateProfileString(
+    const char* section, const char* key, const char* value, const std::filesystem::path& file);
 
 // The same in C++ terms.
 namespace profile {
 
 // The value as GetPrivateProfileString gives it, empty optional when the
 // section or key is missing. `capacity` > 0 cuts it to capacity-1 characters.
-std::optional<std::string> Read(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                                size_t capacity = 0);
+std::optional<std::string> Read(
+    const std::filesystem::path& file, std::string_view section, std::string_view key, size_t capacity = 0);
 // Read, or `def` (trailing blanks trimmed, same cut).
 std::string ReadOr(const std::filesystem::path& file, std::string_view section, std::string_view key,
-                   std::string_view def, size_t capacity = 0);
+    std::string_view def, size_t capacity = 0);
 
 std::vector<std::string> SectionNames(const std::filesystem::path& file);
 std::vector<std::string> KeyNames(const std::filesystem::path& file, std::string_view section);
 // key=value pairs of the section (values trimmed, quotes kept, as
 // GetPrivateProfileSection).
-std::vector<std::pair<std::string, std::string>> ReadSection(const std::filesystem::path& file,
-                                                             std::string_view section);
+std::vector<std::pair<std::string, std::string>> ReadSection(
+    const std::filesystem::path& file, std::string_view section);
 
 bool Write(const std::filesystem::path& file, std::string_view section, std::string_view key, std::string_view value);
 bool DeleteKey(const std::filesystem::path& file, std::string_view section, std::string_view key);
@@ -80,7 +80,7 @@ std::vector<std::pair<std::string, std::string>> SectionFromText(std::string_vie
 // Applies one WritePrivateProfileString (nullopt key = delete section,
 // nullopt value = delete key) to `text`; returns the new text.
 std::string EditText(std::string_view text, std::string_view section, std::optional<std::string_view> key,
-                     std::optional<std::string_view> value);
+    std::optional<std::string_view> value);
 
 } // namespace profile
 } // namespace qarn::platform

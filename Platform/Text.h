@@ -10,8 +10,8 @@
 
 namespace qarn::platform::text {
 
-inline constexpr unsigned kAcp = 0;       // CP_ACP: AnsiCodePage()
-inline constexpr unsigned kUtf8 = 65001;  // CP_UTF8
+inline constexpr unsigned kAcp = 0; // CP_ACP: AnsiCodePage()
+inline constexpr unsigned kUtf8 = 65001; // CP_UTF8
 inline constexpr unsigned kUtf16Le = 1200;
 
 // The iconv name of a Windows code page: 874, 932, 936, 949, 950, 1250..1258,
@@ -53,6 +53,6 @@ std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool LessNoCase(std::string_view a, std::string_view b); // by upper-cased bytes
-std::string_view Trim(std::string_view text);              // blanks, tabs, CR, LF
+std::string_view Trim(std::string_view text); // blanks, tabs, CR, LF
 
 } // namespace qarn::platform::text

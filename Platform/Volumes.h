@@ -46,25 +46,25 @@ enum class DriveType : int {
 };
 
 struct Drive {
-    char letter = 0;                 // 'A'..'Z'
-    std::filesystem::path root;      // host folder
+    char letter = 0; // 'A'..'Z'
+    std::filesystem::path root; // host folder
     DriveType type = DriveType::Fixed;
-    std::string burner;              // burner address for CD-ROM drives ("/dev/sr0"), may be empty
-    bool discovered = false;         // from the mount table, not configured
+    std::string burner; // burner address for CD-ROM drives ("/dev/sr0"), may be empty
+    bool discovered = false; // from the mount table, not configured
 };
 
 // One line of a mountinfo file with what sysfs says about its device.
 struct MountEntry {
-    std::string mountPoint;   // unescaped (\040 -> ' ')
-    std::string root;         // root of the mount within its file system
-    std::string fsType;       // "vfat", "nfs4", "fuse.sshfs", ...
-    std::string source;       // "/dev/sdb1", "server:/export", ...
+    std::string mountPoint; // unescaped (\040 -> ' ')
+    std::string root; // root of the mount within its file system
+    std::string fsType; // "vfat", "nfs4", "fuse.sshfs", ...
+    std::string source; // "/dev/sdb1", "server:/export", ...
     unsigned major = 0;
     unsigned minor = 0;
-    bool removable = false;   // sysfs "removable" of the disk is 1
-    bool usb = false;         // the device's sysfs path passes through a USB bus
-    bool optical = false;     // sr* device (or SCSI CD-ROM major 11)
-    bool network = false;     // nfs, nfs4, cifs, smb3, smbfs, sshfs, 9p, ...
+    bool removable = false; // sysfs "removable" of the disk is 1
+    bool usb = false; // the device's sysfs path passes through a USB bus
+    bool optical = false; // sr* device (or SCSI CD-ROM major 11)
+    bool network = false; // nfs, nfs4, cifs, smb3, smbfs, sshfs, 9p, ...
 
     // Remote, CdRom, Removable (removable or usb), else Fixed.
     DriveType Type() const;
@@ -73,23 +73,23 @@ struct MountEntry {
 // Reads a mountinfo file (normally /proc/self/mountinfo) and classifies each
 // mount with the sysfs tree at `sysfs` (normally /sys: dev/block/MAJ:MIN).
 // Every mount is returned, in file order; pseudo file systems included.
-std::vector<MountEntry> ReadMountInfo(const std::filesystem::path& mountInfo = "/proc/self/mountinfo",
-                                      const std::filesystem::path& sysfs = "/sys");
+std::vector<MountEntry> ReadMountInfo(
+    const std::filesystem::path& mountInfo = "/proc/self/mountinfo", const std::filesystem::path& sysfs = "/sys");
 
 // The mounts that become drive letters: removable, USB, optical and network
 // mounts, one per device (the mount of the device's root preferred), sorted
 // by mount point.
-std::vector<MountEntry> DiscoverMounts(const std::filesystem::path& mountInfo = "/proc/self/mountinfo",
-                                       const std::filesystem::path& sysfs = "/sys");
+std::vector<MountEntry> DiscoverMounts(
+    const std::filesystem::path& mountInfo = "/proc/self/mountinfo", const std::filesystem::path& sysfs = "/sys");
 
 // What the table is built from. Defaults read the environment.
 struct VolumeOptions {
-    std::filesystem::path home;                 // empty: QarnHome()
-    std::optional<std::string> drivesOverride;  // nullopt: getenv("QARN_DRIVES")
-    bool useEnvironment = true;                 // false: drivesOverride only as given, no getenv
+    std::filesystem::path home; // empty: QarnHome()
+    std::optional<std::string> drivesOverride; // nullopt: getenv("QARN_DRIVES")
+    bool useEnvironment = true; // false: drivesOverride only as given, no getenv
     std::filesystem::path mountInfo = "/proc/self/mountinfo";
     std::filesystem::path sysfs = "/sys";
-    std::optional<bool> discover;               // nullopt: on unless an override is in force
+    std::optional<bool> discover; // nullopt: on unless an override is in force
     std::optional<std::filesystem::path> currentFolder; // host; nullopt: getcwd()
 
     static VolumeOptions FromEnvironment() { return {}; }
@@ -100,22 +100,22 @@ struct DiskSpace {
     uint64_t freeBytesToCaller = 0; // GetDiskFreeSpaceEx "available to the caller"
     uint64_t totalBytes = 0;
     uint64_t totalFreeBytes = 0;
-    uint32_t bytesPerSector = 512;  // GetDiskFreeSpace figures
+    uint32_t bytesPerSector = 512; // GetDiskFreeSpace figures
     uint32_t sectorsPerCluster = 8;
     uint64_t freeClusters = 0;
     uint64_t totalClusters = 0;
 };
 
 struct FolderEntry {
-    std::string name;      // as on disk
+    std::string name; // as on disk
     bool isFolder = false;
-    uint64_t size = 0;     // bytes, 0 for folders
+    uint64_t size = 0; // bytes, 0 for folders
     std::time_t modified = 0;
 };
 
 // How a path is about to be used.
 enum class Access {
-    Read,  // first existing of the layers; the writable location when none exists
+    Read, // first existing of the layers; the writable location when none exists
     Write, // the writable location; parent folders of the program folder's writable layer are created,
            // and a file found only in the real program folder is copied up first
 };
@@ -131,9 +131,9 @@ public:
     // arrived or left). The current folder is kept.
     void Reload();
 
-    std::vector<Drive> Drives() const;            // sorted by letter
+    std::vector<Drive> Drives() const; // sorted by letter
     std::optional<Drive> GetDrive(char letter) const; // either case
-    uint32_t LogicalDrives() const;               // bit 0 = A:, as GetLogicalDrives
+    uint32_t LogicalDrives() const; // bit 0 = A:, as GetLogicalDrives
 
     // GetDriveType of "X:\", "X:", "X:/" or "X" (either case); empty = the
     // current folder's drive. Any other text, an unmapped letter, or a fixed
@@ -149,8 +149,7 @@ public:
     // order when several do). From the first component that does not exist,
     // the rest is kept as given, so callers can create new files. Empty when
     // the letter has no root, for UNC paths, and for empty input.
-    std::optional<std::filesystem::path> ResolvePath(std::string_view windowsPath,
-                                                     Access access = Access::Read) const;
+    std::optional<std::filesystem::path> ResolvePath(std::string_view windowsPath, Access access = Access::Read) const;
 
     // True when the Windows path names an existing file / folder.
     bool FileExists(std::string_view windowsPath) const;
