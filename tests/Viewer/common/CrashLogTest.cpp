@@ -1,0 +1,103 @@
+#include "Viewer/common/CrashLog.h"
+
+#include "Platform/Volumes.h"
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using qarn::platform::Volumes;
+
+enum class Crash { NullWrite, Abort, FloatingPoint };
+
+// Runs a child that installs the handler and then fails as asked; returns
+// the signal that ended it (0 when it did not die of one).
+int CrashChild(Crash how)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (InstallCrashHandler() != 1)
+            _exit(3);
+        switch (how) {
+        case Crash::NullWrite: {
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+            break;
+        }
+        case Crash::Abort: std::abort();
+        case Crash::FloatingPoint: raise(SIGFPE); break;
+        }
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+class CrashLogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_logFolder = Volumes::Instance().GetDrive('C')->root / "QarnTech" / "Log";
+        std::filesystem::remove_all(m_logFolder);
+    }
+
+    std::string Log() const { return qarn::test::ReadFile(m_logFolder / "Crash.log"); }
+
+    std::filesystem::path m_logFolder;
+};
+
+const std::regex kRecord(
+    " \nQARNViewer Crash Output:\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d \n"
+    "\t Fault Reason: (SIG[A-Z]+) [^\n]* \n"
+    "\t Register String: [^\n]* \n"
+    "\t Stack Trace: \n"
+    "(\t 0x[0-9A-F]{16} \n)+");
+
+TEST_F(CrashLogTest, EachCrashAppendsOneWellFormedRecordAndStillDies)
+{
+    std::filesystem::create_directories(m_logFolder);
+    const struct {
+        Crash how;
+        int signal;
+        const char* name;
+    } cases[] = {
+        {Crash::NullWrite, SIGSEGV, "SIGSEGV"},
+        {Crash::Abort, SIGABRT, "SIGABRT"},
+        {Crash::FloatingPoint, SIGFPE, "SIGFPE"},
+    };
+    std::string expectedNames;
+    for (const auto& c : cases) {
+        EXPECT_EQ(CrashChild(c.how), c.signal) << c.name;
+        expectedNames += c.name;
+    }
+
+    // The file is exactly the three records, one after the other.
+    const std::string log = Log();
+    std::string names;
+    size_t covered = 0;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), kRecord); it != std::sregex_iterator(); ++it) {
+        EXPECT_EQ(static_cast<size_t>(it->position()), covered) << log;
+        covered += static_cast<size_t>(it->length());
+        names += (*it)[1].str();
+    }
+    EXPECT_EQ(covered, log.size()) << log;
+    EXPECT_EQ(names, expectedNames);
+}
+
+TEST_F(CrashLogTest, MissingLogFolderWritesNothingAndTheProcessStillDies)
+{
+    EXPECT_EQ(CrashChild(Crash::NullWrite), SIGSEGV);
+    EXPECT_FALSE(std::filesystem::exists(m_logFolder));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "Viewer/common/DriveList.h"
+
+#include "TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using qarn::platform::MountEntry;
+using qarn::platform::VolumeOptions;
+using qarn::platform::Volumes;
+
+class DriveListTest : public testing::Test {
+protected:
+    void SetUp() override { m_root = qarn::test::MakeTempFolder("drives"); }
+
+    // A drive table of "L=folder[,type]" entries whose folders exist unless
+    // listed as missing.
+    Volumes Table(const std::vector<std::string>& entries, const std::string& missing = "")
+    {
+        std::string table;
+        for (const std::string& entry : entries) {
+            const char letter = entry[0];
+            const std::string folder = (m_root / std::string(1, letter)).string();
+            if (missing.find(letter) == std::string::npos)
+                std::filesystem::create_directories(folder);
+            table += std::string(1, letter) + "=" + folder + entry.substr(1) + ";";
+        }
+        VolumeOptions options;
+        options.home = m_root;
+        options.drivesOverride = table;
+        options.useEnvironment = false;
+        options.discover = false;
+        return Volumes(options);
+    }
+
+    MountEntry UsbMount(char letter) const
+    {
+        MountEntry mount;
+        mount.mountPoint = (m_root / std::string(1, letter)).string();
+        mount.usb = true;
+        return mount;
+    }
+
+    static std::string TableLetters(const CDriveList& list)
+    {
+        return std::string(reinterpret_cast<const char*>(list.m_driveTable + 1), list.m_driveTable[0]);
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST_F(DriveListTest, CdUsbAndNetworkDrivesEnterTheTable)
+{
+    CDriveList list;
+    const std::vector<MountEntry> mounts = {MountEntry{}, UsbMount('E')};
+    list.EnumerateUsbDrives(Table({"C", "D,5", "E,3", "F,4"}), mounts);
+    EXPECT_EQ(TableLetters(list), "DEF");
+    EXPECT_EQ(list.m_strUsbLetter, "E");
+    EXPECT_EQ(list.m_usbLetters, std::vector<std::string>{"E"});
+    EXPECT_EQ(list.m_strCdLetter, "D");
+}
+
+TEST_F(DriveListTest, TheLastUsbDiskIsTheUsbLetter)
+{
+    CDriveList list;
+    list.EnumerateUsbDrives(Table({"C", "E,3", "F,2", "G,2"}), {UsbMount('E'), UsbMount('G')});
+    EXPECT_EQ(TableLetters(list), "EFG");
+    EXPECT_EQ(list.m_strUsbLetter, "G");
+    EXPECT_EQ(list.m_usbLetters, (std::vector<std::string>{"E", "G"}));
+    EXPECT_TRUE(list.m_strCdLetter.empty());
+}
+
+TEST_F(DriveListTest, DrivesWithoutARootAreLeftOut)
+{
+    CDriveList list;
+    list.EnumerateUsbDrives(Table({"C", "E,3", "F,4"}, "EF"), {UsbMount('E')});
+    EXPECT_EQ(list.m_driveTable[0], 0);
+    EXPECT_TRUE(list.m_usbLetters.empty());
+}
+
+} // namespace
