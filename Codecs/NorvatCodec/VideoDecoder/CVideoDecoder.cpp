@@ -171,7 +171,7 @@ int32_t CVideoDecoder::GetLastFrame(VideoFrameDesc* frame, int32_t left, int32_t
     if (frame->format != NORVATCODEC_FORMAT_YUV420 && frame->format != NORVATCODEC_FORMAT_YV12) {
         return 1;
     }
-    if (!UsableOutput(*frame)) {
+    if (frame->buffer == nullptr) {
         return 2;
     }
     if (!m_decoder) {
@@ -181,6 +181,9 @@ int32_t CVideoDecoder::GetLastFrame(VideoFrameDesc* frame, int32_t left, int32_t
     const bool whole = left <= 0 && right >= last.width && top <= 0 && bottom >= last.height;
     if (!whole) {
         return CopyCrop(last, *frame, left, right, top, bottom);
+    }
+    if (!UsableOutput(*frame)) {
+        return 2;
     }
     if (!Holds(*frame, PictureBytes(frame->format, frame->width, frame->height))) {
         return 1;

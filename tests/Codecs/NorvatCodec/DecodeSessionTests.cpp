@@ -1,0 +1,309 @@
+// Decode sessions of kinds 0 to 4 over streams encoded at test time.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "CodecTestStreams.h"
+#include "SessionRunner.h"
+#include "Codecs/NorvatCodec/NorvatCodec.h"
+
+using namespace codec_test;
+
+namespace {
+
+constexpr int kFrames = 5;
+constexpr double kMinimumPsnr = 30.0;
+
+enum class Coder { Mpeg4, Jpeg, H264, H263 };
+
+std::vector<Bytes> Encode(Coder coder, const std::vector<Picture>& pictures, int32_t keyFrameDistance = 12)
+{
+    switch (coder) {
+    case Coder::Mpeg4: return EncodeWithLibrary(0, pictures, keyFrameDistance);
+    case Coder::Jpeg: return EncodeWithLibrary(1, pictures);
+    case Coder::H264: return EncodeWithLibrary(4, pictures, keyFrameDistance);
+    default: return EncodeH263(pictures);
+    }
+}
+
+struct SessionCase {
+    std::string name;
+    NorvatCodecGuid guid;
+    Coder coder;
+    int32_t width, height;
+    int32_t downscale;
+    int32_t deliveredWidth, deliveredHeight;
+    bool stackedFields;  // the coded pictures hold two stacked fields
+    bool deinterlaced;   // the session delivers blended fields
+};
+
+void PrintTo(const SessionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class DecodeSession : public testing::TestWithParam<SessionCase> {};
+
+// Every delivered picture matches its source frame as the session should
+// render it, and the format record gives the delivered size.
+TEST_P(DecodeSession, DeliversEveryFrameCloseToItsSource)
+{
+    const SessionCase& c = GetParam();
+    const std::vector<Picture> sources = MakeSequence(c.width, c.height, kFrames);
+    std::vector<Picture> coded = sources;
+    if (c.stackedFields) {
+        for (Picture& picture : coded) {
+            picture = StackFields(picture);
+        }
+    }
+    SessionRunner runner;
+    runner.frames = Encode(c.coder, coded);
+    VideoFormatInfo format;
+    ASSERT_EQ(runner.Run(c.guid, c.downscale, format), 0);
+    EXPECT_EQ(format.width, c.deliveredWidth);
+    EXPECT_EQ(format.height, c.deliveredHeight);
+    EXPECT_EQ(format.chromaWidth, c.deliveredWidth / 2);
+    EXPECT_EQ(format.chromaHeight, c.deliveredHeight / 2);
+    EXPECT_EQ(format.rest[0], 0xAB) << "the rest of the record stays as it was";
+    ASSERT_EQ(runner.pictures.size(), size_t{kFrames});
+    for (int i = 0; i < kFrames; ++i) {
+        EXPECT_EQ(runner.frameNumbers[i], i);
+        const Picture expected = Convert(sources[i], c.deliveredWidth, c.deliveredHeight, c.deinterlaced ? 2 : 0);
+        EXPECT_GT(Psnr(runner.pictures[i], expected), kMinimumPsnr) << "frame " << i;
+    }
+}
+
+std::string CaseName(const testing::TestParamInfo<SessionCase>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllKinds, DecodeSession,
+    testing::Values(
+        SessionCase{"Mpeg4Cif", kMpeg4Guid, Coder::Mpeg4, 352, 288, 1, 352, 288, false, false},
+        SessionCase{"Mpeg4D1NotDownscaled", kMpeg4Guid, Coder::Mpeg4, 720, 576, 1, 720, 576, false, false},
+        SessionCase{"MjpegCif", kMjpegGuid, Coder::Jpeg, 352, 288, 1, 352, 288, false, false},
+        SessionCase{"MjpegVga", kMjpegGuid, Coder::Jpeg, 640, 480, 0, 640, 480, false, false},
+        SessionCase{"H263Cif", kH263Guid, Coder::H263, 352, 288, 1, 352, 288, false, false},
+        SessionCase{"H263Qcif", kH263Guid, Coder::H263, 176, 144, 1, 176, 144, false, false},
+        SessionCase{"H264Cif", kH264Guid, Coder::H264, 352, 288, 1, 352, 288, false, false},
+        SessionCase{"H264HdDownscaled", kH264Guid, Coder::H264, 1280, 720, 1, 704, 576, false, false},
+        SessionCase{"H264HdFullSize", kH264Guid, Coder::H264, 1280, 720, 0, 1280, 720, false, false},
+        SessionCase{"H264WideDownscaled", kH264Guid, Coder::H264, 800, 480, 1, 704, 480, false, false},
+        // Two stacked fields at 480 lines are interleaved, then blended.
+        SessionCase{"H263Fields480", kH263FieldsGuid, Coder::H263, 704, 480, 1, 704, 480, true, true},
+        // Below 480 lines the stacked picture is delivered as coded.
+        SessionCase{"H263FieldsCif", kH263FieldsGuid, Coder::H263, 352, 288, 1, 352, 288, false, false},
+        SessionCase{"DeinterlacedMpeg4At480", kDeinterlacedMpeg4Guid, Coder::Mpeg4, 704, 480, 1, 704, 480, false,
+                    true},
+        SessionCase{"DeinterlacedMpeg4At240", kDeinterlacedMpeg4Guid, Coder::Mpeg4, 352, 240, 1, 352, 240, false,
+                    false}),
+    CaseName);
+
+// Frames with the recorder's 16-byte blocks in front decode as the bare ones.
+TEST(DecodeSessionChunks, StripsRecorderBlocksInFrontOfFrames)
+{
+    const std::vector<Picture> sources = MakeSequence(352, 288, 3);
+    const Bytes frameHeader = {0x00, 0x00, 0x0B, 0x1F, 0x00, 0x00, 0x0B, 0x1F, 1, 2, 3, 4, 5, 6, 7, 8};
+    Bytes jpegMarkerBlock(16, 0x11);
+    jpegMarkerBlock[0] = 0xFF;
+    jpegMarkerBlock[1] = 0xD8;
+    const struct {
+        NorvatCodecGuid guid;
+        Coder coder;
+        std::vector<Bytes> prefixes;
+    } cases[] = {
+        {kH264Guid, Coder::H264, {frameHeader}},
+        {kMpeg4Guid, Coder::Mpeg4, {frameHeader, frameHeader}},  // a doubled header, then the header
+        {kMjpegGuid, Coder::Jpeg, {jpegMarkerBlock}},
+        {kMjpegGuid, Coder::Jpeg, {jpegMarkerBlock, jpegMarkerBlock}},
+    };
+    for (const auto& c : cases) {
+        SessionRunner runner;
+        for (const Bytes& frame : Encode(c.coder, sources)) {
+            Bytes wrapped;
+            for (const Bytes& prefix : c.prefixes) {
+                wrapped.insert(wrapped.end(), prefix.begin(), prefix.end());
+            }
+            wrapped.insert(wrapped.end(), frame.begin(), frame.end());
+            runner.frames.push_back(wrapped);
+        }
+        VideoFormatInfo format;
+        ASSERT_EQ(runner.Run(c.guid, 1, format), 0);
+        EXPECT_EQ(format.width, 352);
+        ASSERT_EQ(runner.pictures.size(), sources.size());
+        for (size_t i = 0; i < sources.size(); ++i) {
+            EXPECT_GT(Psnr(runner.pictures[i], sources[i]), kMinimumPsnr);
+        }
+    }
+}
+
+// A frame the decoder rejects gives one call without planes; the pass goes on
+// with the next frame and the next number.
+TEST(DecodeSessionFaults, CorruptAndFragmentedFramesDoNotStopThePass)
+{
+    const std::vector<Picture> sources = MakeSequence(352, 288, 6);
+    SessionRunner runner;
+    runner.frames = Encode(Coder::H264, sources, 1); // every frame a key frame
+    runner.frames[2] = Bytes(400, 0xFF);
+    const Bytes whole = runner.frames[4];
+    runner.frames[4] = Bytes(whole.begin(), whole.begin() + whole.size() / 3); // a cut frame
+    VideoFormatInfo format;
+    ASSERT_EQ(runner.Run(kH264Guid, 1, format), 0);
+    ASSERT_EQ(runner.frameNumbers, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(runner.pictures[2].bytes.empty()) << "a rejected frame has no planes";
+    for (int i : {0, 1, 3, 5}) {
+        EXPECT_GT(Psnr(runner.pictures[i], sources[i]), kMinimumPsnr) << "frame " << i;
+    }
+}
+
+TEST(DecodeSessionFaults, FirstFrameWithoutSizeFailsInitialize)
+{
+    SessionRunner runner;
+    runner.frames = {Bytes(100, 0x00)};
+    VideoFormatInfo format;
+    for (const NorvatCodecGuid& guid : {kMpeg4Guid, kMjpegGuid, kH263Guid, kH264Guid}) {
+        EXPECT_EQ(runner.Run(guid, 1, format), 1);
+    }
+    NorvatCodecWrapper* h = NorvatCodecWrapper_Create(kH264Guid);
+    EXPECT_EQ(NorvatCodecWrapper_Initialize(h, nullptr, 10, 1, 0, &format, nullptr, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(h), 1) << "no decoder after a failed Initialize";
+    EXPECT_EQ(NorvatCodecWrapper_Close(h), 0);
+}
+
+// Owns one initialised session for the tests below.
+class OpenSession : public testing::Test {
+protected:
+    void Open(const NorvatCodecGuid& guid, Coder coder, int32_t width, int32_t height, int32_t downscale)
+    {
+        sources = MakeSequence(width, height, 3);
+        runner.frames = Encode(coder, sources);
+        handle = NorvatCodecWrapper_Create(guid);
+        ASSERT_EQ(NorvatCodecWrapper_Initialize(handle, runner.frames[0].data(),
+                                                static_cast<int32_t>(runner.frames[0].size()), downscale, 0, &format,
+                                                &SessionRunner::Read, &runner, &SessionRunner::Deliver, &runner),
+                  0);
+        runner.deliveredWidth = format.width;
+        runner.deliveredHeight = format.height;
+    }
+
+    void TearDown() override { EXPECT_EQ(NorvatCodecWrapper_Close(handle), 0); }
+
+    std::vector<Picture> sources;
+    SessionRunner runner;
+    VideoFormatInfo format{};
+    NorvatCodecWrapper* handle = nullptr;
+};
+
+TEST_F(OpenSession, DownscaledSessionReportsSizesAndRereadsTheLastPicture)
+{
+    Open(kH264Guid, Coder::H264, 1280, 720, 1);
+    int32_t values[4] = {};
+    EXPECT_EQ(NorvatCodecWrapper_GetZoomInfo(handle, &values[0], &values[1], &values[2], &values[3]), 0);
+    EXPECT_EQ((std::vector<int32_t>(values, values + 4)), (std::vector<int32_t>{1280, 720, 704, 576}));
+    ASSERT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    EXPECT_EQ(runner.lastBufferSize, 921600) << "one byte per source pixel";
+
+    YuvPlanes planes{};
+    EXPECT_EQ(NorvatCodecWrapper_GetUpdatedImage(handle, &planes, 0, 0), 1)
+        << "an all-zero rectangle crops the whole picture, which does not fit";
+    ASSERT_EQ(NorvatCodecWrapper_SetZoomParams(handle, 0, 1280, 0, 720), 0);
+    ASSERT_EQ(NorvatCodecWrapper_GetUpdatedImage(handle, &planes, 0, 0), 0);
+    EXPECT_GT(Psnr(CopyPlanes(planes, 704, 576), Convert(sources.back(), 704, 576)), kMinimumPsnr);
+
+    // A rectangle of 704 × 576 source pixels comes out at full resolution.
+    ASSERT_EQ(NorvatCodecWrapper_SetZoomParams(handle, 100, 804, 50, 626), 0);
+    ASSERT_EQ(NorvatCodecWrapper_GetUpdatedImage(handle, &planes, 0, 0), 0);
+    Picture crop = BlankPicture(704, 576);
+    Picture source = sources.back();
+    VideoFrameDesc in = source.Desc();
+    VideoFrameDesc out = crop.Desc();
+    ASSERT_EQ(NorvatCodec_ProcessVideo(&in, &out, 0, 100, 50, 804, 626), 0);
+    EXPECT_GT(Psnr(CopyPlanes(planes, 704, 576), crop), kMinimumPsnr);
+}
+
+TEST_F(OpenSession, UndownscaledSessionHasNoUpdatedImage)
+{
+    Open(kMpeg4Guid, Coder::Mpeg4, 720, 576, 1);
+    int32_t values[4] = {0, 0, -5, -6};
+    EXPECT_EQ(NorvatCodecWrapper_GetZoomInfo(handle, &values[0], &values[1], &values[2], &values[3]), 0);
+    EXPECT_EQ((std::vector<int32_t>(values, values + 4)), (std::vector<int32_t>{720, 576, -5, -6}));
+    ASSERT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    YuvPlanes planes{};
+    NorvatCodecWrapper_SetZoomParams(handle, 0, 720, 0, 576);
+    EXPECT_EQ(NorvatCodecWrapper_GetUpdatedImage(handle, &planes, 0, 0), 1);
+}
+
+TEST_F(OpenSession, SecondInitializeFailsAndPassesRepeat)
+{
+    Open(kMjpegGuid, Coder::Jpeg, 352, 288, 1);
+    VideoFormatInfo again{};
+    EXPECT_EQ(NorvatCodecWrapper_Initialize(handle, runner.frames[0].data(),
+                                            static_cast<int32_t>(runner.frames[0].size()), 1, 0, &again, nullptr,
+                                            nullptr, nullptr, nullptr),
+              1);
+    ASSERT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    runner.next = 0;
+    ASSERT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    EXPECT_EQ(runner.frameNumbers, (std::vector<int32_t>{0, 1, 2, 0, 1, 2})) << "each pass counts from 0";
+}
+
+TEST_F(OpenSession, EmptyStreamEndsThePassAtOnce)
+{
+    Open(kH264Guid, Coder::H264, 352, 288, 1);
+    runner.next = runner.frames.size();
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    EXPECT_TRUE(runner.frameNumbers.empty()) << "no frame callback when the first read ends the pass";
+}
+
+TEST(DecodeSessionOverlongRead, ReadClaimingMoreThanTheBufferIsCut)
+{
+    struct Liar {
+        int calls = 0;
+        static int32_t Read(uint8_t* buffer, int32_t bufferSize, int32_t*, void* user)
+        {
+            auto& liar = *static_cast<Liar*>(user);
+            if (liar.calls++ > 0) {
+                return 0;
+            }
+            std::memset(buffer, 0x5A, static_cast<size_t>(bufferSize));
+            return bufferSize + 1000000;
+        }
+        static void Deliver(YuvPlanes* planes, int32_t, void*) { EXPECT_EQ(planes->first, nullptr); }
+    } liar;
+    const std::vector<Bytes> frames = EncodeWithLibrary(4, MakeSequence(352, 288, 1));
+    NorvatCodecWrapper* h = NorvatCodecWrapper_Create(kH264Guid);
+    VideoFormatInfo format{};
+    ASSERT_EQ(NorvatCodecWrapper_Initialize(h, frames[0].data(), static_cast<int32_t>(frames[0].size()), 1, 0, &format,
+                                            &Liar::Read, &liar, &Liar::Deliver, nullptr),
+              0);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(h), 0);
+    EXPECT_EQ(NorvatCodecWrapper_Close(h), 0);
+}
+
+// Synchronous decoding delivers 704 × 576 whatever the stream's size.
+TEST(DirectSession, DecodesEachFrameAtTheFixedSize)
+{
+    const std::vector<Picture> sources = MakeSequence(352, 288, 3);
+    const std::vector<Bytes> frames = EncodeWithLibrary(0, sources);
+    NorvatCodecWrapper* h = NorvatCodecWrapper_Create(kMpeg4Guid);
+    Picture out = BlankPicture(704, 576);
+    DecodeRequest request{frames[0].data(), static_cast<int32_t>(frames[0].size()), out.bytes.data(), 0, 0,
+                          static_cast<int32_t>(out.bytes.size())};
+    EXPECT_EQ(NorvatCodecWrapper_Decode(h, &request), 1) << "no decoder before DirectInit";
+    ASSERT_EQ(NorvatCodecWrapper_DirectInit(h), 0);
+    EXPECT_EQ(NorvatCodecWrapper_DirectInit(h), 1);
+    for (size_t i = 0; i < frames.size(); ++i) {
+        request.data = frames[i].data();
+        request.length = static_cast<int32_t>(frames[i].size());
+        ASSERT_EQ(NorvatCodecWrapper_Decode(h, &request), 0);
+        EXPECT_GT(Psnr(out, Convert(sources[i], 704, 576)), kMinimumPsnr);
+    }
+    request.outSize = 704 * 576; // smaller than a 4:2:0 picture
+    EXPECT_EQ(NorvatCodecWrapper_Decode(h, &request), 1);
+    EXPECT_EQ(NorvatCodecWrapper_Close(h), 0);
+}
+
+} // namespace
