@@ -67,6 +67,8 @@ struct CMultimediaTimer::Ticker {
     }
 };
 
+CMultimediaTimer::CMultimediaTimer() = default;
+
 CMultimediaTimer::~CMultimediaTimer()
 {
     if (m_running)

@@ -11,7 +11,7 @@
 
 class CMultimediaTimer : public CTimer {
 public:
-    CMultimediaTimer() = default;
+    CMultimediaTimer();
     ~CMultimediaTimer() override;
     CMultimediaTimer(const CMultimediaTimer&) = delete;
     CMultimediaTimer& operator=(const CMultimediaTimer&) = delete;

@@ -220,8 +220,10 @@ int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
         DropHalfFrame();
         m_firstFragment = p;
         m_frameLimit = uint64_t(p.frameSize) + p.fragmentCount;
-        if (m_frameLimit > kMaxFrameBytes)
+        if (m_frameLimit > kMaxFrameBytes) {
+            DropHalfFrame();
             return kPacketHeld;
+        }
         m_frame.reserve(static_cast<size_t>(m_frameLimit));
     } else if (m_frameLimit == 0) {
         return kPacketHeld; // a continuation without its first fragment

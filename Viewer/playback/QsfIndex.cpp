@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -14,6 +16,28 @@ constexpr uint32_t kPropertyScanObjects = 10;
 constexpr uint32_t kObjectProbeSize = 12;
 constexpr uint32_t kFilePropertyOffset = 8;
 constexpr uint32_t kPreviousTimeStart = 4000000000u;
+
+// Opens the sidecar, whose name may differ from the recording's in case.
+bool OpenSidecar(CRawFile& sidecar, const std::string& recordingPath)
+{
+    const std::string path = QsfSidecarPath(recordingPath);
+    if (sidecar.Open(path))
+        return true;
+    const std::filesystem::path wanted(path);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(wanted.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string want = wanted.filename().string();
+        const bool same = name.size() == want.size() &&
+                          std::equal(name.begin(), name.end(), want.begin(), [](char a, char b) {
+                              return std::tolower(static_cast<unsigned char>(a)) ==
+                                     std::tolower(static_cast<unsigned char>(b));
+                          });
+        if (same)
+            return sidecar.Open(entry.path().string());
+    }
+    return false;
+}
 
 struct ShortHead {
     uint16_t length = 0;
@@ -92,7 +116,7 @@ QsfIndex QsfIndexLoader::Load(bool sidecarFirst)
 bool QsfIndexLoader::LoadSidecar(QsfIndex& index)
 {
     CRawFile sidecar;
-    if (!sidecar.Open(QsfSidecarPath(m_path)))
+    if (!OpenSidecar(sidecar, m_path))
         return false;
     const size_t count = std::min<size_t>(sidecar.GetLength() / qsf::kIndexEntrySize, 0xFFFF);
     if (count == 0 || !ReadEntries(sidecar, count, index.entries))
@@ -184,7 +208,7 @@ bool QsfIndexLoader::ReadDurationField(uint8_t& version, uint32_t& duration)
 bool QsfIndexLoader::ReadSidecarLastTime(uint32_t& time)
 {
     CRawFile sidecar;
-    if (!sidecar.Open(QsfSidecarPath(m_path)) || sidecar.GetLength() < 4)
+    if (!OpenSidecar(sidecar, m_path) || sidecar.GetLength() < 4)
         return false;
     std::array<uint8_t, 4> bytes{};
     sidecar.Seek(-4, CRawFile::kEnd);

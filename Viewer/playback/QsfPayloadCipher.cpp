@@ -20,6 +20,8 @@ bool UsesAes(const QsfPayloadMode& mode)
 
 QsfPayloadCipher::QsfPayloadCipher() = default;
 QsfPayloadCipher::~QsfPayloadCipher() = default;
+QsfPayloadCipher::QsfPayloadCipher(QsfPayloadCipher&&) noexcept = default;
+QsfPayloadCipher& QsfPayloadCipher::operator=(QsfPayloadCipher&&) noexcept = default;
 
 void QsfPayloadCipher::EnsureScrambler()
 {

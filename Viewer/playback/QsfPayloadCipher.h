@@ -24,6 +24,8 @@ public:
     ~QsfPayloadCipher();
     QsfPayloadCipher(const QsfPayloadCipher&) = delete;
     QsfPayloadCipher& operator=(const QsfPayloadCipher&) = delete;
+    QsfPayloadCipher(QsfPayloadCipher&&) noexcept;
+    QsfPayloadCipher& operator=(QsfPayloadCipher&&) noexcept;
 
     // Create the cipher objects on first need.
     void EnsureScrambler();

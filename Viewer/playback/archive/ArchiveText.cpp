@@ -23,33 +23,6 @@ std::string Printf(const char* format, ...)
     return text;
 }
 
-std::string ToUpperAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
-
-std::string ToLowerAscii(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && ToUpperAscii(a) == ToUpperAscii(b);
-}
-
 std::optional<int> DigitsAt(std::string_view text, size_t offset, size_t count)
 {
     if (offset > text.size() || text.size() - offset < count || count == 0 || count > 9) {

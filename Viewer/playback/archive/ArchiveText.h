@@ -1,6 +1,9 @@
 #pragma once
 // Small text helpers of the archive: printf-style formatting of the layout's
-// fixed patterns, ASCII case changes and fixed-position number reads.
+// fixed patterns and fixed-position number reads. ASCII case changes are the
+// platform's (Platform/Text.h), included here for every user.
+
+#include "Platform/Text.h"
 
 #include <optional>
 #include <string>
@@ -9,10 +12,6 @@
 namespace qarn::playback {
 
 std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string ToUpperAscii(std::string_view text);
-std::string ToLowerAscii(std::string_view text);
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // The unsigned decimal number made of `count` digits at `offset`; empty
 // when the text is too short or a character there is no digit.

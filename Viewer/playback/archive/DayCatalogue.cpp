@@ -83,7 +83,7 @@ void clsFileManager::FileIntoDay(DayRecord& record, const std::string& folder, c
     if (!recording) {
         return;
     }
-    const std::string path = folder + ToLowerAscii(name);
+    const std::string path = folder + platform::text::LowerAscii(name);
     const bool repeatedForm = recording->repeated || IsRepeatedByHeader(path);
     record.hourFiles[2 * recording->hour + (repeatedForm ? 1 : 0)].push_back(path);
 }
@@ -102,7 +102,7 @@ clsFileManager::DayPosition clsFileManager::InsertDay(const std::string& dayName
 clsFileManager::DayPosition clsFileManager::FindDay(const std::string& dayName)
 {
     for (auto record = days.begin(); record != days.end(); ++record) {
-        if (EqualsIgnoringCase(record->name, dayName)) {
+        if (platform::text::EqualsNoCase(record->name, dayName)) {
             return record;
         }
     }
@@ -121,7 +121,7 @@ clsFileManager::DayPosition clsFileManager::FindNearestDay(std::string& dayName)
     }
     DayPosition taken = std::prev(days.end());
     for (auto record = days.begin(); record != days.end(); ++record) {
-        if (EqualsIgnoringCase(record->name, dayName) || record->name > dayName) {
+        if (platform::text::EqualsNoCase(record->name, dayName) || record->name > dayName) {
             taken = record;
             break;
         }
@@ -276,7 +276,7 @@ void clsFileManager::LoadChosenHour()
         return;
     }
     for (const std::string& path : currentDay->hourFiles[2 * hour + repeated]) {
-        if (path.size() < 3 || !IsDriveAllowed(ToUpperAscii(path.substr(0, 1))[0], cdOnly != 0)) {
+        if (path.size() < 3 || !IsDriveAllowed(platform::text::UpperAscii(path.substr(0, 1))[0], cdOnly != 0)) {
             continue;
         }
         const auto [folder, name] = SplitFolderAndName(path);

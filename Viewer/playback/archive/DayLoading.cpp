@@ -24,6 +24,17 @@ bool IsSamePosSeries(const std::string& headPath, const std::string& name)
     return headSeries && series && *headSeries == *series;
 }
 
+// The end of a file followed by one that starts at `next`: a second
+// earlier, but never before the file's own start nor past its own hour
+// (a second before 10:00:00 is 09:59:59, not a time of another slot).
+uint32_t SecondBefore(uint32_t next, uint32_t start)
+{
+    if (SlotOf(next) != SlotOf(start)) {
+        return SlotOf(start) * kSlotLength + kHourMs - 1'000;
+    }
+    return std::max(start, next >= 1'000 ? next - 1'000 : 0u);
+}
+
 long SortNumberOfPath(const std::string& path)
 {
     return PosSortNumberOf(SplitFolderAndName(path).second);
@@ -119,8 +130,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
             latestRepeated = (record.flagsA & kIndexRepeatedHour) != 0;
             const uint32_t start = SlotTimeOf(time->hour, time->minute, time->second, 0, latestRepeated);
             if (pending && pending->end == pending->start) {
-                // The previous file ends a second before this one starts, never before its own start.
-                pending->end = std::max(pending->start, start >= 1'000 ? start - 1'000 : 0u);
+                pending->end = SecondBefore(start, pending->start);
                 appendPending();
             }
             pending.reset();
@@ -158,11 +168,11 @@ std::string clsFileManager::FindIndexedRecording(const std::string& indexPath, i
 {
     const std::string dayPart = Printf("\\%s\\%04d%02d%02d\\", rootFolderName.c_str(), year, month, day);
     const std::string name = RecordingFileName(time.hour, time.minute, time.second, channel, repeatedForm);
-    const std::string lowerIndexPath = ToLowerAscii(indexPath);
+    const std::string lowerIndexPath = platform::text::LowerAscii(indexPath);
     const size_t cut = lowerIndexPath.find("\\qarntech");
     const std::string besideIndex = (cut == std::string::npos ? std::string() : lowerIndexPath.substr(0, cut))
         + dayPart + name;
-    const std::string allowedDrives = ToUpperAscii(driveList);
+    const std::string allowedDrives = platform::text::UpperAscii(driveList);
 
     for (char letter = kFirstDriveLetter; letter <= kLastDriveLetter; ++letter) {
         const std::string drive = std::string(1, letter) + ":";

@@ -85,13 +85,13 @@ std::string clsFileManager::FindFileForTime(int, int, int, int h, int m, int s, 
         });
         if (chosen != files.end()) {
             code = FM_FOUND;
-            path = ToUpperAscii(chosen->path);
+            path = platform::text::UpperAscii(chosen->path);
         } else {
             chosen = std::find_if(files.begin(), files.end(),
                                   [time](const FileRecord& file) { return time < file.start; });
             if (chosen != files.end()) {
                 code = FM_BEFORE_FILE;
-                path = ToUpperAscii(chosen->path);
+                path = platform::text::UpperAscii(chosen->path);
             } else {
                 chosen = std::prev(files.end());
                 code = FM_AFTER_LAST;

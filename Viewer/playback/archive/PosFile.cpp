@@ -32,7 +32,7 @@ pugi::xml_node FirstItemFromSecondChild(const pugi::xml_node& root, std::string_
         return {};
     }
     for (child = child.next_sibling(); child; child = child.next_sibling()) {
-        if (EqualsIgnoringCase(child.name(), name)) {
+        if (platform::text::EqualsNoCase(child.name(), name)) {
             return child;
         }
     }

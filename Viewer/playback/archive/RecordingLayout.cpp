@@ -44,7 +44,7 @@ std::string SidecarIndexPath(const std::string& recordingPath)
         return recordingPath + ".inx";
     }
     const std::string extension = recordingPath.substr(dot + 1);
-    const bool upper = !extension.empty() && ToUpperAscii(extension) == extension;
+    const bool upper = !extension.empty() && platform::text::UpperAscii(extension) == extension;
     return recordingPath.substr(0, dot + 1) + (upper ? "INX" : "inx");
 }
 
@@ -60,7 +60,7 @@ std::optional<RecordingName> ParseRecordingName(std::string_view name)
     if (!hour || !minute || !second || !channel || *hour > 23 || *minute > 59 || *second > 59 || *channel > 31) {
         return std::nullopt;
     }
-    const std::string tail = ToLowerAscii(name.substr(8));
+    const std::string tail = platform::text::LowerAscii(name.substr(8));
     if (tail != ".qsf" && tail != "d.qsf") {
         return std::nullopt;
     }

@@ -43,7 +43,7 @@ std::string clsFileManager::BaseFolder() const
 void clsFileManager::ListDrives(std::vector<std::string>& drives, int restrict, int useCdOnly) const
 {
     drives.clear();
-    const std::string current = ToUpperAscii(CurrentFolder());
+    const std::string current = platform::text::UpperAscii(CurrentFolder());
     for (char letter = kFirstDriveLetter; letter <= kLastDriveLetter; ++letter) {
         const std::string drive = std::string(1, letter) + ":";
         if (restrict == 1 && current.find(drive) == std::string::npos) {
@@ -145,7 +145,7 @@ int clsFileManager::FolderHasRecordings(const std::string& pattern)
             continue;   // names without an extension are no recordings; look on
         }
         const std::string extension = entry.name.substr(dot + 1);
-        if (EqualsIgnoringCase(extension, "qsf") || EqualsIgnoringCase(extension, "xml")) {
+        if (platform::text::EqualsNoCase(extension, "qsf") || platform::text::EqualsNoCase(extension, "xml")) {
             return 1;
         }
     }

@@ -109,7 +109,7 @@ int TimeLineCatalogue::LoadIndexFile(const FileList* fileList, int, const std::s
 bool TimeLineCatalogue::FindRecording(const std::string& dayFolder, const std::string& name) const
 {
     const std::string& root = clsFileManager::rootFolderName;
-    const std::string lowerIndexPath = ToLowerAscii(indexPath);
+    const std::string lowerIndexPath = platform::text::LowerAscii(indexPath);
     const size_t cut = lowerIndexPath.find("qarntech");
     const std::string indexLocation = cut == std::string::npos ? std::string() : lowerIndexPath.substr(0, cut);
     for (char letter = 'c'; letter <= 'x'; ++letter) {

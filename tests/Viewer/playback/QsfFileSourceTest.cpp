@@ -1,0 +1,370 @@
+// The recording file source and its index: open errors, index from sidecar,
+// block and rebuild, duration repair, and forward, backward and key-frame
+// reading driven by manual timer ticks.
+
+#include "Platform/Messages.h"
+#include "Viewer/playback/QsfFileSource.h"
+#include "Viewer/playback/StreamCommand.h"
+#include "Viewer/shell/PlayState.h"
+#include "Harness.h"
+#include "tests/support/qsf/QsfFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using qarn::platform::WM_SOURCE_BEGIN;
+using qarn::platform::WM_SOURCE_END;
+using qsftest::Layout;
+
+class SourceFixture : public testing::Test {
+protected:
+    // 10 frames 40 ms apart, a key frame every 3 (times 0, 120, 240, 360).
+    std::string MakeRecording(QsfRecordingLayout layout, int frames = 10, int fragments = 1)
+    {
+        writer = std::make_unique<QsfWriter>(std::move(layout));
+        qsftest::AddFrames(*writer, frames, 3, fragments);
+        return WriteRecording("source", writer->Build());
+    }
+    bool OpenAndStart(const std::string& path)
+    {
+        source.Attach(&owner);
+        if (!source.Open(path))
+            return false;
+        sink.demux = &demux;
+        demux.Open(&frames, nullptr, nullptr);
+        return source.Start(&sink, 0) == 1;
+    }
+    void Command(uint32_t type, const uint8_t* args, uint32_t extra = 0)
+    {
+        const uint8_t* bytes = nullptr;
+        int length = 0;
+        builder.Build(type, args, bytes, length);
+        ASSERT_EQ(source.Command(bytes, static_cast<size_t>(length), extra), 1);
+    }
+    void Resume()
+    {
+        const uint8_t go = 1;
+        Command(streamcmd::kPause, &go);
+    }
+    void TickUntilEnded(int limit = 200)
+    {
+        for (int i = 0; i < limit && !source.IsEnded(); ++i)
+            timers.Tick();
+    }
+
+    ManualTimerHost timers;
+    PlayState playState;
+    CQSFFileSource3 source{timers, &playState};
+    FakeOwner owner;
+    RecordingSink sink;
+    CQSFDemux demux;
+    FrameCollector frames;
+    StreamCommandBuilder builder;
+    std::unique_ptr<QsfWriter> writer;
+};
+
+TEST_F(SourceFixture, OpenErrorTexts)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* text;
+    };
+    std::vector<uint8_t> badTag(16, 0);
+    std::vector<uint8_t> unclosed = {0, 0, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const Case cases[] = {
+        {{1, 2, 3}, "File header corrupted 1\n"},
+        {badTag, "File header corrupted 2\n"},
+        {unclosed, "improperly closed file"},
+    };
+    for (const Case& c : cases) {
+        CQSFFileSource3 fresh(timers, &playState);
+        fresh.Attach(&owner);
+        EXPECT_EQ(fresh.Open(WriteRecording("bad", c.bytes)), 0);
+        EXPECT_EQ(fresh.GetLastErrorText(), c.text);
+    }
+    CQSFFileSource3 missing(timers, &playState);
+    EXPECT_EQ(missing.Open("/nonexistent/x.qsf"), 0);
+    EXPECT_EQ(missing.GetLastErrorText(), "/nonexistent/x.qsf File Open Error\n");
+    EXPECT_EQ(missing.Attach(nullptr), 0);
+    EXPECT_EQ(missing.GetLastErrorText(), "Invalid Window Handle");
+}
+
+TEST_F(SourceFixture, OversizedHeaderBlockIsRefusedAtStart)
+{
+    const auto bad = qsftest::MakeMalformed(qsftest::Malformed::HugeHeaderBlock);
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(WriteRecording("huge", bad.recording)), 1);
+    EXPECT_EQ(source.Start(&sink, 0), 0);
+    EXPECT_EQ(source.GetLastErrorText(), "File header corrupted 4\n");
+}
+
+TEST_F(SourceFixture, IndexFromSidecarBlockOrRebuild)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::BlockAndSidecar;
+    QsfWriter w(layout);
+    qsftest::AddFrames(w, 10, 3);
+    // A sidecar that differs from the block shows which one was used.
+    std::vector<uint8_t> sidecar = w.BuildSidecar();
+    sidecar.resize(16);
+    const std::string both = WriteRecording("both", w.Build(), sidecar);
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(both), 1);
+    EXPECT_EQ(source.Index().entries.size(), 2u);
+
+    const std::string blockOnly = WriteRecording("block", w.Build());
+    CQSFFileSource3 second(timers, &playState);
+    second.Attach(&owner);
+    ASSERT_EQ(second.Open(blockOnly), 1);
+    EXPECT_EQ(second.Index().entries, w.Index());
+
+    for (const auto broken : {qsftest::Malformed::IndexBlockBadTag, qsftest::Malformed::IndexBlockShort,
+                              qsftest::Malformed::IndexObjectPastEnd}) {
+        CQSFFileSource3 third(timers, &playState);
+        third.Attach(&owner);
+        ASSERT_EQ(third.Open(WriteRecording("broken", qsftest::MakeMalformed(broken).recording)), 1);
+        EXPECT_EQ(third.Index().tag, qsf::kTagIndexBlock) << qsftest::Name(broken);
+        EXPECT_EQ(third.Index().entries.size(), 2u) << qsftest::Name(broken); // 6 frames, key every 3
+    }
+}
+
+TEST_F(SourceFixture, RebuildKeepsOneEntryPerKeyTimeAndSkipsMakerFiller)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    layout.videoGuid = qsf::kMakerH264Guid;
+    QsfWriter w(layout);
+    w.AddPacket(qsftest::Packet(0, true, qsftest::Payload(10, 0)));
+    w.AddPacket(qsftest::Packet(0, true, qsftest::Payload(10, 0)));
+    w.AddPacket(qsftest::Packet(40, true, qsftest::Payload(297 - 9, 0))); // 297 bytes in all
+    w.AddPacket(qsftest::Packet(80, true, qsftest::Payload(10, 0)));
+    owner.guid = qsf::kMakerH264Guid;
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(WriteRecording("maker", w.Build())), 1);
+    ASSERT_EQ(source.Index().entries.size(), 2u);
+    EXPECT_EQ(source.Index().entries[1].time, 80u);
+
+    QsfRecordingLayout noKeys = Layout(18);
+    noKeys.index = QsfIndexPlacement::None;
+    QsfWriter k(noKeys);
+    k.AddPacket(qsftest::Packet(0, false, qsftest::Payload(10, 0)));
+    k.AddPacket(qsftest::Packet(40, false, qsftest::Payload(10, 0)));
+    CQSFFileSource3 second(timers, &playState);
+    second.Attach(&owner);
+    ASSERT_EQ(second.Open(WriteRecording("nokeys", k.Build())), 1);
+    EXPECT_TRUE(second.Index().entries.empty());
+    ASSERT_TRUE(OpenAndStart(WriteRecording("nokeys2", k.Build())));
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{0, 40}));
+}
+
+class DurationRepair : public SourceFixture, public testing::WithParamInterface<int> {};
+
+TEST_P(DurationRepair, ScannedDurationIsWrittenIntoAWritableFile)
+{
+    QsfRecordingLayout layout = Layout(static_cast<uint8_t>(GetParam()));
+    layout.closed = false;
+    const std::string path = MakeRecording(layout);
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(path), 1);
+    EXPECT_EQ(source.Duration(), 360u);
+    const std::string bytes = qarn::test::ReadFile(path);
+    const size_t at = GetParam() >= 16 ? 50 : 46;
+    EXPECT_EQ(static_cast<uint8_t>(bytes[at]), 360 & 0xFF);
+    EXPECT_EQ(static_cast<uint8_t>(bytes[at + 1]), 360 >> 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DurationRepair, testing::Values(15, 16));
+
+TEST_F(SourceFixture, ReadOnlyFileKeepsItsBytesAndPlaysWithTheScannedDuration)
+{
+    QsfRecordingLayout layout = Layout(16);
+    layout.closed = false;
+    const std::string path = MakeRecording(layout);
+    const std::string before = qarn::test::ReadFile(path);
+    chmod(path.c_str(), 0444);
+    // Root writes through read-only modes: check files as an ordinary user,
+    // who may pass through this process's folder.
+    chmod(qarn::test::ProcessFolder().c_str(), 0755);
+    const uid_t previous = setfsuid(geteuid() == 0 ? 65534 : geteuid());
+    source.Attach(&owner);
+    const int opened = source.Open(path);
+    setfsuid(previous);
+    ASSERT_EQ(opened, 1) << source.GetLastErrorText();
+    EXPECT_EQ(source.Duration(), 360u);
+    EXPECT_EQ(qarn::test::ReadFile(path), before);
+}
+
+TEST_F(SourceFixture, TruncatedLastPacketGivesTheLastCompleteOne)
+{
+    const auto bad = qsftest::MakeMalformed(qsftest::Malformed::TruncatedLastPacket);
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(WriteRecording("cut", bad.recording)), 1);
+    EXPECT_EQ(source.Duration(), 160u); // the 200 ms packet is cut
+}
+
+TEST_F(SourceFixture, SidecarStandsInForAMissingDuration)
+{
+    QsfRecordingLayout layout = Layout(16);
+    layout.closed = false;
+    QsfWriter w(layout);
+    qsftest::AddFrames(w, 10, 3);
+    std::vector<uint8_t> sidecar = w.BuildSidecar();
+    qsftest::Put32(sidecar, sidecar.size() - 4, 999);
+    source.Attach(&owner);
+    // The sidecar is named with upper-case letters beside a lower-case recording.
+    const std::string path = WriteRecording("sidecar", w.Build());
+    qarn::test::WriteFile(path.substr(0, path.size() - 3) + "INX", Text(sidecar));
+    ASSERT_EQ(source.Open(path), 1);
+    EXPECT_EQ(source.Duration(), 999u);
+}
+
+TEST_F(SourceFixture, ForwardReadingEndsWithASentMessageAndANullRecord)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None; // the file ends with its last packet
+    ASSERT_TRUE(OpenAndStart(MakeRecording(layout)));
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{0, 40, 80, 120, 160, 200, 240, 280, 320, 360}));
+    EXPECT_EQ(frames.frames.size(), 11u); // the first frame once more, not shown
+    EXPECT_EQ(sink.Ends(), 1);
+    EXPECT_EQ(owner.sent, (std::vector<uint32_t>{WM_SOURCE_END}));
+    EXPECT_EQ(source.Notify(CQSFSource::kNotifyResume), 0);
+}
+
+TEST_F(SourceFixture, ZeroLengthAtTheGrowingEndSetsLiveEnd)
+{
+    QsfRecordingLayout layout = Layout(18);
+    writer = std::make_unique<QsfWriter>(layout);
+    qsftest::AddFrames(*writer, 4, 2);
+    std::vector<uint8_t> file = writer->Build();
+    const size_t block = file.size() - (10 + 8 * writer->Index().size());
+    file.resize(block);
+    file.insert(file.end(), {0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_TRUE(OpenAndStart(WriteRecording("live", file)));
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(owner.liveEnd, 1);
+    EXPECT_TRUE(owner.sent.empty());
+    EXPECT_EQ(sink.PacketTimes(1).size(), 4u);
+}
+
+TEST_F(SourceFixture, SeekDeliversHiddenFramesUpToTheTarget)
+{
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18), 10, 2)));
+    Command(streamcmd::kStart, nullptr, 200);
+    // Key frame 120, then 160 hidden, 200 shown; each frame in two fragments.
+    EXPECT_EQ(sink.PacketTimes(0), (std::vector<uint32_t>{0, 0, 120, 120, 160, 160}));
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{200, 200}));
+    EXPECT_EQ(source.TakeFramesToTarget(), 3);
+    EXPECT_EQ(source.TakeFramesToTarget(), -1);
+
+    const uint8_t seekBefore[4] = {0, 0, 0, 0};
+    Command(streamcmd::kSeek, seekBefore);
+    EXPECT_EQ(source.IndexCursor(), 0);
+    EXPECT_EQ(source.TakeFramesToTarget(), 0);
+}
+
+TEST_F(SourceFixture, TargetBeyondTheDurationReadsToTheLastPacket)
+{
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
+    Command(streamcmd::kStart, nullptr, 100000);
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{360}));
+}
+
+TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
+{
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
+    Command(streamcmd::kStart, nullptr, 0);
+    sink.records.clear();
+    // Play backwards from 360: the group of 360, then 240..320, 120..200, 0..80.
+    const uint8_t args[5] = {0x68, 0x01, 0, 0, 0}; // 360, direction 0
+    Command(streamcmd::kPlay, args);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(sink.PacketTimes(1),
+              (std::vector<uint32_t>{360, 240, 280, 320, 120, 160, 200, 0, 40, 80}));
+    EXPECT_EQ(std::count(owner.posted.begin(), owner.posted.end(), WM_SOURCE_BEGIN), 1);
+    EXPECT_TRUE(source.IsEnded());
+    EXPECT_EQ(source.Notify(CQSFSource::kNotifyResume), 0);
+    EXPECT_EQ(source.GetLastKeyFlag(), 0);
+}
+
+TEST_F(SourceFixture, KeyFrameSteppingEndsOnTheLastEntry)
+{
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
+    Command(streamcmd::kStart, nullptr, 0);
+    sink.records.clear();
+    const uint8_t forwards[5] = {0, 0, 0, 0, 1};
+    Command(streamcmd::kStep, forwards);
+    Resume();
+    for (int i = 0; i < 3; ++i)
+        timers.Tick();
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{0, 120, 240}));
+    EXPECT_EQ(source.IndexCursor(), 3);
+    EXPECT_TRUE(source.IsEnded());
+    EXPECT_EQ(std::count(owner.posted.begin(), owner.posted.end(), WM_SOURCE_END), 1);
+
+    sink.records.clear();
+    const uint8_t backwards[5] = {0x68, 0x01, 0, 0, 0};
+    Command(streamcmd::kStep, backwards);
+    source.SetSkipCount(1);
+    Resume();
+    timers.Tick();
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{360, 120}));
+    EXPECT_EQ(source.IndexCursor(), 0);
+}
+
+TEST_F(SourceFixture, PauseAfterTheEndIsRefusedAndStopEndsTheTimer)
+{
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
+    Command(streamcmd::kStart, nullptr, 0);
+    EXPECT_TRUE(source.IsTimerRunning());
+    Resume();
+    TickUntilEnded();
+    const uint8_t pause = 0;
+    const uint8_t* bytes = nullptr;
+    int length = 0;
+    builder.Build(streamcmd::kPause, &pause, bytes, length);
+    EXPECT_EQ(source.Command(bytes, static_cast<size_t>(length), 0), 0);
+    EXPECT_FALSE(source.IsPaused());
+    source.Stop();
+    EXPECT_FALSE(source.IsTimerRunning());
+    EXPECT_EQ(timers.LiveTimers(), 0u);
+}
+
+TEST_F(SourceFixture, FileBeingWrittenTakesItsDurationFromTheIndex)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::Sidecar;
+    writer = std::make_unique<QsfWriter>(layout);
+    qsftest::AddFrames(*writer, 10, 3);
+    const std::string path = WriteRecording("writing", writer->Build(), writer->BuildSidecar());
+    const int writerFd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writerFd, 0);
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(path), 1);
+    if (!source.IsBeingWritten()) {
+        ::close(writerFd);
+        GTEST_SKIP() << "leases are not available here";
+    }
+    EXPECT_EQ(source.Duration(), 360u);
+    // Beyond the last key frame a file being written seeks to the one before.
+    const uint8_t far[4] = {0, 0, 0x10, 0};
+    Command(streamcmd::kSeek, far);
+    EXPECT_EQ(source.IndexCursor(), 2);
+    ::close(writerFd);
+}
+
+} // namespace
