@@ -123,7 +123,8 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
             m_frame(&planes, counter, m_frameUser);
         }
         ++counter;
-        std::fill(readBuffer.begin(), readBuffer.end(), 0);
+        // The rest of the buffer is still zero from before.
+        std::fill_n(readBuffer.begin(), length, uint8_t{0});
         info = 0;
         n = m_read(readBuffer.data(), readLimit, &info, m_readUser);
     }

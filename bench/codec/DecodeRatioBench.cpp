@@ -1,0 +1,146 @@
+// Decodes the same D1 H.264 and MPEG-4 streams through a NorvatCodecWrapper
+// session and through a plain libavcodec loop, and prints the time ratio.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
+#include "CodecTestStreams.h"
+#include "Codecs/NorvatCodec/NorvatCodec.h"
+
+using namespace codec_test;
+
+namespace {
+
+constexpr int kFrames = 60;
+
+struct Stream {
+    NorvatCodecGuid guid;
+    AVCodecID codec;
+    std::vector<Bytes> frames;
+};
+
+const Stream& StreamOf(int codec)
+{
+    static std::map<int, Stream> streams;
+    auto found = streams.find(codec);
+    if (found == streams.end()) {
+        const std::vector<Picture> pictures = MakeSequence(720, 576, kFrames);
+        Stream stream{codec == 4 ? kH264Guid : kMpeg4Guid, codec == 4 ? AV_CODEC_ID_H264 : AV_CODEC_ID_MPEG4,
+                      EncodeWithLibrary(codec, pictures, 30, 70)};
+        found = streams.emplace(codec, std::move(stream)).first;
+    }
+    return found->second;
+}
+
+struct Feed {
+    const Stream* stream;
+    size_t next = 0;
+    int pictures = 0;
+
+    static int32_t Read(uint8_t* buffer, int32_t bufferSize, int32_t*, void* user)
+    {
+        auto& feed = *static_cast<Feed*>(user);
+        if (feed.next >= feed.stream->frames.size()) {
+            return 0;
+        }
+        const Bytes& frame = feed.stream->frames[feed.next++];
+        const size_t length = std::min(frame.size(), static_cast<size_t>(bufferSize));
+        std::memcpy(buffer, frame.data(), length);
+        return static_cast<int32_t>(length);
+    }
+    static void Deliver(YuvPlanes* planes, int32_t, void* user)
+    {
+        static_cast<Feed*>(user)->pictures += planes->first != nullptr ? 1 : 0;
+    }
+};
+
+void SessionDecode(benchmark::State& state, int codec)
+{
+    const Stream& stream = StreamOf(codec);
+    for (auto _ : state) {
+        Feed feed{&stream};
+        NorvatCodecWrapper* handle = NorvatCodecWrapper_Create(stream.guid);
+        VideoFormatInfo format{};
+        NorvatCodecWrapper_Initialize(handle, stream.frames[0].data(), static_cast<int32_t>(stream.frames[0].size()),
+                                      1, 0, &format, &Feed::Read, &feed, &Feed::Deliver, &feed);
+        NorvatCodecWrapper_BeginDecode(handle);
+        NorvatCodecWrapper_Close(handle);
+        if (feed.pictures != kFrames) {
+            state.SkipWithError("session lost pictures");
+        }
+    }
+}
+
+void PlainDecode(benchmark::State& state, int codec)
+{
+    const Stream& stream = StreamOf(codec);
+    for (auto _ : state) {
+        const AVCodec* decoder = avcodec_find_decoder(stream.codec);
+        AVCodecContext* context = avcodec_alloc_context3(decoder);
+        context->thread_count = 1;
+        context->flags |= AV_CODEC_FLAG_LOW_DELAY;
+        avcodec_open2(context, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int pictures = 0;
+        for (const Bytes& data : stream.frames) {
+            av_new_packet(packet, static_cast<int>(data.size()));
+            std::memcpy(packet->data, data.data(), data.size());
+            avcodec_send_packet(context, packet);
+            av_packet_unref(packet);
+            while (avcodec_receive_frame(context, frame) == 0) {
+                ++pictures;
+            }
+        }
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&context);
+        if (pictures != kFrames) {
+            state.SkipWithError("libavcodec lost pictures");
+        }
+    }
+}
+
+// Keeps each run's time per iteration beside the console output.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Session/H264", SessionDecode, 4)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Plain/H264", PlainDecode, 4)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Session/MPEG4", SessionDecode, 0)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Plain/MPEG4", PlainDecode, 0)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* codec : {"H264", "MPEG4"}) {
+        const double session = reporter.times[std::string("Session/") + codec];
+        const double plain = reporter.times[std::string("Plain/") + codec];
+        if (plain > 0.0) {
+            std::printf("decode time ratio %s (session / libavcodec, D1, %d frames): %.3f\n", codec, kFrames,
+                        session / plain);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
