@@ -4,8 +4,10 @@ include(GoogleTest)
 set(QARN_TEST_ROOT ${CMAKE_BINARY_DIR}/test-env)
 file(MAKE_DIRECTORY ${QARN_TEST_ROOT})
 
-# Tests never see the user's settings, drives or runtime folder: the test main
-# makes a fresh folder per process below QARN_TEST_ROOT and points these there.
+# Tests never see the user's settings, drives or runtime folder. GoogleTest
+# programs get theirs from the test main (a fresh folder per process below
+# QARN_TEST_ROOT, see tests/support/TestEnvironment.h), because a list-valued
+# ENVIRONMENT does not survive test discovery; other tests get this list.
 set(QARN_TEST_ENVIRONMENT
   "QARN_TEST_ROOT=${QARN_TEST_ROOT}"
   "QARN_HOME=${QARN_TEST_ROOT}/unused-home"
@@ -35,7 +37,7 @@ function(qarn_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(props ENVIRONMENT "${QARN_TEST_ENVIRONMENT}" TIMEOUT ${T_TIMEOUT})
+  set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()

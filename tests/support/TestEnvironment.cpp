@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +17,15 @@ std::filesystem::path g_processFolder;
 
 void IsolateProcess(const char* programName)
 {
-    const char* root = std::getenv("QARN_TEST_ROOT");
-    std::filesystem::path base = root ? root : std::filesystem::temp_directory_path();
+    // CTest's ENVIRONMENT does not survive test discovery as a list, so the
+    // process sets its own fixed environment before anything reads it.
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("QARN_BIN_DIR", QARN_TEST_BIN_DIR, 1);
+
+    std::filesystem::path base = QARN_TEST_ROOT_DIR;
     std::filesystem::create_directories(base);
     std::string name = std::filesystem::path(programName).filename().string();
     std::string pattern = (base / (name + "-XXXXXX")).string();

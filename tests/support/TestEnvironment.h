@@ -5,9 +5,11 @@
 
 namespace qarn::test {
 
-// Gives the running test process a folder of its own below QARN_TEST_ROOT and
-// points QARN_HOME, QARN_DRIVES (C: only) and XDG_RUNTIME_DIR into it, so no
-// test ever reads or writes the user's settings, drives or sockets.
+// Gives the running test process a folder of its own below the build tree's
+// test root and points QARN_HOME, QARN_DRIVES (C: only) and XDG_RUNTIME_DIR
+// into it, so no test ever reads or writes the user's settings, drives or
+// sockets; also fixes TZ=UTC, LC_ALL=C.UTF-8, QT_QPA_PLATFORM=offscreen and
+// QARN_BIN_DIR for the process and every program it starts.
 void IsolateProcess(const char* programName);
 
 // The isolated folder of this process (empty before IsolateProcess).
