@@ -66,7 +66,7 @@ inline constexpr MessageId WM_APP = 0x8000;
 inline constexpr int BN_CLICKED = 0;
 inline constexpr int NM_CLICK = -2;
 
-// ---- Playback site window (Parts 2.101, 2.106, 2.122, 2.161) ---------------
+// ---- Playback site window ---------------
 inline constexpr MessageId WM_SITE_RESERVED1 = WM_USER + 1; // 0x401: returns 0, nothing else
 inline constexpr MessageId WM_SITE_OPEN_RESULT = WM_USER + 2; // 0x402 (0, value): bit 0 -> close with reason
 inline constexpr MessageId WM_SITE_RESERVED3 = WM_USER + 3; // 0x403: returns 0, nothing else
@@ -79,7 +79,7 @@ inline constexpr MessageId WM_SITE_CHANGE_FILE = WM_USER + 53; // 0x435 (previou
 inline constexpr uint32_t kCloseReasonAccessRefused = 0x01; // access password refused on the header
 inline constexpr uint32_t kCloseReasonDecodeFailed = 0x20; // decode session cannot start
 
-// ---- Main view of QarnViewer (Parts 0.6, 6.113-6.117) ------------------------
+// ---- Main view of QarnViewer ------------------------
 // WM_USER+200: a channel drew its first picture / first transaction
 // (channel, picture time or 0) -> OnFileOpenAndCommand.
 inline constexpr MessageId WM_FILE_OPEN_AND_COMMAND = WM_USER + 200; // 0x4C8
@@ -103,7 +103,7 @@ inline constexpr MessageId WM_GOTO_PACKED_TIME = 0x5220; // (SlotTime, row) -> O
 inline constexpr MessageId WM_TOGGLE_CHANNEL = 0x5221; // (camera, title state) -> ToggleChannel, returns 1
 inline constexpr MessageId WM_GOTO_EVENT_TIME = 0x5611; // (0, SlotTime) -> OnGoToEventTime, returns 0
 
-// Transport messages other programs send to the main view (Part 6.113); each returns 1.
+// Transport messages other programs send to the main view; each returns 1.
 inline constexpr MessageId WM_REMOTE_PLAY = 0x5608;
 inline constexpr MessageId WM_REMOTE_BACK_PLAY = 0x5609;
 inline constexpr MessageId WM_REMOTE_FORWARD_STEP = 0x560A;
@@ -116,13 +116,13 @@ inline constexpr MessageId WM_REMOTE_SPEED = 0x5610; // wParam slider position 0
 // The registered message of the single-instance hand-off (RegisterWindowMessage).
 inline constexpr const char* kStartMessageName = "POSCommandQarnViewer_v3.0";
 
-// ---- Skin buttons (Parts 7.102, 10.131) ------------------------------------------
+// ---- Skin buttons ------------------------------------------
 inline constexpr MessageId WM_SKINBUTTON_CLICK = WM_USER + 9992; // 11016 (0x2B08) (button, name)
 inline constexpr MessageId WM_SKINBUTTON_REPEAT = WM_USER + 9993; // 11017 (0x2B09) (0, name)
 inline constexpr MessageId WM_SKINBUTTON_RELEASE = WM_USER + 9994; // 11018 (0x2B0A) (0, name)
 inline constexpr MessageId WM_SKINBUTTON_SHOW = WM_USER + 9995; // 11019 (0x2B0B) (0, SW_SHOW 5 / SW_HIDE 0)
 
-// ---- Backup and copy pages (Parts 8.109-8.114, 8.202) ------------------------------
+// ---- Backup and copy pages ------------------------------
 inline constexpr MessageId WM_BACKUP_DONE = 11028; // 0x2B14: the copy/burn worker finished -> OnBackupDone
 inline constexpr MessageId WM_BACKUP_DEVICE_CHANGED = 11030; // 0x2B16: device change re-posted -> OnDeviceChanged
 inline constexpr MessageId WM_BACKUP_FAILED = 11031; // 0x2B17: burning failed -> OnBackupFailed
@@ -131,7 +131,7 @@ inline constexpr MessageId WM_BACKUP_FAILED = 11031; // 0x2B17: burning failed -
 inline constexpr MessageId WM_PROCESSING_PROGRESS = WM_USER + 2; // 1026: progress window, wParam percent
 inline constexpr MessageId WM_PIPELINE_TEARDOWN = WM_USER + 1; // 1025: Clarifex dialog's pipeline teardown
 
-// Radio-group protocol of the post-processing buttons (Part 10.13x).
+// Radio-group protocol of the post-processing buttons.
 inline constexpr MessageId WM_TEXTBUTTON_QUERY = 0x99A; // answered with kTextButtonAnswer
 inline constexpr MessageId WM_TEXTBUTTON_UNCHECK = 0x999;
 inline constexpr MessageId WM_IMAGEBUTTON_QUERY = 0x9A4; // answered with kImageButtonAnswer
