@@ -1,0 +1,89 @@
+#include "Viewer/display/VideoDraw.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+namespace {
+
+QColor FromColorRef(std::uint32_t colour)
+{
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+// The source rectangle as a top-down image of its own: the rows of a
+// bottom-up picture are counted from its last stored row.
+QImage SourceImage(const void* bits, const BitmapInfo& info, const QRect& source)
+{
+    const int rows = info.height < 0 ? -info.height : info.height;
+    const QImage stored(static_cast<const uchar*>(bits), info.width, rows, info.RowBytes(), QImage::Format_BGR888);
+    if (info.height < 0)
+        return stored.copy(source);
+    const QRect storedRect(source.left(), rows - 1 - source.bottom(), source.width(), source.height());
+    return stored.copy(storedRect).mirrored(false, true);
+}
+
+} // namespace
+
+CVideoDraw::~CVideoDraw()
+{
+    Close();
+}
+
+int CVideoDraw::Open(QWidget* window, int useDirectDraw)
+{
+    m_target = window;
+    m_mode = useDirectDraw == 1 && m_ddraw.Init() ? 1 : 0;
+    m_open = true;
+    return m_mode == 1 ? 1 : 0;
+}
+
+int CVideoDraw::Setup(QWidget* window, int /*videoWidth*/, int /*videoHeight*/, int /*fullScreen*/,
+                      int /*screenWidth*/, int /*screenHeight*/, int /*bitDepth*/, int /*overlay*/)
+{
+    m_target = window;
+    return 1;
+}
+
+int CVideoDraw::Draw(QPainter* dc, const PixelRect& destination, const PixelRect& source, const void* bits,
+                     const BitmapInfo& info, int /*useDirectDraw*/)
+{
+    if (!bits || !dc || info.bitCount != 24 || info.width <= 0 || info.height == 0)
+        return 1;
+    const int rows = info.height < 0 ? -info.height : info.height;
+    const QRect picture(0, 0, info.width, rows);
+    const QRect wanted = QRect(source.left, source.top, source.Width(), source.Height()).intersected(picture);
+    const QRect target(destination.left, destination.top, destination.Width(), destination.Height());
+    if (wanted.isEmpty() || target.isEmpty())
+        return 1;
+    dc->save();
+    dc->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    dc->drawImage(target, SourceImage(bits, info, wanted));
+    dc->restore();
+    return 1;
+}
+
+int CVideoDraw::DrawText(QPainter* dc, std::uint32_t colour, int x, int y, const QString& text)
+{
+    if (!dc)
+        return 0;
+    dc->setPen(FromColorRef(colour));
+    dc->drawText(x, y + QFontMetrics(dc->font()).ascent(), text);
+    return 1;
+}
+
+int CVideoDraw::IsFullScreen() const
+{
+    return m_mode == 1 ? m_ddraw.FullScreen() : 0;
+}
+
+void CVideoDraw::Close()
+{
+    if (m_mode == 1)
+        m_ddraw.Release();
+    m_open = false;
+    m_target = nullptr;
+    m_mode = 0;
+}
