@@ -32,16 +32,25 @@ QRgb At(const QImage& image, int x, int y)
     return image.pixel(x, y) | 0xFF000000u;
 }
 
-TEST(VideoDraw, StretchesTheWholePictureTopRowFirst)
+const QRgb kMagenta = qRgb(255, 0, 255);
+
+// The test picture drawn from `source` into `destination` of a magenta back
+// buffer of width x height.
+QImage DrawTestPicture(int width, int height, const PixelRect& destination, const PixelRect& source)
 {
-    QImage back(8, 4, QImage::Format_RGB32);
-    back.fill(Qt::magenta);
+    QImage back(width, height, QImage::Format_RGB32);
+    back.fill(kMagenta);
     const auto bits = TestBits();
     CVideoDraw drawer;
-    {
-        QPainter painter(&back);
-        EXPECT_EQ(drawer.Draw(&painter, {0, 0, 8, 4}, {0, 0, 4, 2}, bits.data(), {4, 2, 24}, 0), 1);
-    }
+    QPainter painter(&back);
+    EXPECT_EQ(drawer.Draw(&painter, destination, source, bits.data(), {4, 2, 24}, 0), 1);
+    painter.end();
+    return back;
+}
+
+TEST(VideoDraw, StretchesTheWholePictureTopRowFirst)
+{
+    const QImage back = DrawTestPicture(8, 4, {0, 0, 8, 4}, {0, 0, 4, 2});
     const QRgb expected[2][4] = {{kRed, kGreen, kBlue, kWhite}, {kBlack, kGrey, kYellow, kCyan}};
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x)
@@ -50,20 +59,13 @@ TEST(VideoDraw, StretchesTheWholePictureTopRowFirst)
 
 TEST(VideoDraw, DrawsOnlyTheSourceRectangleStretchedToTheDestination)
 {
-    QImage back(6, 6, QImage::Format_RGB32);
-    back.fill(Qt::magenta);
-    const auto bits = TestBits();
-    CVideoDraw drawer;
-    {
-        QPainter painter(&back);
-        drawer.Draw(&painter, {1, 1, 5, 5}, {2, 1, 4, 2}, bits.data(), {4, 2, 24}, 0); // bottom row, right half
-    }
-    EXPECT_EQ(At(back, 0, 0), qRgb(255, 0, 255));
+    const QImage back = DrawTestPicture(6, 6, {1, 1, 5, 5}, {2, 1, 4, 2}); // bottom row, right half
+    EXPECT_EQ(At(back, 0, 0), kMagenta);
     EXPECT_EQ(At(back, 1, 1), kYellow);
     EXPECT_EQ(At(back, 2, 4), kYellow);
     EXPECT_EQ(At(back, 3, 1), kCyan);
     EXPECT_EQ(At(back, 4, 4), kCyan);
-    EXPECT_EQ(At(back, 5, 5), qRgb(255, 0, 255));
+    EXPECT_EQ(At(back, 5, 5), kMagenta);
 }
 
 TEST(VideoDraw, NullBitsAndMissingContextsDrawNothing)
@@ -75,7 +77,7 @@ TEST(VideoDraw, NullBitsAndMissingContextsDrawNothing)
         QPainter painter(&back);
         EXPECT_EQ(drawer.Draw(&painter, {0, 0, 4, 4}, {0, 0, 4, 2}, nullptr, {4, 2, 24}, 0), 1);
     }
-    EXPECT_EQ(back.pixel(2, 2) | 0xFF000000u, qRgb(255, 0, 255));
+    EXPECT_EQ(back.pixel(2, 2) | 0xFF000000u, kMagenta);
     EXPECT_EQ(drawer.DrawText(nullptr, 0xFFFFFF, 0, 0, "x"), 0);
 }
 
@@ -162,8 +164,8 @@ TEST(BitmapResources, DrawingWithoutASizeUsesThePicturesOwn)
         banner.Draw(0, 0, 0, 0, &painter);
     }
     EXPECT_EQ(At(back, 639, 26), kBlack) << "the banner's rule along its bottom";
-    EXPECT_EQ(At(back, 640, 26), qRgb(255, 0, 255));
-    EXPECT_EQ(At(back, 10, 30), qRgb(255, 0, 255));
+    EXPECT_EQ(At(back, 640, 26), kMagenta);
+    EXPECT_EQ(At(back, 10, 30), kMagenta);
     EXPECT_EQ(At(back, 630, 2), kWhite);
 }
 
