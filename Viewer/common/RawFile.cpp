@@ -1,9 +1,25 @@
 #include "Viewer/common/RawFile.h"
 
+#include "Platform/Volumes.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Windows paths resolve through the drive table; a host path (starting with
+// '/') is taken as it is.
+std::string HostPathOf(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path);
+    return host ? host->string() : std::string();
+}
+
+} // namespace
 
 int CRawFile::Open(const std::string& path)
 {
@@ -19,7 +35,10 @@ int CRawFile::OpenWith(const std::string& path, int flags)
 {
     // A second open must not leak the first handle.
     Close();
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    const std::string host = HostPathOf(path);
+    if (host.empty())
+        return 0;
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat info{};

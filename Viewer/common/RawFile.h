@@ -6,7 +6,8 @@
 // A thin file handle through which recordings are read. Opening shares the
 // file with writers, so a recording can be read while the recorder writes it.
 // Paths are in Windows form ("C:\QarnTech\...") and resolve through the drive
-// table. Failures are results, never exceptions.
+// table; a path starting with '/' is a host path. Failures are results,
+// never exceptions.
 class CRawFile {
 public:
     enum SeekMethod { kBegin = 0, kCurrent = 1, kEnd = 2 };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,7 +18,7 @@ namespace {
 
 using qarn::platform::Volumes;
 
-enum class Crash { NullWrite, Abort, FloatingPoint };
+enum class Crash { ProtectedWrite, Abort, FloatingPoint };
 
 // Runs a child that installs the handler and then fails as asked; returns
 // the signal that ended it (0 when it did not die of one).
@@ -28,9 +29,9 @@ int CrashChild(Crash how)
         if (InstallCrashHandler() != 1)
             _exit(3);
         switch (how) {
-        case Crash::NullWrite: {
-            volatile int* volatile nowhere = nullptr;
-            *nowhere = 1;
+        case Crash::ProtectedWrite: {
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(page) = 1;
             break;
         }
         case Crash::Abort: std::abort();
@@ -71,7 +72,7 @@ TEST_F(CrashLogTest, EachCrashAppendsOneWellFormedRecordAndStillDies)
         int signal;
         const char* name;
     } cases[] = {
-        {Crash::NullWrite, SIGSEGV, "SIGSEGV"},
+        {Crash::ProtectedWrite, SIGSEGV, "SIGSEGV"},
         {Crash::Abort, SIGABRT, "SIGABRT"},
         {Crash::FloatingPoint, SIGFPE, "SIGFPE"},
     };
@@ -96,7 +97,7 @@ TEST_F(CrashLogTest, EachCrashAppendsOneWellFormedRecordAndStillDies)
 
 TEST_F(CrashLogTest, MissingLogFolderWritesNothingAndTheProcessStillDies)
 {
-    EXPECT_EQ(CrashChild(Crash::NullWrite), SIGSEGV);
+    EXPECT_EQ(CrashChild(Crash::ProtectedWrite), SIGSEGV);
     EXPECT_FALSE(std::filesystem::exists(m_logFolder));
 }
 

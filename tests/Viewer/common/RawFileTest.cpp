@@ -1,5 +1,6 @@
 #include "Viewer/common/RawFile.h"
 
+#include "Platform/Volumes.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +15,14 @@ class RawFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = qarn::test::MakeTempFolder("rawfile");
+        m_folder = qarn::platform::Volumes::Instance().GetDrive('C')->root / "Raw";
+        std::filesystem::remove_all(m_folder);
         ASSERT_TRUE(qarn::test::WriteFile(m_folder / "data.bin", "0123456789abcdefghij"));
     }
 
-    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
+    // The Windows path that callers give, and the host file behind it.
+    static std::string PathOf(const std::string& name) { return "C:\\raw\\" + name; }
+    std::string HostOf(const std::string& name) const { return (m_folder / name).string(); }
 
     std::filesystem::path m_folder;
 };
@@ -35,7 +39,8 @@ TEST_F(RawFileTest, ClosedOrMissingFileGivesZerosAndKeepsTheBuffer)
     EXPECT_EQ(file.Open(PathOf("missing.bin")), 0);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_TRUE(file.GetPath().empty());
-    EXPECT_EQ(file.Open(m_folder.string()), 0); // a folder is not a file
+    EXPECT_EQ(file.Open("C:\\Raw"), 0); // a folder is not a file
+    EXPECT_EQ(file.Open("Q:\\data.bin"), 0); // a letter without a drive
 }
 
 TEST_F(RawFileTest, ReadsInStepsUntilAShortRead)
@@ -84,7 +89,7 @@ TEST_F(RawFileTest, SeekReturnsTheDistanceNotThePosition)
 
 TEST_F(RawFileTest, FileBeyondFourGigabytesReportsItsLowBits)
 {
-    const std::string path = PathOf("big.bin");
+    const std::string path = HostOf("big.bin");
     const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     const bool sized = ::ftruncate(fd, (1LL << 32) + 10) == 0;
@@ -92,18 +97,17 @@ TEST_F(RawFileTest, FileBeyondFourGigabytesReportsItsLowBits)
     if (!sized)
         GTEST_SKIP() << "no sparse files here";
     CRawFile file;
-    ASSERT_EQ(file.Open(path), 1);
+    ASSERT_EQ(file.Open(path), 1); // a host path is taken as it is
     EXPECT_EQ(file.GetLength(), 10u);
     EXPECT_EQ(file.Seek(0, CRawFile::kEnd), 0);
 }
 
 TEST_F(RawFileTest, FileThatAWriterHoldsOpenCanBeRead)
 {
-    const std::string path = PathOf("data.bin");
-    const int writer = ::open(path.c_str(), O_WRONLY | O_APPEND);
+    const int writer = ::open(HostOf("data.bin").c_str(), O_WRONLY | O_APPEND);
     ASSERT_GE(writer, 0);
     CRawFile file;
-    ASSERT_EQ(file.Open(path), 1);
+    ASSERT_EQ(file.Open(PathOf("DATA.BIN")), 1); // names match without regard to case
     ASSERT_EQ(::write(writer, "KLMN", 4), 4);
     EXPECT_EQ(file.GetLength(), 24u);
     EXPECT_EQ(file.Seek(20, CRawFile::kBegin), 20);
