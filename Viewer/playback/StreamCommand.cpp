@@ -172,7 +172,8 @@ int StreamCommandBuilder::Build(uint32_t type, const uint8_t* arguments, const u
     head.U32(0);
     head.U32(static_cast<uint32_t>(bytes.size()));
     std::memcpy(m_buffer.data(), head.Data().data(), streamcmd::kHeadSize);
-    std::memcpy(m_buffer.data() + streamcmd::kHeadSize, bytes.data(), bytes.size());
+    if (!bytes.empty())
+        std::memcpy(m_buffer.data() + streamcmd::kHeadSize, bytes.data(), bytes.size());
     length = static_cast<int>(streamcmd::kHeadSize + bytes.size());
     m_lastType = static_cast<int>(type);
     return 1;
