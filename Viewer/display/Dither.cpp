@@ -107,17 +107,22 @@ void FastEight(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint
     const __m128i green = _mm_add_epi16(_mm_mulhi_epi16(u, _mm_set1_epi16(static_cast<short>(kGreenU))),
                                         _mm_mulhi_epi16(v, _mm_set1_epi16(static_cast<short>(kGreenV))));
 
-    alignas(16) std::uint8_t b[16];
-    alignas(16) std::uint8_t g[16];
-    alignas(16) std::uint8_t r[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(b), _mm_packus_epi16(_mm_adds_epi16(y, blue), zero));
-    _mm_store_si128(reinterpret_cast<__m128i*>(g), _mm_packus_epi16(_mm_adds_epi16(y, green), zero));
-    _mm_store_si128(reinterpret_cast<__m128i*>(r), _mm_packus_epi16(_mm_adds_epi16(y, red), zero));
-    for (int i = 0; i < 8; ++i) {
-        out[3 * i] = b[i];
-        out[3 * i + 1] = g[i];
-        out[3 * i + 2] = r[i];
-    }
+    const __m128i b = _mm_packus_epi16(_mm_adds_epi16(y, blue), zero);
+    const __m128i g = _mm_packus_epi16(_mm_adds_epi16(y, green), zero);
+    const __m128i r = _mm_packus_epi16(_mm_adds_epi16(y, red), zero);
+    // Eight pixels as 32-bit words B, G, R, 0, then packed into 24 bytes.
+    const __m128i blueGreen = _mm_unpacklo_epi8(b, g);
+    const __m128i redZero = _mm_unpacklo_epi8(r, zero);
+    alignas(16) std::uint32_t pixel[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixel), _mm_unpacklo_epi16(blueGreen, redZero));
+    _mm_store_si128(reinterpret_cast<__m128i*>(pixel + 4), _mm_unpackhi_epi16(blueGreen, redZero));
+    const auto p = [&pixel](int i) { return static_cast<std::uint64_t>(pixel[i]); };
+    const std::uint64_t words[3] = {
+        p(0) | p(1) << 24 | p(2) << 48,
+        p(2) >> 16 | p(3) << 8 | p(4) << 32 | p(5) << 56,
+        p(5) >> 8 | p(6) << 16 | p(7) << 40,
+    };
+    std::memcpy(out, words, sizeof words);
 }
 #endif
 
