@@ -1,0 +1,126 @@
+// The camera maker's H.264 path end to end: through libNorvatCodec.so's
+// exports, a kind-5 session and the playback library beside it.
+
+#include "CameraSessionHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+using namespace hiktest;
+using namespace std::chrono_literals;
+
+class CameraSessionTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_stream = new TestStream(MakeTestStream(15)); }
+    static void TearDownTestSuite() { delete s_stream; }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(s_stream->pictures.empty());
+        m_handle = NorvatCodecWrapper_Create(kCameraGuid);
+        ASSERT_NE(m_handle, nullptr);
+    }
+
+    void TearDown() override
+    {
+        if (m_handle) {
+            EXPECT_EQ(NorvatCodecWrapper_Close(m_handle), 0);
+        }
+    }
+
+    int32_t Initialize(ChunkFeed& feed)
+    {
+        return NorvatCodecWrapper_Initialize(m_handle, s_stream->header.data(),
+                                             static_cast<int32_t>(s_stream->header.size()), 0, 0, &m_format,
+                                             &ChunkFeed::Read, &feed, m_pictures.Callback(), &m_pictures);
+    }
+
+    static TestStream* s_stream;
+    NorvatCodecWrapper* m_handle = nullptr;
+    VideoFormatInfo m_format {};
+    PictureCollector m_pictures { 352, 288 };
+};
+
+TestStream* CameraSessionTest::s_stream = nullptr;
+
+TEST_F(CameraSessionTest, RecordedStreamCutAnywhereDecodesToEveryPictureWithItsTime)
+{
+    int32_t kind = -1;
+    ASSERT_EQ(NorvatCodecWrapper_GetCompressionType(m_handle, &kind), 0);
+    EXPECT_EQ(kind, NORVATCODEC_KIND_CAMERA_H264);
+    ChunkFeed feed(RecordedChunks(*s_stream, 11, 3000));
+    ASSERT_EQ(Initialize(feed), 0);
+    EXPECT_EQ(m_format.width, 352);
+    EXPECT_EQ(m_format.height, 288);
+    EXPECT_EQ(m_format.chromaWidth, 176);
+    EXPECT_EQ(m_format.chromaHeight, 144);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
+    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    std::this_thread::sleep_for(300ms);
+    ExpectWholeStream(*s_stream, m_pictures.Take());
+}
+
+TEST_F(CameraSessionTest, ClearBufferRestartsTheNumbering)
+{
+    ChunkFeed feed(RecordedChunks(*s_stream, 12, 800));
+    ASSERT_EQ(Initialize(feed), 0);
+    ASSERT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
+    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    std::this_thread::sleep_for(300ms);
+    m_pictures.Take();
+
+    EXPECT_EQ(NorvatCodecWrapper_ClearBuffer(m_handle), 0);
+    feed.Restart();
+    ASSERT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
+    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    std::this_thread::sleep_for(300ms);
+    ExpectWholeStream(*s_stream, m_pictures.Take());
+}
+
+TEST_F(CameraSessionTest, CloseFromAnotherThreadDuringAPassReturnsPromptly)
+{
+    ChunkFeed feed(RecordedChunks(*s_stream, 13, 2000), true);
+    ASSERT_EQ(Initialize(feed), 0);
+    auto pass = std::async(std::launch::async, [&] { return NorvatCodecWrapper_BeginDecode(m_handle); });
+    ASSERT_TRUE(m_pictures.WaitFor(20));
+    auto close = std::async(std::launch::async, [handle = std::exchange(m_handle, nullptr)] {
+        return NorvatCodecWrapper_Close(handle);
+    });
+    ASSERT_EQ(close.wait_for(10s), std::future_status::ready) << "Close hangs";
+    EXPECT_EQ(close.get(), 0);
+    ASSERT_EQ(pass.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(pass.get(), 0);
+}
+
+TEST_F(CameraSessionTest, PicturesOfAnotherSizeThanTheHeaderSaysAreSkipped)
+{
+    Bytes header = hikstream::FileHeader(704, 576);
+    std::vector<Bytes> chunks = RecordedChunks(*s_stream, 14, 5000);
+    chunks[0] = header;
+    ChunkFeed feed(chunks);
+    ASSERT_EQ(NorvatCodecWrapper_Initialize(m_handle, header.data(), static_cast<int32_t>(header.size()), 0, 0,
+                                            &m_format, &ChunkFeed::Read, &feed, m_pictures.Callback(), &m_pictures),
+              0);
+    EXPECT_EQ(m_format.width, 704);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
+    std::this_thread::sleep_for(500ms);
+    EXPECT_TRUE(m_pictures.Take().empty());
+}
+
+TEST_F(CameraSessionTest, ChunkTooShortForThePictureSizeFailsInitialize)
+{
+    ChunkFeed feed({});
+    const Bytes shortChunk(s_stream->header.begin(), s_stream->header.begin() + 30);
+    EXPECT_EQ(NorvatCodecWrapper_Initialize(m_handle, shortChunk.data(), static_cast<int32_t>(shortChunk.size()), 0,
+                                            0, &m_format, &ChunkFeed::Read, &feed, m_pictures.Callback(),
+                                            &m_pictures),
+              1);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 1);
+}
+
+} // namespace
