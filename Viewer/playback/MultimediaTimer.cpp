@@ -77,13 +77,12 @@ CMultimediaTimer::~CMultimediaTimer()
 
 int CMultimediaTimer::Start(unsigned periodMs)
 {
+    std::lock_guard lock(RegistryLock());
     if (m_running)
         return 0;
-    const uint32_t id = SetSystemTimer(periodMs);
-    if (id == 0)
-        return 0;
+    const uint32_t id = g_nextTimerId++;
+    m_ticker = std::make_unique<Ticker>(id, periodMs);
     m_timerId = id;
-    std::lock_guard lock(RegistryLock());
     Registry()[id] = this;
     m_running = 1;
     return 1;
@@ -91,31 +90,19 @@ int CMultimediaTimer::Start(unsigned periodMs)
 
 int CMultimediaTimer::Stop()
 {
-    if (!m_running)
-        return 1;
+    std::unique_ptr<Ticker> stopping;
     {
         // Waits for a tick in progress; later ticks find nothing.
         std::lock_guard lock(RegistryLock());
+        if (!m_running)
+            return 1;
         Registry().erase(m_timerId);
+        stopping = std::move(m_ticker);
+        m_running = 0;
+        m_timerId = 0;
     }
-    if (!KillSystemTimer(m_timerId))
-        return 0;
-    m_running = 0;
-    m_timerId = 0;
+    stopping.reset(); // joins the thread outside the lock its ticks take
     return 1;
-}
-
-uint32_t CMultimediaTimer::SetSystemTimer(unsigned periodMs)
-{
-    const uint32_t id = g_nextTimerId++;
-    m_ticker = std::make_unique<Ticker>(id, periodMs);
-    return id;
-}
-
-bool CMultimediaTimer::KillSystemTimer(uint32_t)
-{
-    m_ticker.reset();
-    return true;
 }
 
 void CMultimediaTimer::MultimediaTimerProc(uint32_t timerId)

@@ -3,7 +3,8 @@
 // CMultimediaTimer: a periodic timer whose ticks run on a timer thread. While
 // a tick runs, the process-wide registry lock is held, so that Stop (which
 // takes the same lock) returns only when no tick of the timer is running.
-// The lock is recursive: a tick may stop its own or another timer.
+// The lock is recursive: a tick may stop its own or another timer. A derived
+// class stops the timer in its own destructor, before its members go.
 
 #include "Viewer/playback/Timer.h"
 
@@ -22,12 +23,6 @@ public:
     // The tick of a system timer: looks the identifier up and calls OnTimer
     // under the registry lock. Unknown identifiers do nothing.
     static void MultimediaTimerProc(uint32_t timerId);
-
-protected:
-    // The system timer: a periodic thread; 0 when it cannot be started.
-    virtual uint32_t SetSystemTimer(unsigned periodMs);
-    // True when the system timer was killed (its thread stopped).
-    virtual bool KillSystemTimer(uint32_t timerId);
 
 private:
     struct Ticker;

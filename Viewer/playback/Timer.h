@@ -4,6 +4,7 @@
 // share this base: CMultimediaTimer (ticks on a timer thread of its own) and
 // CStdTimer (ticks on the owner's thread, from its event loop).
 
+#include <atomic>
 #include <cstdint>
 
 class CTimer {
@@ -16,6 +17,6 @@ public:
     virtual void OnTimer() {}
 
 protected:
-    int m_running = 0;
+    std::atomic<int> m_running{0};
     uint32_t m_timerId = 0;
 };
