@@ -114,11 +114,12 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
         return;
     }
     FileList& files = channelFiles[channel];
-    std::optional<FileRecord> pending;
+    FileRecord pending;
+    bool isPending = false;
     bool latestRepeated = false;
-    auto appendPending = [&files, &pending]() {
-        files.push_back(std::move(*pending));
-        pending.reset();
+    auto appendPending = [&files, &pending, &isPending]() {
+        files.push_back(std::move(pending));
+        isPending = false;
     };
 
     for (const HourIndexRecord& record : ParseHourIndex(*bytes)) {
@@ -129,35 +130,31 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
         if (record.flagsA & kIndexFileStart) {
             latestRepeated = (record.flagsA & kIndexRepeatedHour) != 0;
             const uint32_t start = SlotTimeOf(time->hour, time->minute, time->second, 0, latestRepeated);
-            if (pending && pending->end == pending->start) {
-                pending->end = SecondBefore(start, pending->start);
+            if (isPending && pending.end == pending.start) {
+                pending.end = SecondBefore(start, pending.start);
                 appendPending();
             }
-            pending.reset();
-            const std::string path = FindIndexedRecording(indexPath, channel, *time, latestRepeated);
-            if (!path.empty()) {
-                pending = FileRecord{path, start, start};
-            }
+            pending = FileRecord{FindIndexedRecording(indexPath, channel, *time, latestRepeated), start, start};
+            isPending = !pending.path.empty();
         }
         if (record.flagsA & kIndexFileEnd) {
             const uint32_t end = SlotTimeOf(time->hour, time->minute, time->second, 0, latestRepeated);
-            if (pending && pending->start != end) {
-                pending->end = end;
+            if (isPending && pending.start != end) {
+                pending.end = end;
                 appendPending();
             }
-            pending.reset();
+            isPending = false;
         }
     }
-    if (pending) {
+    if (isPending) {
         // A file without an end record: still being written when it lies in
         // the current hour of today, else cut short (ends with its hour).
         const platform::LocalTime now = m_clock->Now();
         const bool today = now.year == year && now.month == month && now.day == day;
-        if (today && SlotOf(pending->start) / 2 == static_cast<uint32_t>(now.hour)) {
-            pending->end = std::max(pending->start, SlotTimeOf(now.hour, now.minute, now.second, 0,
-                                                               latestRepeated));
+        if (today && SlotOf(pending.start) / 2 == static_cast<uint32_t>(now.hour)) {
+            pending.end = std::max(pending.start, SlotTimeOf(now.hour, now.minute, now.second, 0, latestRepeated));
         } else {
-            pending->end = EndOfHourSlot(pending->start);
+            pending.end = EndOfHourSlot(pending.start);
         }
         appendPending();
     }

@@ -1,0 +1,21 @@
+#pragma once
+// Writes one planned recording (and its sidecar index) with QsfWriter:
+// encoded pictures at the planned frame rate with audio packets between
+// them.
+
+#include "tools/qsfgen/SamplePlan.h"
+
+#include <filesystem>
+#include <string>
+
+namespace qsfgen {
+
+// The recording's file name in the layout ("09000000.qsf", "10400000d.qsf").
+std::string RecordingNameOf(const RecordingPlan& recording);
+
+// False (with a reason) when encoding or writing fails; nothing is left at
+// `path` then.
+bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, const std::filesystem::path& path,
+                    std::string& error);
+
+} // namespace qsfgen

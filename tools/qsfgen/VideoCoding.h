@@ -1,0 +1,36 @@
+#pragma once
+// Video encoding of generated pictures: MPEG-4, H.264 and Motion JPEG
+// through NorvatCodec's encoder, H.263 through FFmpeg.
+
+#include "tools/qsfgen/Picture.h"
+#include "Viewer/playback/QsfFormat.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qsfgen {
+
+enum class VideoCoding { Mpeg4, H264, Mjpeg, H263 };
+
+struct EncodedFrame {
+    std::vector<uint8_t> bytes;
+    bool keyFrame = false;
+};
+
+class VideoEncoder {
+public:
+    virtual ~VideoEncoder() = default;
+    // One picture; false when the encoder fails.
+    virtual bool Encode(const Picture& picture, EncodedFrame& out) = 0;
+};
+
+// Null when the encoder cannot be opened for this size.
+std::unique_ptr<VideoEncoder> MakeVideoEncoder(VideoCoding coding, int width, int height, int frameRate,
+                                               int keyFrameDistance);
+
+// The compression GUID a recording of this coding carries.
+qsf::Guid VideoGuidOf(VideoCoding coding);
+const char* NameOf(VideoCoding coding);
+
+} // namespace qsfgen
