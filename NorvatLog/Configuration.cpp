@@ -1,17 +1,20 @@
 #include "NorvatLog/Configuration.h"
 
+#include "NorvatLog/ConfigurationWatcher.h"
+
 #include <log4cxx/logmanager.h>
 #include <log4cxx/xml/domconfigurator.h>
 
-#include <fstream>
-#include <system_error>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
 
 namespace norvatlog {
 namespace {
 
-// Configures log4cxx when the library is loaded and shuts it down when the
-// library goes, so a watched configuration's thread is stopped before exit.
+// Configures log4cxx when the library is loaded; when the library goes, stops
+// watching the configuration and shuts log4cxx down.
 class LoadTimeConfiguration {
 public:
     LoadTimeConfiguration()
@@ -27,6 +30,7 @@ public:
     ~LoadTimeConfiguration()
     {
         try {
+            m_watcher.reset();
             m_root.reset();
             log4cxx::LogManager::shutdown();
         } catch (...) {
@@ -36,19 +40,19 @@ public:
     const log4cxx::LoggerPtr& Root() const { return m_root; }
 
 private:
-    static void Configure()
+    void Configure()
     {
         const std::string path = ConfigurationPath();
         std::error_code error;
         if (path.empty() || !std::filesystem::is_regular_file(path, error))
             return;
+        log4cxx::xml::DOMConfigurator::configure(path);
         if (WantsWatching(path))
-            log4cxx::xml::DOMConfigurator::configureAndWatch(path, kWatchPeriodMs);
-        else
-            log4cxx::xml::DOMConfigurator::configure(path);
+            m_watcher = std::make_unique<ConfigurationWatcher>(path, kWatchPeriod);
     }
 
     log4cxx::LoggerPtr m_root;
+    std::unique_ptr<ConfigurationWatcher> m_watcher;
 };
 
 const LoadTimeConfiguration g_configuration;

@@ -2,6 +2,7 @@
 
 #include <log4cxx/logger.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kWatchMarker = "__CONFIGURE_AND_WATCH__";
 inline constexpr size_t kMarkerScanBytes = 1023;
 
 // How often a watched configuration is checked for changes.
-inline constexpr long kWatchPeriodMs = 15000;
+inline constexpr std::chrono::milliseconds kWatchPeriod { 15000 };
 
 // The configuration file of this process: its executable's path + ".log.config";
 // empty when the executable's path cannot be read.
