@@ -17,6 +17,8 @@ constexpr std::size_t kFileHeaderSize = 14;
 constexpr std::uint32_t kInfoHeaderSize = 40;
 constexpr std::uint32_t kCoreHeaderSize = 12;
 constexpr std::int64_t kLargestSide = 32767;
+// No bitmap the program shows comes near this; a larger file is not read.
+constexpr std::uintmax_t kLargestFile = std::uintmax_t{1} << 28;
 
 struct DibLayout {
     std::int64_t width = 0;
@@ -141,28 +143,48 @@ int CDibImage::LoadFromFile(const std::string& path)
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return Fail(Failure::NoFile);
-    std::uint8_t headerBytes[kFileHeaderSize];
-    if (!file.read(reinterpret_cast<char*>(headerBytes), kFileHeaderSize))
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec)
+        return Fail(Failure::NoFile);
+    if (size > kLargestFile)
+        return Fail(Failure::NoMemory);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+        return Fail(Failure::CannotRead);
+    return LoadFileBytes(bytes);
+}
+
+int CDibImage::LoadFromFileBytes(std::span<const std::uint8_t> file)
+{
+    m_path.clear();
+    return LoadFileBytes(file);
+}
+
+int CDibImage::LoadFileBytes(std::span<const std::uint8_t> file)
+{
+    LittleEndianReader reader(file);
+    const auto type = reader.U16();
+    const auto size = reader.U32();
+    const auto reserved1 = reader.U16();
+    const auto reserved2 = reader.U16();
+    const auto bitsOffset = reader.U32();
+    if (!bitsOffset)
         return Fail(Failure::NoHeader);
-    LittleEndianReader reader(headerBytes);
-    m_fileHeader = {*reader.U16(), *reader.U32(), *reader.U16(), *reader.U16(), *reader.U32()};
+    m_fileHeader = {*type, *size, *reserved1, *reserved2, *bitsOffset};
     if (m_fileHeader.type != kBitmapType)
         return Fail(Failure::NotBitmap);
-
     // The declared size must cover the file header and name no more bytes
     // than the file really holds.
-    std::error_code ec;
-    const auto actualSize = std::filesystem::file_size(path, ec);
-    if (ec || m_fileHeader.size < kFileHeaderSize + kCoreHeaderSize || m_fileHeader.size > actualSize)
+    if (m_fileHeader.size < kFileHeaderSize + kCoreHeaderSize || m_fileHeader.size > file.size())
         return Fail(Failure::CannotRead);
+    const auto body = file.subspan(kFileHeaderSize, m_fileHeader.size - kFileHeaderSize);
     std::vector<std::uint8_t> data;
     try {
-        data.resize(m_fileHeader.size - kFileHeaderSize);
+        data.assign(body.begin(), body.end());
     } catch (const std::bad_alloc&) {
         return Fail(Failure::NoMemory);
     }
-    if (!file.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-        return Fail(Failure::CannotRead);
     return AcceptData(std::move(data)) ? 1 : 0;
 }
 

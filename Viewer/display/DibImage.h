@@ -43,6 +43,8 @@ public:
 
     // BOOL results; on failure Message() tells why and nothing is loaded.
     int LoadFromFile(const std::string& path);
+    // A whole ".bmp" file already in memory (no path in the messages).
+    int LoadFromFileBytes(std::span<const std::uint8_t> file);
     // A resource starts with the information header; no file header.
     int LoadFromResource(std::span<const std::uint8_t> resource);
 
@@ -74,6 +76,7 @@ public:
 private:
     enum class Failure { NoFile, NoHeader, NotBitmap, NoMemory, CannotRead };
 
+    int LoadFileBytes(std::span<const std::uint8_t> file);
     int Fail(Failure failure);
     void ReportIfFailed() const;
     // Checks header, colour table and rows against the loaded data and takes
