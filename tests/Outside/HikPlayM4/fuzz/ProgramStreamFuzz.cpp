@@ -1,0 +1,26 @@
+// The playback library's input path on any bytes: prefix stripping, then the
+// program-stream demultiplexer fed in pieces whose size the first byte picks.
+
+#include "Outside/HikPlayM4/InputPrefix.h"
+#include "Outside/HikPlayM4/ProgramStreamDemuxer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const size_t piece = data[0] % 64 + 1;
+    std::span<const uint8_t> input = hikplay::StripInputPrefix({ data + 1, size - 1 });
+    hikplay::ProgramStreamDemuxer demuxer;
+    size_t videoBytes = 0;
+    while (!input.empty()) {
+        const auto part = input.first(std::min(piece, input.size()));
+        demuxer.Push(part, [&](std::span<const uint8_t> video, std::optional<int64_t>) { videoBytes += video.size(); });
+        input = input.subspan(part.size());
+    }
+    return videoBytes > size ? 1 : 0;
+}
