@@ -20,7 +20,7 @@ public:
     void Put(uint32_t value, int count)
     {
         for (int i = count - 1; i >= 0; --i) {
-            PutBit((value >> i) & 1u);
+            PutBit(i < 32 ? (value >> i) & 1u : 0u); // wider fields are zero-extended
         }
     }
     void PutUe(uint32_t value)

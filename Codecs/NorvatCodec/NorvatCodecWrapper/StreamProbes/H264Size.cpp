@@ -48,7 +48,8 @@ void SkipScalingList(BitReader& bits, int size)
     int32_t nextScale = 8;
     for (int j = 0; j < size && !bits.Overrun(); ++j) {
         if (nextScale != 0) {
-            nextScale = (lastScale + bits.ReadSe() + 256) % 256;
+            const int64_t sum = int64_t{lastScale} + bits.ReadSe();
+            nextScale = static_cast<int32_t>((sum % 256 + 256) % 256);
         }
         lastScale = nextScale == 0 ? lastScale : nextScale;
     }
