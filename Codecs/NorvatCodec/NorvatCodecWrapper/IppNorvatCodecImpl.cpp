@@ -68,10 +68,11 @@ CodecResult IppNorvatCodecImpl::Initialize(const uint8_t* firstChunk, int32_t fi
                                            int32_t, VideoFormatInfo* format, ReadEncodedFrameCallback read,
                                            void* readUser, DecodedFrameCallback frame, void* frameUser)
 {
-    m_downscale = downscale;
+    // A refused second call leaves the running session's size alone.
     if (m_decoder) {
         return CODEC_FAILED;
     }
+    m_downscale = downscale;
     if (firstChunk == nullptr || firstChunkLength <= 0 || format == nullptr) {
         return CODEC_E_FAIL;
     }

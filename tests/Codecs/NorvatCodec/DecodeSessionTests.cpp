@@ -200,6 +200,12 @@ protected:
 TEST_F(OpenSession, DownscaledSessionReportsSizesAndRereadsTheLastPicture)
 {
     Open(kH264Guid, Coder::H264, 1280, 720, 1);
+    VideoFormatInfo again{};
+    EXPECT_EQ(NorvatCodecWrapper_Initialize(handle, runner.frames[0].data(),
+                                            static_cast<int32_t>(runner.frames[0].size()), 0, 0, &again, nullptr,
+                                            nullptr, nullptr, nullptr),
+              1)
+        << "a second Initialize fails and keeps the downscale of the first";
     int32_t values[4] = {};
     EXPECT_EQ(NorvatCodecWrapper_GetZoomInfo(handle, &values[0], &values[1], &values[2], &values[3]), 0);
     EXPECT_EQ((std::vector<int32_t>(values, values + 4)), (std::vector<int32_t>{1280, 720, 704, 576}));
@@ -236,14 +242,9 @@ TEST_F(OpenSession, UndownscaledSessionHasNoUpdatedImage)
     EXPECT_EQ(NorvatCodecWrapper_GetUpdatedImage(handle, &planes, 0, 0), 1);
 }
 
-TEST_F(OpenSession, SecondInitializeFailsAndPassesRepeat)
+TEST_F(OpenSession, PassesRepeatWithTheSameDecoder)
 {
     Open(kMjpegGuid, Coder::Jpeg, 352, 288, 1);
-    VideoFormatInfo again{};
-    EXPECT_EQ(NorvatCodecWrapper_Initialize(handle, runner.frames[0].data(),
-                                            static_cast<int32_t>(runner.frames[0].size()), 1, 0, &again, nullptr,
-                                            nullptr, nullptr, nullptr),
-              1);
     ASSERT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
     runner.next = 0;
     ASSERT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
