@@ -70,22 +70,28 @@ void clsFileManager::AddDayFolder(const std::string& root, const std::string& da
 
 void clsFileManager::FileIntoDay(DayRecord& record, const std::string& folder, const std::string& name) const
 {
+    std::string path;
+    int hourForm = 0;
     if (HasXmlMark(name)) {
         const auto h = PosFileHour(name);
         if (!h || *h > 23) {
             return;
         }
-        const std::string path = folder + name;
-        record.hourFiles[2 * *h + (IsDaylightPosFile(path) ? 1 : 0)].push_back(path);
-        return;
+        path = folder + name;
+        hourForm = 2 * *h + (IsDaylightPosFile(path) ? 1 : 0);
+    } else {
+        const auto recording = ParseRecordingName(name);
+        if (!recording) {
+            return;
+        }
+        path = folder + platform::text::LowerAscii(name);
+        hourForm = 2 * recording->hour + (recording->repeated || IsRepeatedByHeader(path) ? 1 : 0);
     }
-    const auto recording = ParseRecordingName(name);
-    if (!recording) {
-        return;
+    // A day folder reached through two roots that are one folder is filed once.
+    std::vector<std::string>& files = record.hourFiles[hourForm];
+    if (std::none_of(files.begin(), files.end(), [&path](const std::string& filed) { return IsSamePath(filed, path); })) {
+        files.push_back(path);
     }
-    const std::string path = folder + platform::text::LowerAscii(name);
-    const bool repeatedForm = recording->repeated || IsRepeatedByHeader(path);
-    record.hourFiles[2 * recording->hour + (repeatedForm ? 1 : 0)].push_back(path);
 }
 
 clsFileManager::DayPosition clsFileManager::InsertDay(const std::string& dayName)

@@ -254,7 +254,7 @@ void clsFileManager::AddPosRecord(const std::string& folder, const std::string& 
         return;
     }
     FileList& files = *slot;
-    if (std::any_of(files.begin(), files.end(), [&record](const FileRecord& file) { return file.path == record.path; })) {
+    if (IsListed(static_cast<int>(slot - channelFiles.begin()), record.path)) {
         return;
     }
     const long number = PosSortNumberOf(name);

@@ -154,10 +154,17 @@ void clsFileManager::AddFileRecord(const std::string& folder, const std::string&
         return;
     }
     const auto channel = DigitsAt(name, 6, 2);
-    if (!channel || *channel >= kMaxChannels) {
+    if (!channel || *channel >= kMaxChannels || IsListed(*channel, record.path)) {
         return;
     }
     InsertFileRecord(*channel, std::move(record), name);
+}
+
+// A day folder reached through two roots that are one folder lists its files once.
+bool clsFileManager::IsListed(int channel, const std::string& path) const
+{
+    const FileList& files = channelFiles[channel];
+    return std::any_of(files.begin(), files.end(), [&path](const FileRecord& file) { return IsSamePath(file.path, path); });
 }
 
 // Ascending by the HHMMSS of the names; a new file goes before an equal one.

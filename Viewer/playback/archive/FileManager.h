@@ -117,6 +117,7 @@ private:
 
     void ForgetPositions(int channels);
     void InsertFileRecord(int channel, FileRecord record, const std::string& name);
+    bool IsListed(int channel, const std::string& path) const;
 
     void AddDayFolder(const std::string& root, const std::string& dayName);
     void FileIntoDay(DayRecord& record, const std::string& folder, const std::string& name) const;

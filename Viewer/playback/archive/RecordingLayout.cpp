@@ -122,6 +122,29 @@ std::pair<std::string, std::string> SplitFolderAndName(const std::string& path)
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+namespace {
+
+std::string NormalisedPath(std::string_view path)
+{
+    std::string normal;
+    normal.reserve(path.size());
+    for (const char c : path) {
+        const char upper = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : (c == '/' ? '\\' : c);
+        if (upper == '\\' && !normal.empty() && normal.back() == '\\') {
+            continue;
+        }
+        normal += upper;
+    }
+    return normal;
+}
+
+} // namespace
+
+bool IsSamePath(std::string_view a, std::string_view b)
+{
+    return NormalisedPath(a) == NormalisedPath(b);
+}
+
 bool HasXmlMark(std::string_view path)
 {
     return path.find(".XML") != std::string_view::npos || path.find(".xml") != std::string_view::npos;

@@ -62,6 +62,11 @@ bool IsAddressName(std::string_view name);
 // The folder of a path (with its last backslash) and its file name.
 std::pair<std::string, std::string> SplitFolderAndName(const std::string& path);
 
+// Whether two Windows paths name the same file as the layout builds them:
+// letter case and doubled backslashes do not count (the program folder's
+// "qarn" copy below C:\QarnTech is the recording root C:\QarnTech\Qarn).
+bool IsSamePath(std::string_view a, std::string_view b);
+
 // A point-of-sale file name or path: it holds ".XML" or ".xml".
 bool HasXmlMark(std::string_view path);
 

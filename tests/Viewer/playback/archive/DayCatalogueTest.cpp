@@ -152,6 +152,35 @@ TEST_F(DayCatalogueTest, PointOfSaleFilesAreFiledByTheirNameAndDaylightFlag)
     EXPECT_EQ(filed, 3u) << "hours above 23 and names without digits are not filed";
 }
 
+// From the program folder C:\QarnTech\Bin the copy below the base folder,
+// C:\QarnTech\qarn\, is the recording root itself: its days are found twice,
+// but each file is filed and listed once.
+TEST(DayCatalogueFromProgramFolder, OneFolderThroughTwoRootsListsEachFileOnce)
+{
+    test::TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    test::RecordingHeader header;
+    header.duration = 0;
+    test::WriteRecording(drives.HostOf("C:\\QarnTech\\Qarn\\20240105\\09000001.qsf"), header);
+    test::WriteBytes(drives.HostOf("C:\\QarnTech\\Qarn\\20240105\\till_091500_1.xml"),
+                     test::PosXml({{"2024-01-05T09:15:00", 0, 0}}));
+    clsFileManager manager;
+    std::vector<std::string> names;
+    std::vector<std::string> roots;
+    manager.FindRecordingRoots(names, roots, 0, 0, 0, 0, 0);
+    EXPECT_EQ(roots, (std::vector<std::string>{"C:\\QarnTech\\qarn\\", "C:\\QarnTech\\Qarn\\"}));
+
+    manager.CatalogueAllRoots();
+    ASSERT_EQ(manager.days.size(), 1u);
+    EXPECT_EQ(manager.days.front().hourFiles[18].size(), 2u) << "the recording and the point-of-sale file";
+    manager.LoadHourForTime(At(2024, 1, 5, 9), 0, 0);
+    EXPECT_EQ(manager.channelFiles[1].size(), 1u);
+
+    EXPECT_EQ(manager.LoadDay(2024, 1, 5, 0), 0);
+    EXPECT_EQ(manager.channelFiles[1].size(), 1u) << "folder scan";
+    EXPECT_EQ(manager.channelFiles[0].size(), 1u) << "the point-of-sale slot";
+    EXPECT_TRUE(manager.channelFiles[2].empty());
+}
+
 TEST_F(DayCatalogueTest, CdOnlyLoadsOnlyRecordingsOnCdRomDrives)
 {
     Record("20240105", 9, 0);

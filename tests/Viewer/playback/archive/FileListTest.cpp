@@ -88,6 +88,7 @@ TEST_F(FileListTest, ListsKeepStartOrderAndSkipWhatIsNoRecording)
     test::WriteBytes(drives.HostOf(folder + "10000099.qsf"), test::RecordingBytes({}));
     manager.AddFileRecord(folder, "10000099.qsf");
     manager.AddFileRecord(folder, "1");   // too short for a channel
+    manager.AddFileRecord("C:\\QarnTech\\qarn\\\\20240105\\", "10100002.qsf");   // the same file again
 
     std::vector<std::string> names;
     for (const FileRecord& file : manager.channelFiles[2]) {
@@ -106,8 +107,6 @@ TEST_F(FileListTest, MissingEndsAreEstimated)
     Add(10, 20, 0, 2, 0);
     Add(0, 0, 30, 3, 0);
     Add(0, 1, 0, 3, 0);
-    Add(0, 0, 0, 4, 0);
-    Add(0, 0, 0, 4, 0);
     manager.CompleteEndTimes();
 
     const FileList& ten = manager.channelFiles[2];
@@ -117,7 +116,6 @@ TEST_F(FileListTest, MissingEndsAreEstimated)
     // Shortly after midnight the estimate must neither wrap nor fall before the file's start.
     const FileList& midnight = manager.channelFiles[3];
     EXPECT_EQ(midnight.front().end, midnight.front().start);
-    EXPECT_EQ(manager.channelFiles[4].front().end, 0u);
 }
 
 } // namespace
