@@ -2,6 +2,8 @@
 
 #include "Viewer/display/LittleEndianReader.h"
 
+#include "Platform/AtomicFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -283,4 +285,22 @@ std::vector<std::uint32_t> CDibImage::ToArgb() const
         }
     }
     return pixels;
+}
+
+int CDibImage::SaveAs(const std::string& path) const
+{
+    if (!IsLoaded())
+        return 0;
+    const std::size_t bitsOffset = GetBits() - m_data.data();
+    std::string bytes;
+    const auto put = [&bytes](std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    put(kBitmapType, 2);
+    put(kFileHeaderSize + m_data.size(), 4);
+    put(0, 4);
+    put(kFileHeaderSize + bitsOffset, 4);
+    bytes.append(reinterpret_cast<const char*>(m_data.data()), m_data.size());
+    return qarn::platform::WriteFileAtomically(path, bytes) ? 1 : 0;
 }

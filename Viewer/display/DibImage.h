@@ -48,6 +48,9 @@ public:
     // A resource starts with the information header; no file header.
     int LoadFromResource(std::span<const std::uint8_t> resource);
 
+    // Writes the picture as a ".bmp" file (atomically); BOOL result.
+    int SaveAs(const std::string& path) const;
+
     // Draws the picture stretched into (x, y, width, height); a width or
     // height below 1 stands for the picture's own size (drawn by Qt).
     void Draw(int x, int y, int width, int height, QPainter* dc) const;

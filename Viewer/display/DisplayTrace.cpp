@@ -4,9 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#ifdef QARN_DISPLAY_DEBUG_TRACE
 #include "Viewer/common/DebugTrace.h"
-#endif
 
 namespace {
 
@@ -30,7 +28,5 @@ void DisplayTrace(const char* format, ...)
         sink(line);
         return;
     }
-#ifdef QARN_DISPLAY_DEBUG_TRACE
     DebugTrace(0, "%s", line);
-#endif
 }

@@ -136,27 +136,28 @@ void RenderQueues::WorkerStep()
     if (m_stop || m_resetting)
         return;
     bool took = false;
-    for (int i = 3; i >= 0 && !m_stop; --i) {
-        {
-            // The record lock keeps the sets from changing roles, and a reset
-            // from emptying them, while a picture leaves the read set.
-            std::lock_guard lock(m_lock);
-            const int readSet = 1 - m_writeSet;
+    {
+        // One look at the read set under the record lock, so the sets cannot
+        // change roles, nor a reset empty them, between finding the highest
+        // full slot and taking its picture.
+        std::lock_guard lock(m_lock);
+        const int readSet = 1 - m_writeSet;
+        const bool mayTake = !m_stop && !m_resetting && !m_owner->IsDrawingSuspended();
+        for (int i = 3; i >= 0 && mayTake && !took; --i) {
             PictureSlot& slot = m_sets[readSet][i];
-            if (!m_owner->IsDrawingSuspended() && !m_stop && !m_resetting && slot.Take(m_current)) {
+            if (slot.Take(m_current)) {
                 slot.Clear();
                 --m_count[readSet];
                 took = true;
             }
         }
-        if (took && !m_current.IsEmpty() && (!m_stop || m_resetting)) {
-            YuvPlanes planes = m_current.Planes();
-            m_callback(&planes, 0, m_current.value, m_owner);
-            return;
-        }
-        if (m_stop || m_resetting)
-            return;
     }
-    if (!took)
+    if (!took) {
         std::this_thread::sleep_for(kIdlePause);
+        return;
+    }
+    if (!m_current.IsEmpty() && (!m_stop || m_resetting)) {
+        YuvPlanes planes = m_current.Planes();
+        m_callback(&planes, 0, m_current.value, m_owner);
+    }
 }

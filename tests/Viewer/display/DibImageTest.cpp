@@ -53,6 +53,25 @@ TEST_F(DibImageTest, TrueColourFileHasNoColourTableAndBitsRightAfterTheHeader)
     EXPECT_EQ(image.ToArgb(), (std::vector<std::uint32_t>{0xFFFF0000, 0xFFFFFFFF, 0xFF0000FF, 0xFF00FF00}));
 }
 
+TEST_F(DibImageTest, SavedFileLoadsAgainWithTheSamePicture)
+{
+    BitmapBuilder bitmap;
+    bitmap.bitsPerPixel = 8;
+    bitmap.usedColours = 3;
+    bitmap.colourTable = {1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0};
+    bitmap.pixels = {0, 1, 2, 1, 2, 1, 0, 2};
+    CDibImage image;
+    ASSERT_EQ(image.LoadFromResource(bitmap.Resource()), 1);
+    const std::string path = (m_folder / "saved.bmp").string();
+    ASSERT_EQ(image.SaveAs(path), 1);
+    EXPECT_EQ(qarn::test::ReadFile(path), bitmap.File());
+    CDibImage again(path);
+    ASSERT_TRUE(again.IsLoaded()) << again.Message();
+    EXPECT_EQ(again.ToArgb(), image.ToArgb());
+    EXPECT_EQ(again.FileHeader().bitsOffset, 14u + 40u + 12u);
+    EXPECT_EQ(CDibImage().SaveAs(path), 0) << "nothing loaded";
+}
+
 TEST_F(DibImageTest, UsedColourCountSizesThePalette)
 {
     BitmapBuilder bitmap;
