@@ -160,4 +160,24 @@ TEST_F(CameraCoreSessionTest, TimeStampOfAFrameThatFillsTheBufferIsNotRead)
     EXPECT_EQ(pictures[0].timestamp, kFirstStamp + 1 + s_stream->timesMs[0]) << "stamp of the second chunk";
 }
 
+TEST_F(CameraCoreSessionTest, DirectDecodeHandsBackPicturesAt704By576)
+{
+    IH264Decoder session(HIKPLAYM4_LIBRARY);
+    ASSERT_EQ(session.DirectInit(), CODEC_OK);
+    std::vector<uint8_t> picture(704 * 576 * 3 / 2);
+    int decoded = 0;
+    for (const Bytes& chunk : RecordedChunks(*s_stream, 24, 1500)) {
+        DecodeRequest request { chunk.data(), static_cast<int32_t>(chunk.size()), picture.data(), 0, 0,
+                                static_cast<int32_t>(picture.size()) };
+        if (session.Decode(&request) == CODEC_OK) {
+            ++decoded;
+            EXPECT_EQ(request.outSize, 608256);
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GT(decoded, 0);
+    DecodeRequest tooSmall { s_stream->header.data(), 40, picture.data(), 0, 0, 608255 };
+    EXPECT_EQ(session.Decode(&tooSmall), CODEC_FAILED);
+}
+
 } // namespace
