@@ -36,7 +36,6 @@ int CVideoDraw::Open(QWidget* window, int useDirectDraw)
 {
     m_target = window;
     m_mode = useDirectDraw == 1 && m_ddraw.Init() ? 1 : 0;
-    m_open = true;
     return m_mode == 1 ? 1 : 0;
 }
 
@@ -83,7 +82,6 @@ void CVideoDraw::Close()
 {
     if (m_mode == 1)
         m_ddraw.Release();
-    m_open = false;
     m_target = nullptr;
     m_mode = 0;
 }

@@ -43,6 +43,5 @@ public:
 private:
     QWidget* m_target = nullptr;
     int m_mode = 0;
-    bool m_open = false;
     CDDraw3 m_ddraw;
 };

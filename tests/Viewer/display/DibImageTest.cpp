@@ -1,6 +1,7 @@
 #include "Viewer/display/DibImage.h"
 
 #include "BitmapBuilder.h"
+#include "Platform/Text.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,8 @@ TEST_F(DibImageTest, MissingOrForeignFilesAreReportedWithTheirPath)
     EXPECT_EQ(shortHeader.Message(), stub + " BMPHEADER 를 읽을수 없습니다!");
 
     EXPECT_EQ(g_reported, (std::vector<std::string>{absent.Message(), foreign.Message(), shortHeader.Message()}));
+    for (const std::string& message : g_reported)
+        EXPECT_TRUE(qarn::platform::text::FromUtf8Strict(message, 949)) << "the Korean code page holds " << message;
 }
 
 TEST_F(DibImageTest, HeadersThatClaimMoreThanTheFileHoldsAreRefused)
