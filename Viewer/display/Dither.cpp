@@ -9,6 +9,7 @@
 #if defined(__x86_64__) || defined(__i386__)
 #include <cpuid.h>
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #define QARN_DITHER_SSE2 1
 #endif
 
@@ -83,8 +84,13 @@ void FastPixel(int y, int u, int v, std::uint8_t* bgr)
 }
 
 #ifdef QARN_DITHER_SSE2
-// Eight pixels of the fast routine: eight luma bytes, four Cb and four Cr.
-void FastEight(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out)
+// Blue, green and red of eight pixels of the fast routine (eight luma bytes,
+// four Cb and four Cr) as saturated 16-bit values.
+struct EightColours {
+    __m128i blue, green, red;
+};
+
+inline EightColours FastColours(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr)
 {
     const __m128i zero = _mm_setzero_si128();
     __m128i y = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(luma));
@@ -106,13 +112,17 @@ void FastEight(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint
     const __m128i blue = _mm_mulhi_epi16(u, _mm_set1_epi16(kBlueU));
     const __m128i green = _mm_add_epi16(_mm_mulhi_epi16(u, _mm_set1_epi16(static_cast<short>(kGreenU))),
                                         _mm_mulhi_epi16(v, _mm_set1_epi16(static_cast<short>(kGreenV))));
+    return {_mm_adds_epi16(y, blue), _mm_adds_epi16(y, green), _mm_adds_epi16(y, red)};
+}
 
-    const __m128i b = _mm_packus_epi16(_mm_adds_epi16(y, blue), zero);
-    const __m128i g = _mm_packus_epi16(_mm_adds_epi16(y, green), zero);
-    const __m128i r = _mm_packus_epi16(_mm_adds_epi16(y, red), zero);
-    // Eight pixels as 32-bit words B, G, R, 0, then packed into 24 bytes.
-    const __m128i blueGreen = _mm_unpacklo_epi8(b, g);
-    const __m128i redZero = _mm_unpacklo_epi8(r, zero);
+// Eight pixels stored as 24 bytes B, G, R.
+void FastEight(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const EightColours c = FastColours(luma, cb, cr);
+    // As 32-bit words B, G, R, 0, then packed into three 64-bit stores.
+    const __m128i blueGreen = _mm_unpacklo_epi8(_mm_packus_epi16(c.blue, zero), _mm_packus_epi16(c.green, zero));
+    const __m128i redZero = _mm_unpacklo_epi8(_mm_packus_epi16(c.red, zero), zero);
     alignas(16) std::uint32_t pixel[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(pixel), _mm_unpacklo_epi16(blueGreen, redZero));
     _mm_store_si128(reinterpret_cast<__m128i*>(pixel + 4), _mm_unpackhi_epi16(blueGreen, redZero));
@@ -124,12 +134,53 @@ void FastEight(const std::uint8_t* luma, const std::uint8_t* cb, const std::uint
     };
     std::memcpy(out, words, sizeof words);
 }
+
+// Byte shuffles that spread sixteen blue, green and red bytes over the three
+// 16-byte blocks of 48 output bytes; -128 leaves a byte zero.
+struct InterleaveMasks {
+    alignas(16) std::int8_t lane[3][3][16]; // [output block][colour B, G, R][byte]
+};
+
+InterleaveMasks BuildInterleaveMasks()
+{
+    InterleaveMasks masks{};
+    for (int block = 0; block < 3; ++block)
+        for (int colour = 0; colour < 3; ++colour)
+            for (int i = 0; i < 16; ++i) {
+                const int k = 16 * block + i;
+                masks.lane[block][colour][i] = static_cast<std::int8_t>(k % 3 == colour ? k / 3 : -128);
+            }
+    return masks;
+}
+
+// Sixteen pixels stored as 48 bytes, interleaved with byte shuffles.
+__attribute__((target("ssse3"))) void FastSixteen(const std::uint8_t* luma, const std::uint8_t* cb,
+                                                  const std::uint8_t* cr, std::uint8_t* out)
+{
+    static const InterleaveMasks masks = BuildInterleaveMasks();
+    const EightColours low = FastColours(luma, cb, cr);
+    const EightColours high = FastColours(luma + 8, cb + 4, cr + 4);
+    const __m128i colours[3] = {_mm_packus_epi16(low.blue, high.blue), _mm_packus_epi16(low.green, high.green),
+                                _mm_packus_epi16(low.red, high.red)};
+    for (int block = 0; block < 3; ++block) {
+        __m128i bytes = _mm_setzero_si128();
+        for (int colour = 0; colour < 3; ++colour) {
+            const __m128i mask = _mm_load_si128(reinterpret_cast<const __m128i*>(masks.lane[block][colour]));
+            bytes = _mm_or_si128(bytes, _mm_shuffle_epi8(colours[colour], mask));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * block), bytes);
+    }
+}
 #endif
 
 void FastRow(int width, const std::uint8_t* luma, const std::uint8_t* cb, const std::uint8_t* cr, std::uint8_t* out)
 {
     int x = 0;
 #ifdef QARN_DITHER_SSE2
+    static const bool hasByteShuffle = __builtin_cpu_supports("ssse3");
+    if (hasByteShuffle)
+        for (; x + 16 <= width; x += 16)
+            FastSixteen(luma + x, cb + x / 2, cr + x / 2, out + 3 * x);
     for (; x + 8 <= width; x += 8)
         FastEight(luma + x, cb + x / 2, cr + x / 2, out + 3 * x);
 #endif

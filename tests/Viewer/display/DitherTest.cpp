@@ -83,7 +83,7 @@ std::array<int, 3> FastReference(int y, int u, int v)
 
 TEST(DitherRoutines, FastRoutineMatchesItsFixedPointStepsOnEveryPixel)
 {
-    for (int width : {64, 20}) { // 20: a tail of four pixels after two packed steps
+    for (int width : {64, 24, 20}) { // packed steps of sixteen and eight, then single pairs
         Picture picture(width, 6);
         std::mt19937 random(width);
         for (auto* plane : {&picture.y, &picture.cb, &picture.cr})
