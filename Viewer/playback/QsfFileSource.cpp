@@ -1,17 +1,22 @@
 #include "Viewer/playback/QsfFileSource.h"
 
 #include "Platform/Messages.h"
+#include "Platform/Volumes.h"
 #include "Viewer/playback/QsfByteReader.h"
 #include "Viewer/playback/StreamCommand.h"
 #include "Viewer/shell/PlayState.h"
 
 #include <array>
 #include <cstdio>
+#include <fstream>
 
 namespace {
 
 using qarn::platform::WM_SOURCE_BEGIN;
 using qarn::platform::WM_SOURCE_END;
+
+// The recorder's trace of backward reading, written only when it exists.
+constexpr char kEntryTraceFile[] = "C:\\adddataunit.txt";
 
 struct DeliveryHead {
     uint16_t length = 0;
@@ -34,6 +39,17 @@ DeliveryHead ParseHead(const uint8_t* head)
 bool IsVideo(const DeliveryHead& h)
 {
     return (h.flags & qsf::kPacketStreamMask) == 0;
+}
+
+// Appends a separator line to the entry trace file when that file exists.
+void TraceEntryChange()
+{
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(kEntryTraceFile);
+    std::error_code error;
+    if (!host || !std::filesystem::is_regular_file(*host, error))
+        return;
+    std::ofstream out(*host, std::ios::app);
+    out << "------------\n";
 }
 
 } // namespace
@@ -408,6 +424,7 @@ bool CQSFFileSource3::StepBack()
     SeekAbsolute(m_index.entries[m_cursor].offset);
     if (m_playState)
         m_playState->entryChange = 0;
+    TraceEntryChange();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Viewer/playback/QsfIndex.h"
 
+#include "Platform/Volumes.h"
 #include "Viewer/playback/QsfByteReader.h"
 
 #include <algorithm>
@@ -17,13 +18,23 @@ constexpr uint32_t kObjectProbeSize = 12;
 constexpr uint32_t kFilePropertyOffset = 8;
 constexpr uint32_t kPreviousTimeStart = 4000000000u;
 
+// A host path (from '/') as it is; a Windows path through the drive table,
+// as CRawFile resolves them.
+std::string HostPathOf(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path);
+    return host ? host->string() : std::string();
+}
+
 // Opens the sidecar, whose name may differ from the recording's in case.
 bool OpenSidecar(CRawFile& sidecar, const std::string& recordingPath)
 {
     const std::string path = QsfSidecarPath(recordingPath);
     if (sidecar.Open(path))
         return true;
-    const std::filesystem::path wanted(path);
+    const std::filesystem::path wanted(HostPathOf(path));
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(wanted.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
@@ -83,7 +94,8 @@ std::string QsfSidecarPath(const std::string& recordingPath)
 
 bool IsFileBeingWritten(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const std::string host = HostPathOf(path);
+    const int fd = host.empty() ? -1 : ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
     // A read lease is refused with EAGAIN while any descriptor of the file is

@@ -1,9 +1,9 @@
 #include "Viewer/playback/QsfWriter.h"
 
+#include "Platform/AtomicFile.h"
 #include "Viewer/playback/QsfByteWriter.h"
 
-#include <fstream>
-#include <system_error>
+#include <string_view>
 
 namespace {
 
@@ -23,26 +23,9 @@ void WriteObject(QsfByteWriter& w, uint32_t tag, Body body)
     w.Patch32(start + 4, static_cast<uint32_t>(w.Size() - start));
 }
 
-// Writes through a temporary file beside the target, renamed into place, so
-// no half-written file is ever left under the target's name.
-bool WriteWhole(const std::filesystem::path& target, const std::vector<uint8_t>& bytes)
+std::string_view AsText(const std::vector<uint8_t>& bytes)
 {
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, target, error);
-    return !error;
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 } // namespace
@@ -268,7 +251,7 @@ bool QsfWriter::WriteFile(const std::filesystem::path& path) const
 {
     const bool sidecar = m_layout.index == QsfIndexPlacement::Sidecar ||
                          m_layout.index == QsfIndexPlacement::BlockAndSidecar;
-    if (sidecar && !WriteWhole(SidecarPath(path), BuildSidecar()))
+    if (sidecar && !qarn::platform::WriteFileAtomically(SidecarPath(path), AsText(BuildSidecar())))
         return false;
-    return WriteWhole(path, Build());
+    return qarn::platform::WriteFileAtomically(path, AsText(Build()));
 }

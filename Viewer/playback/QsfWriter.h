@@ -124,8 +124,9 @@ public:
     uint32_t FirstPacketOffset() const { return m_firstPacketOffset; }
 
     // Writes the recording (and the sidecar beside it when the layout asks
-    // for one: the path with "inx" for its last three characters), each
-    // through a temporary file renamed into place. False on any failure.
+    // for one: the path with "inx" for its last three characters) to host
+    // paths, each through a temporary file renamed into place. False on any
+    // failure.
     bool WriteFile(const std::filesystem::path& path) const;
 
     static std::filesystem::path SidecarPath(const std::filesystem::path& path);

@@ -29,8 +29,11 @@ struct Sink : IQsfSourceSink {
 const std::filesystem::path& Folder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qsf-fuzz-XXXXXX").string();
-        return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::temp_directory_path();
+        // Memory-backed when the system has it: every input is written out.
+        const std::filesystem::path base =
+            std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+        std::string pattern = (base / "qsf-fuzz-XXXXXX").string();
+        return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : base;
     }();
     return folder;
 }

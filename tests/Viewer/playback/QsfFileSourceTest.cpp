@@ -3,6 +3,7 @@
 // reading driven by manual timer ticks.
 
 #include "Platform/Messages.h"
+#include "Platform/Volumes.h"
 #include "Viewer/playback/QsfFileSource.h"
 #include "Viewer/playback/StreamCommand.h"
 #include "Viewer/shell/PlayState.h"
@@ -132,6 +133,21 @@ TEST_F(SourceFixture, IndexFromSidecarBlockOrRebuild)
         EXPECT_EQ(third.Index().tag, qsf::kTagIndexBlock) << qsftest::Name(broken);
         EXPECT_EQ(third.Index().entries.size(), 2u) << qsftest::Name(broken); // 6 frames, key every 3
     }
+}
+
+TEST_F(SourceFixture, WriterPutsTheSidecarBesideTheRecording)
+{
+    QsfRecordingLayout layout = Layout(17);
+    layout.index = QsfIndexPlacement::Sidecar;
+    QsfWriter w(layout);
+    qsftest::AddFrames(w, 7, 3);
+    const auto path = qarn::test::MakeTempFolder("writer") / "09000003.qsf";
+    ASSERT_TRUE(w.WriteFile(path));
+    EXPECT_EQ(qarn::test::ReadFile(QsfWriter::SidecarPath(path)), Text(w.BuildSidecar()));
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(path.string()), 1);
+    EXPECT_EQ(source.Index().entries, w.Index());
+    EXPECT_FALSE(w.WriteFile("/nonexistent-folder/x.qsf"));
 }
 
 TEST_F(SourceFixture, RebuildKeepsOneEntryPerKeyTimeAndSkipsMakerFiller)
@@ -285,6 +301,10 @@ TEST_F(SourceFixture, TargetBeyondTheDurationReadsToTheLastPacket)
 
 TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
 {
+    // The entry trace file gets a line per earlier entry, only because it exists.
+    const auto trace = qarn::platform::Volumes::Instance().ResolvePath("C:\\adddataunit.txt");
+    ASSERT_TRUE(trace);
+    qarn::test::WriteFile(*trace, "");
     ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
     Command(streamcmd::kStart, nullptr, 0);
     sink.records.clear();
@@ -299,6 +319,8 @@ TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
     EXPECT_TRUE(source.IsEnded());
     EXPECT_EQ(source.Notify(CQSFSource::kNotifyResume), 0);
     EXPECT_EQ(source.GetLastKeyFlag(), 0);
+    EXPECT_EQ(qarn::test::ReadFile(*trace), "------------\n------------\n------------\n");
+    std::filesystem::remove(*trace);
 }
 
 TEST_F(SourceFixture, KeyFrameSteppingEndsOnTheLastEntry)
