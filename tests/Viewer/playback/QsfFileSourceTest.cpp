@@ -135,6 +135,18 @@ TEST_F(SourceFixture, IndexFromSidecarBlockOrRebuild)
     }
 }
 
+TEST_F(SourceFixture, RebuiltIndexGrowsPastItsFirstRoom)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    QsfWriter w(layout);
+    qsftest::AddFrames(w, 14500, 1, 1, 1);
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(WriteRecording("many", w.Build())), 1);
+    ASSERT_EQ(source.Index().entries.size(), 14500u);
+    EXPECT_EQ(source.Index().entries.back(), w.Index().back());
+}
+
 TEST_F(SourceFixture, WriterPutsTheSidecarBesideTheRecording)
 {
     QsfRecordingLayout layout = Layout(17);
