@@ -33,8 +33,15 @@ const std::filesystem::path& Folder()
         const std::filesystem::path base =
             std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string pattern = (base / "qsf-fuzz-XXXXXX").string();
-        return mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : base;
+        if (!mkdtemp(pattern.data()))
+            std::abort();
+        return std::filesystem::path(pattern);
     }();
+    static const bool removedAtExit = std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder(), ignored);
+    }) == 0;
+    (void)removedAtExit;
     return folder;
 }
 
