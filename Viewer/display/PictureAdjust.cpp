@@ -114,13 +114,8 @@ void MakeGrey(const IplLibrary& library, IplImage* picture, int width, int heigh
 
 } // namespace
 
-bool PictureAdjustSettings::IsActive() const
-{
-    return brightness != 100 || contrast != 100 || blur || smooth || sharpen || grey || equalize || fixedFilter;
-}
-
 void ProcessImage(std::uint8_t** picture, std::uint8_t** keep, int width, int height,
-                  const PictureAdjustSettings& settings, const IplLibrary& library)
+                  const ImageAdjustParams& settings, const IplLibrary& library)
 {
     if (!library.IsLoaded() || !picture || !*picture || width <= 0 || height <= 0)
         return;
@@ -196,7 +191,7 @@ void ProcessImage(std::uint8_t** picture, std::uint8_t** keep, int width, int he
 void ProcessImage(std::uint8_t** picture, std::uint8_t** keep, int width, int height, int grey, int equalize,
                   int smooth, int sharpen, int fixedFilter, int blur, int brightness, int contrast)
 {
-    const PictureAdjustSettings settings{brightness, contrast, blur, smooth, sharpen, grey, equalize, fixedFilter};
+    const ImageAdjustParams settings{brightness, contrast, blur, smooth, sharpen, grey, equalize, fixedFilter};
     ProcessImage(picture, keep, width, height, settings);
 }
 

@@ -38,7 +38,7 @@ protected:
         ASSERT_TRUE(s_library.Load()) << "the image library stand-in beside the programs";
     }
 
-    static Pixels Adjusted(Pixels pixels, const PictureAdjustSettings& settings, int width = 4)
+    static Pixels Adjusted(Pixels pixels, const ImageAdjustParams& settings, int width = 4)
     {
         std::uint8_t* picture = pixels.data();
         ProcessImage(&picture, nullptr, width, 2, settings, s_library);
@@ -50,9 +50,9 @@ protected:
 
 IplLibrary PictureAdjustTest::s_library;
 
-PictureAdjustSettings With(void (*set)(PictureAdjustSettings&))
+ImageAdjustParams With(void (*set)(ImageAdjustParams&))
 {
-    PictureAdjustSettings settings;
+    ImageAdjustParams settings;
     set(settings);
     return settings;
 }
@@ -61,7 +61,7 @@ TEST_F(PictureAdjustTest, EveryAdjustmentThroughTheLibraryGivesItsDocumentedResu
 {
     struct Case {
         const char* what;
-        PictureAdjustSettings settings;
+        ImageAdjustParams settings;
         Pixels input;
         Pixels expected;
     };
@@ -133,7 +133,7 @@ TEST_F(PictureAdjustTest, WithoutTheLibraryNothingChanges)
     Pixels pixels = Columns({0, 9, 90, 200});
     std::uint8_t* picture = pixels.data();
     std::uint8_t* kept = nullptr;
-    PictureAdjustSettings everything{250, 0, 1, 1, 1, 1, 1, 1};
+    ImageAdjustParams everything{250, 0, 1, 1, 1, 1, 1, 1};
     ProcessImage(&picture, &kept, 4, 2, everything, missing);
     EXPECT_EQ(picture, pixels.data());
     EXPECT_EQ(kept, nullptr);
@@ -142,7 +142,7 @@ TEST_F(PictureAdjustTest, WithoutTheLibraryNothingChanges)
 
 TEST_F(PictureAdjustTest, DefaultsAreInactiveAndChangeNothing)
 {
-    const PictureAdjustSettings defaults;
+    const ImageAdjustParams defaults;
     EXPECT_FALSE(defaults.IsActive());
     EXPECT_TRUE(With([](auto& s) { s.contrast = 99; }).IsActive());
     EXPECT_TRUE(With([](auto& s) { s.fixedFilter = 1; }).IsActive());
