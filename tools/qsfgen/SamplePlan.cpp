@@ -13,6 +13,7 @@ constexpr CameraPlan kCameraCycle[] = {
     {0, VideoCoding::H264, AudioCoding::Adpcm, false},
     {0, VideoCoding::Mjpeg, AudioCoding::None, true},
     {0, VideoCoding::H263, AudioCoding::G7231, false},
+    {0, VideoCoding::MakerH264, AudioCoding::None, false},
 };
 constexpr int kRepeatedFileMinute = 40;
 constexpr int kRepeatedFileSeconds = 120;

@@ -16,7 +16,7 @@ namespace qsfgen {
 struct GeneratorOptions {
     std::filesystem::path drive;   // host folder standing for a drive
     uint64_t seed = 1;
-    int cameras = 4;
+    int cameras = 5;
     int firstHour = 9;
     int hours = 2;
     int year = 2024;
@@ -58,7 +58,8 @@ struct SamplePlan {
 };
 
 // The plan of the options: cameras cycle through MPEG-4 with mu-law, H.264
-// with ADPCM, protected Motion JPEG, H.263 with G.723.1. Channel 0 also gets
+// with ADPCM, protected Motion JPEG, H.263 with G.723.1 and the camera
+// maker's stream. Channel 0 also gets
 // a short file in the repeated form of the last hour; the last file of
 // channel 1 is left unclosed; channel 0's files have point-of-sale files.
 SamplePlan PlanSample(const GeneratorOptions& options);

@@ -1,6 +1,8 @@
 #include "tools/qsfgen/VideoCoding.h"
 
 #include "Codecs/NorvatCodec/NorvatCodec.h"
+#include "tools/hikstream/H264Encoder.h"
+#include "tools/hikstream/HikStream.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -123,6 +125,45 @@ private:
     bool m_open = false;
 };
 
+// The camera maker's stream as the recorder stores it: each frame in the
+// recorder's block, and the maker's 40-byte stream header in front of every
+// key frame, so that decoding can start at any key frame.
+class MakerStreamEncoder final : public VideoEncoder {
+public:
+    MakerStreamEncoder(int width, int height, int frameRate, int keyFrameDistance)
+        : m_header(hikstream::FileHeader(static_cast<uint16_t>(width), static_cast<uint16_t>(height))),
+          m_encoder(width, height, frameRate, keyFrameDistance), m_frameRate(frameRate)
+    {
+    }
+
+    bool IsOpen() const { return m_encoder.IsReady(); }
+
+    bool Encode(const Picture& picture, EncodedFrame& out) override
+    {
+        const auto encoded = m_encoder.Encode(picture.planes);
+        if (!encoded) {
+            return false;
+        }
+        const uint32_t time = static_cast<uint32_t>(m_frames++ * 1000 / m_frameRate);
+        const auto pack = hikstream::VideoPack(encoded->annexB, time, encoded->keyFrame);
+        const auto block = hikstream::RecorderBlock(static_cast<uint32_t>(pack.size()));
+        out.bytes.clear();
+        if (encoded->keyFrame) {
+            out.bytes = m_header;
+        }
+        out.bytes.insert(out.bytes.end(), block.begin(), block.end());
+        out.bytes.insert(out.bytes.end(), pack.begin(), pack.end());
+        out.keyFrame = encoded->keyFrame;
+        return true;
+    }
+
+private:
+    std::vector<uint8_t> m_header;
+    hikstream::H264Encoder m_encoder;
+    int m_frameRate;
+    int64_t m_frames = 0;
+};
+
 template <typename Encoder, typename... Args>
 std::unique_ptr<VideoEncoder> OpenedOrNull(Args... args)
 {
@@ -147,6 +188,8 @@ std::unique_ptr<VideoEncoder> MakeVideoEncoder(VideoCoding coding, int width, in
         return OpenedOrNull<NorvatEncoder>(4, keyFrameDistance);
     case VideoCoding::H263:
         return OpenedOrNull<H263Encoder>(width, height, frameRate, keyFrameDistance);
+    case VideoCoding::MakerH264:
+        return OpenedOrNull<MakerStreamEncoder>(width, height, frameRate, keyFrameDistance);
     }
     return nullptr;
 }
@@ -162,6 +205,8 @@ qsf::Guid VideoGuidOf(VideoCoding coding)
         return qsf::MakeGuid(0xC23601A2, 0x3C50, 0x4C15, {0xAB, 0x38, 0xAD, 0x55, 0xBB, 0xA6, 0xED, 0xFB});
     case VideoCoding::H263:
         return qsf::MakeGuid(0x1EE11992, 0x600A, 0x444A, {0x9A, 0x6C, 0x5B, 0x5F, 0x6B, 0xB2, 0x1C, 0x96});
+    case VideoCoding::MakerH264:
+        return qsf::kMakerH264Guid;
     }
     return {};
 }
@@ -177,6 +222,8 @@ const char* NameOf(VideoCoding coding)
         return "Motion JPEG";
     case VideoCoding::H263:
         return "H.263";
+    case VideoCoding::MakerH264:
+        return "camera maker's H.264";
     }
     return "";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Video encoding of generated pictures: MPEG-4, H.264 and Motion JPEG
-// through NorvatCodec's encoder, H.263 through FFmpeg.
+// through NorvatCodec's encoder, H.263 through FFmpeg, and the camera
+// maker's stream (H.264 in its program stream) through hikstream.
 
 #include "tools/qsfgen/Picture.h"
 #include "Viewer/playback/QsfFormat.h"
@@ -11,7 +12,7 @@
 
 namespace qsfgen {
 
-enum class VideoCoding { Mpeg4, H264, Mjpeg, H263 };
+enum class VideoCoding { Mpeg4, H264, Mjpeg, H263, MakerH264 };
 
 struct EncodedFrame {
     std::vector<uint8_t> bytes;
