@@ -12,6 +12,20 @@ bool IsMakerH264(const QsfVideoProperty& video)
     return video.guid == qsf::kMakerH264Guid;
 }
 
+// The block of a packet record that is a whole frame or audio packet: its
+// payload behind its header.
+QsfMediaBlock WholePacketBlock(const QsfPacketHeader& p, SlotTime startTime, int display, std::vector<uint8_t>&& record)
+{
+    QsfMediaBlock block;
+    block.dataOffset = p.headerLength;
+    block.dataLength = p.payloadLength;
+    block.time = p.timeStamp + startTime;
+    block.keyFrame = p.keyFrame;
+    block.display = display;
+    block.block = std::move(record);
+    return block;
+}
+
 } // namespace
 
 CQSFDemux::~CQSFDemux()
@@ -26,14 +40,7 @@ int CQSFDemux::Open(IQsfFrameSink* frames, IQsfAudioSink* audio, void* value)
     m_value = value;
     m_parser = std::make_unique<QsfRecordParser>();
     m_parser->Init(1);
-    m_fileHeader = {};
-    m_fileProperty = {};
-    m_videoProperty = {};
-    m_audioProperty = {};
-    m_indexObject = {};
-    m_auxObject = {};
-    m_headerEnd = {};
-    m_packet = {};
+    m_objects = {};
     m_videoStream = -1;
     m_audioStream = -1;
     m_dropEnabled = false;
@@ -89,46 +96,47 @@ int CQSFDemux::Walk(uint8_t* buffer, size_t length, std::vector<uint8_t>* record
         size_t advance = qsf::kObjectHeadSize;
         switch (kind) {
         case qsf::kTagFileHeader:
-            m_fileHeader = m_parser->FileHeader();
+            m_objects.fileHeader = m_parser->FileHeader();
             headerMet = true;
             break;
-        case qsf::kTagFileProperty:
-            m_fileProperty = m_parser->FileProperty();
-            m_title.assign(m_fileProperty.text1.text ? m_fileProperty.text1.text : "", m_fileProperty.text1.length);
+        case qsf::kTagFileProperty: {
+            const QsfFileProperty& file = m_objects.fileProperty = m_parser->FileProperty();
+            m_title.assign(file.text1.text ? file.text1.text : "", file.text1.length);
             ComputeStartTime();
-            advance = m_fileProperty.length;
+            advance = file.length;
             break;
-        case qsf::kTagVideoProperty:
-            m_videoProperty = m_parser->VideoProperty();
-            m_videoStream = m_videoProperty.streamNumber;
-            m_videoText2.assign(m_videoProperty.text2.text ? m_videoProperty.text2.text : "",
-                                m_videoProperty.text2.length);
-            if (m_videoProperty.cellCount) {
-                m_cellMask.assign(m_videoProperty.cells, m_videoProperty.cells + m_videoProperty.cellCount);
+        }
+        case qsf::kTagVideoProperty: {
+            QsfVideoProperty& video = m_objects.videoProperty = m_parser->VideoProperty();
+            m_videoStream = video.streamNumber;
+            m_videoText2.assign(video.text2.text ? video.text2.text : "", video.text2.length);
+            if (video.cellCount) {
+                m_cellMask.assign(video.cells, video.cells + video.cellCount);
             }
-            m_videoProperty.cells = m_cellMask.empty() ? nullptr : m_cellMask.data();
-            advance = m_videoProperty.length;
+            video.cells = m_cellMask.empty() ? nullptr : m_cellMask.data();
+            advance = video.length;
             break;
+        }
         case qsf::kTagAudioProperty:
-            m_audioProperty = m_parser->AudioProperty();
-            m_audioStream = m_audioProperty.streamNumber;
+            m_objects.audioProperty = m_parser->AudioProperty();
+            m_audioStream = m_objects.audioProperty.streamNumber;
             SetUpAudio();
-            advance = m_audioProperty.length;
+            advance = m_objects.audioProperty.length;
             break;
         case qsf::kTagIndexObject:
-            m_indexObject = m_parser->IndexObject();
-            advance = m_indexObject.length;
+            m_objects.indexObject = m_parser->IndexObject();
+            advance = m_objects.indexObject.length;
             break;
         case qsf::kTagAuxIndexObject:
-            m_auxObject = m_parser->AuxIndexObject();
-            advance = m_auxObject.length;
+            m_objects.auxObject = m_parser->AuxIndexObject();
+            advance = m_objects.auxObject.length;
             break;
         case qsf::kTagHeaderEnd:
-            m_headerEnd = m_parser->HeaderEnd();
+            m_objects.headerEnd = m_parser->HeaderEnd();
             break;
         case qsf::kKindPacket: {
-            m_packet = m_parser->PacketHeader();
-            advance = m_packet.totalLength;
+            m_objects.packet = m_parser->PacketHeader();
+            advance = m_objects.packet.totalLength;
             // The record handed in is this packet only when it is the whole buffer.
             std::vector<uint8_t> owned;
             if (record && offset == 0 && advance == length)
@@ -153,40 +161,32 @@ int CQSFDemux::Walk(uint8_t* buffer, size_t length, std::vector<uint8_t>* record
 
 void CQSFDemux::SetUpAudio()
 {
-    if (!m_audio || m_audio->HasDecoderFor(m_audioProperty.guid))
+    if (!m_audio || m_audio->HasDecoderFor(m_objects.audioProperty.guid))
         return;
     if (m_audio->HasDecoder())
         m_audio->StopAudio();
-    m_audio->InitializeAudio(m_audioProperty.guid, uint32_t(m_audioProperty.sampleRateDiv10) * 10,
-                             m_audioProperty.channels);
+    const QsfAudioProperty& audio = m_objects.audioProperty;
+    m_audio->InitializeAudio(audio.guid, uint32_t(audio.sampleRateDiv10) * 10, audio.channels);
 }
 
 int CQSFDemux::Route(std::vector<uint8_t>&& record, int display)
 {
     if (!m_parser)
         return kPacketHeld;
-    const int stream = m_packet.streamNumber;
-    const uint8_t version = m_fileProperty.version;
+    const int stream = m_objects.packet.streamNumber;
+    const uint8_t version = m_objects.fileProperty.version;
     bool audioAsVideo = false;
     if (version >= qsf::kVersionSecondDigest && stream == m_audioStream) {
         if (!m_audioEnabled)
             return kPacketHeld;
         // The maker's stream carries its sound inside the video data.
-        audioAsVideo = IsMakerH264(m_videoProperty);
+        audioAsVideo = IsMakerH264(m_objects.videoProperty);
     }
     if (stream == m_videoStream || audioAsVideo)
         return RouteVideo(std::move(record), display);
     if (stream == m_audioStream) {
-        if (!m_audioOff && m_audio) {
-            QsfMediaBlock packet;
-            packet.dataOffset = m_packet.headerLength;
-            packet.dataLength = m_packet.payloadLength;
-            packet.time = m_packet.timeStamp + m_startTime;
-            packet.keyFrame = m_packet.keyFrame;
-            packet.display = display;
-            packet.block = std::move(record);
-            m_audio->AddPacket(std::move(packet));
-        }
+        if (!m_audioOff && m_audio)
+            m_audio->AddPacket(WholePacketBlock(m_objects.packet, m_startTime, display, std::move(record)));
         return kPacketAudio;
     }
     return kPacketHeld;
@@ -194,7 +194,7 @@ int CQSFDemux::Route(std::vector<uint8_t>&& record, int display)
 
 int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
 {
-    const QsfPacketHeader& p = m_packet;
+    const QsfPacketHeader& p = m_objects.packet;
     if (p.keyFrame && m_dropEnabled && m_dropInterval > 0) {
         const bool passes = m_dropCounter % (m_dropInterval + 1) == 0;
         ++m_dropCounter;
@@ -203,16 +203,8 @@ int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
     }
     if (!p.fragmented) {
         DropHalfFrame();
-        if (m_frames) {
-            QsfMediaBlock frame;
-            frame.dataOffset = p.headerLength;
-            frame.dataLength = p.payloadLength;
-            frame.time = p.timeStamp + m_startTime;
-            frame.keyFrame = p.keyFrame;
-            frame.display = display;
-            frame.block = std::move(record);
-            m_frames->AddFrame(std::move(frame));
-        }
+        if (m_frames)
+            m_frames->AddFrame(WholePacketBlock(p, m_startTime, display, std::move(record)));
         return kPacketQueued;
     }
     const uint64_t headerBytes = uint64_t(p.totalLength) - p.payloadLength;
@@ -251,9 +243,9 @@ int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
 
 int CQSFDemux::GetVideoCodecKind()
 {
-    if (m_videoProperty.guid == qsf::kMpeg4Guid)
+    if (m_objects.videoProperty.guid == qsf::kMpeg4Guid)
         m_codecKind = 4;
-    else if (IsMakerH264(m_videoProperty))
+    else if (IsMakerH264(m_objects.videoProperty))
         return 5;
     else
         m_codecKind = IsStreamKind2() ? 2 : 1;
@@ -267,8 +259,9 @@ bool CQSFDemux::IsStreamKind2() const
 
 void CQSFDemux::ComputeStartTime()
 {
-    const bool repeated = m_fileProperty.repeatedHour != 0 || m_repeatedHourFile;
-    ComposeTimeMs(m_fileProperty.hour, m_fileProperty.minute, m_fileProperty.second, 0, repeated, m_startTime);
+    const QsfFileProperty& file = m_objects.fileProperty;
+    const bool repeated = file.repeatedHour != 0 || m_repeatedHourFile;
+    ComposeTimeMs(file.hour, file.minute, file.second, 0, repeated, m_startTime);
 }
 
 void CQSFDemux::SetPasswordDigest(uint32_t digest)

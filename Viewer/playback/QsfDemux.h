@@ -58,13 +58,7 @@ public:
     // The video property's second text is the one byte 32.
     bool IsStreamKind2() const;
 
-    const QsfFileHeader& FileHeader() const { return m_fileHeader; }
-    const QsfFileProperty& FileProperty() const { return m_fileProperty; }
-    const QsfVideoProperty& VideoProperty() const { return m_videoProperty; }
-    const QsfAudioProperty& AudioProperty() const { return m_audioProperty; }
-    const QsfIndexObject& IndexObject() const { return m_indexObject; }
-    const QsfIndexObject& AuxIndexObject() const { return m_auxObject; }
-    const QsfPacketHeader& PacketHeader() const { return m_packet; }
+    const QsfHeaderObjects& Objects() const { return m_objects; }
     const std::string& Title() const { return m_title; }
     const std::vector<uint8_t>& CellMask() const { return m_cellMask; }
     int VideoStream() const { return m_videoStream; }
@@ -82,14 +76,7 @@ private:
     IQsfAudioSink* m_audio = nullptr;
     void* m_value = nullptr;
 
-    QsfFileHeader m_fileHeader;
-    QsfFileProperty m_fileProperty;
-    QsfVideoProperty m_videoProperty;
-    QsfAudioProperty m_audioProperty;
-    QsfIndexObject m_indexObject;
-    QsfIndexObject m_auxObject;
-    QsfHeaderEnd m_headerEnd;
-    QsfPacketHeader m_packet;
+    QsfHeaderObjects m_objects;
     std::string m_title;
     std::string m_videoText2;
     std::vector<uint8_t> m_cellMask;

@@ -180,6 +180,19 @@ struct QsfPacketHeader {
     uint8_t* payload = nullptr; // inside the record, de-scrambled in place
 };
 
+// The last parsed form of each header object and of the last packet, as the
+// record parser and the demultiplexer both keep them.
+struct QsfHeaderObjects {
+    QsfFileHeader fileHeader;
+    QsfFileProperty fileProperty;
+    QsfVideoProperty videoProperty;
+    QsfAudioProperty audioProperty;
+    QsfIndexObject indexObject;
+    QsfIndexObject auxObject;
+    QsfHeaderEnd headerEnd;
+    QsfPacketHeader packet;
+};
+
 struct QsfIndexEntry {
     uint32_t offset = 0;
     uint32_t time = 0;

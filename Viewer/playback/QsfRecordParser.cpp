@@ -3,6 +3,7 @@
 #include "Viewer/playback/QsfByteReader.h"
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -29,24 +30,27 @@ void ExpandCells(const CBitArray& bits, std::vector<uint8_t>& cells)
         bits.GetBit(i, cells[i]);
 }
 
-// The object's bytes as far as both the record and its own length go; an
-// object length below its head or past the record makes it unreadable.
-bool ObjectBounds(const uint8_t* record, size_t size, size_t& objectSize)
+// A reader over the object's bytes as far as both the record and its own
+// length go, with the object's tag and length read into `object`; an object
+// length below its head or past the record gives no reader.
+template <class Object>
+std::optional<QsfByteReader> OpenObject(const uint8_t* record, size_t size, Object& object)
 {
     QsfByteReader head(record, size);
-    head.U32();
-    const uint32_t length = head.U32();
-    if (!head.Ok() || length < qsf::kObjectHeadSize || length > size)
-        return false;
-    objectSize = length;
-    return true;
+    object.tag = head.U32();
+    object.length = head.U32();
+    if (!head.Ok() || object.length < qsf::kObjectHeadSize || object.length > size)
+        return std::nullopt;
+    QsfByteReader reader(record, object.length);
+    reader.Skip(qsf::kObjectHeadSize);
+    return reader;
 }
 
 } // namespace
 
 int QsfRecordParser::Init(int enableDecrypt)
 {
-    ClearForms();
+    m_objects = {};
     m_decryptEnabled = enableDecrypt;
     m_passwordPending = 0;
     m_keySeen = false;
@@ -55,21 +59,9 @@ int QsfRecordParser::Init(int enableDecrypt)
     return 1;
 }
 
-void QsfRecordParser::ClearForms()
-{
-    m_fileHeader = {};
-    m_fileProperty = {};
-    m_videoProperty = {};
-    m_audioProperty = {};
-    m_indexObject = {};
-    m_auxObject = {};
-    m_headerEnd = {};
-    m_packet = {};
-}
-
 void QsfRecordParser::Clear()
 {
-    ClearForms();
+    m_objects = {};
     m_videoCells.clear();
     m_packetCells.clear();
     m_bits.Free();
@@ -96,18 +88,18 @@ int QsfRecordParser::ParseRecord(uint8_t* record, size_t size, uint32_t& kind)
     } else if (first == qsf::kTagAudioProperty) {
         parsed = ParseAudioProperty(record, size);
     } else if (first == qsf::kTagIndexObject) {
-        parsed = ParseIndexShape(record, size, m_indexObject);
+        parsed = ParseIndexShape(record, size, m_objects.indexObject);
     } else if (first == qsf::kTagAuxIndexObject) {
-        parsed = ParseIndexShape(record, size, m_auxObject);
+        parsed = ParseIndexShape(record, size, m_objects.auxObject);
     } else if (first == qsf::kTagHeaderEnd || first == qsf::kTagFileHeader) {
         // The end object's length may count the packets behind it: only the
         // head is read.
         const uint32_t length = reader.U32();
         parsed = reader.Ok();
         if (first == qsf::kTagHeaderEnd)
-            m_headerEnd = {first, length};
+            m_objects.headerEnd = {first, length};
         else
-            m_fileHeader = {first, length};
+            m_objects.fileHeader = {first, length};
     }
     if (!parsed)
         kind = qsf::kKindUnknown;
@@ -116,13 +108,11 @@ int QsfRecordParser::ParseRecord(uint8_t* record, size_t size, uint32_t& kind)
 
 bool QsfRecordParser::ParseFileProperty(const uint8_t* record, size_t size)
 {
-    size_t objectSize = 0;
-    if (!ObjectBounds(record, size, objectSize))
-        return false;
-    QsfByteReader r(record, objectSize);
     QsfFileProperty p;
-    p.tag = r.U32();
-    p.length = r.U32();
+    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    if (!object)
+        return false;
+    QsfByteReader& r = *object;
     p.version = r.U8();
     r.Bytes(p.recorderData.data(), p.recorderData.size());
     p.recorderWord = r.U16();
@@ -150,7 +140,7 @@ bool QsfRecordParser::ParseFileProperty(const uint8_t* record, size_t size)
         r.Bytes(p.iv.data(), p.iv.size());
     if (!r.Ok())
         return false;
-    m_fileProperty = p;
+    m_objects.fileProperty = p;
     m_passwordPending = 0;
     SetUpCipher();
     return true;
@@ -158,7 +148,7 @@ bool QsfRecordParser::ParseFileProperty(const uint8_t* record, size_t size)
 
 void QsfRecordParser::SetUpCipher()
 {
-    const QsfFileProperty& p = m_fileProperty;
+    const QsfFileProperty& p = m_objects.fileProperty;
     const uint8_t flags = p.protection;
     const bool aes = flags & qsf::kProtectAes;
     const bool scrambler = (flags & qsf::kProtectScramble) ||
@@ -194,21 +184,19 @@ void QsfRecordParser::SetPasswordDigest(uint32_t digest)
 
 void QsfRecordParser::LoadDerivedKey()
 {
-    if (m_fileProperty.protection & qsf::kProtectAes)
-        m_cipher.SetAesKey(m_derivedKeyValue, m_fileProperty.iv);
+    if (m_objects.fileProperty.protection & qsf::kProtectAes)
+        m_cipher.SetAesKey(m_derivedKeyValue, m_objects.fileProperty.iv);
     else
         m_cipher.SetScramblerKey(m_derivedKeyValue);
 }
 
 bool QsfRecordParser::ParseVideoProperty(const uint8_t* record, size_t size)
 {
-    size_t objectSize = 0;
-    if (!ObjectBounds(record, size, objectSize))
-        return false;
-    QsfByteReader r(record, objectSize);
     QsfVideoProperty p;
-    p.tag = r.U32();
-    p.length = r.U32();
+    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    if (!object)
+        return false;
+    QsfByteReader& r = *object;
     r.Bytes(p.guid.data(), p.guid.size());
     p.streamNumber = r.U8();
     p.fieldCoding = r.U8();
@@ -229,19 +217,17 @@ bool QsfRecordParser::ParseVideoProperty(const uint8_t* record, size_t size)
         p.cellCount = static_cast<uint16_t>(m_bits.GetBitCount());
         p.cells = m_videoCells.data();
     }
-    m_videoProperty = p;
+    m_objects.videoProperty = p;
     return true;
 }
 
 bool QsfRecordParser::ParseAudioProperty(const uint8_t* record, size_t size)
 {
-    size_t objectSize = 0;
-    if (!ObjectBounds(record, size, objectSize))
-        return false;
-    QsfByteReader r(record, objectSize);
     QsfAudioProperty p;
-    p.tag = r.U32();
-    p.length = r.U32();
+    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    if (!object)
+        return false;
+    QsfByteReader& r = *object;
     r.Bytes(p.guid.data(), p.guid.size());
     p.streamNumber = r.U8();
     p.sampleRateDiv10 = r.U16();
@@ -251,19 +237,17 @@ bool QsfRecordParser::ParseAudioProperty(const uint8_t* record, size_t size)
     p.text = ReadText(r, m_sharedText);
     if (!r.Ok())
         return false;
-    m_audioProperty = p;
+    m_objects.audioProperty = p;
     return true;
 }
 
 bool QsfRecordParser::ParseIndexShape(const uint8_t* record, size_t size, QsfIndexObject& out)
 {
-    size_t objectSize = 0;
-    if (!ObjectBounds(record, size, objectSize))
-        return false;
-    QsfByteReader r(record, objectSize);
     QsfIndexObject p;
-    p.tag = r.U32();
-    p.length = r.U32();
+    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    if (!object)
+        return false;
+    QsfByteReader& r = *object;
     p.value = r.U32();
     if (!r.Ok())
         return false;
@@ -292,7 +276,7 @@ bool QsfRecordParser::ParsePacketHeader(uint8_t* record, size_t size)
     p.flag20 = p.flags & qsf::kPacketFlag20;
     p.streamNumber = p.flags & qsf::kPacketStreamMask;
     p.timeStamp = r.U32();
-    const uint8_t version = m_fileProperty.version;
+    const uint8_t version = m_objects.fileProperty.version;
     if (p.fragmented) {
         if (version >= qsf::kVersionWideFragments) {
             p.fragmentCount = r.U8();
@@ -310,7 +294,7 @@ bool QsfRecordParser::ParsePacketHeader(uint8_t* record, size_t size)
         p.extensionB = r.U8();
         const uint16_t marker = r.U16();
         if (marker > 0) {
-            m_bits.Create(uint32_t(m_videoProperty.maskLength) * 8);
+            m_bits.Create(uint32_t(m_objects.videoProperty.maskLength) * 8);
             const uint8_t* mask = r.View(m_bits.GetByteCount());
             if (mask && m_bits.GetByteCount()) {
                 m_bits.Load(mask);
@@ -329,10 +313,11 @@ bool QsfRecordParser::ParsePacketHeader(uint8_t* record, size_t size)
     if (p.payloadLength) {
         p.payload = record + p.headerLength;
         if (m_decryptEnabled) {
-            const QsfPayloadMode mode{m_fileProperty.protection, version, p.flags, m_videoProperty.text2.length > 0};
+            const QsfPayloadMode mode{m_objects.fileProperty.protection, version, p.flags,
+                                      m_objects.videoProperty.text2.length > 0};
             m_cipher.Decrypt(p.payload, p.payloadLength, mode);
         }
     }
-    m_packet = p;
+    m_objects.packet = p;
     return true;
 }

@@ -27,14 +27,14 @@ public:
     int IsPasswordPending() const { return m_passwordPending; }
     void Clear();
 
-    const QsfFileHeader& FileHeader() const { return m_fileHeader; }
-    const QsfFileProperty& FileProperty() const { return m_fileProperty; }
-    const QsfVideoProperty& VideoProperty() const { return m_videoProperty; }
-    const QsfAudioProperty& AudioProperty() const { return m_audioProperty; }
-    const QsfIndexObject& IndexObject() const { return m_indexObject; }
-    const QsfIndexObject& AuxIndexObject() const { return m_auxObject; }
-    const QsfHeaderEnd& HeaderEnd() const { return m_headerEnd; }
-    const QsfPacketHeader& PacketHeader() const { return m_packet; }
+    const QsfFileHeader& FileHeader() const { return m_objects.fileHeader; }
+    const QsfFileProperty& FileProperty() const { return m_objects.fileProperty; }
+    const QsfVideoProperty& VideoProperty() const { return m_objects.videoProperty; }
+    const QsfAudioProperty& AudioProperty() const { return m_objects.audioProperty; }
+    const QsfIndexObject& IndexObject() const { return m_objects.indexObject; }
+    const QsfIndexObject& AuxIndexObject() const { return m_objects.auxObject; }
+    const QsfHeaderEnd& HeaderEnd() const { return m_objects.headerEnd; }
+    const QsfPacketHeader& PacketHeader() const { return m_objects.packet; }
 
 private:
     using TextBuffer = std::array<char, 256>;
@@ -46,16 +46,8 @@ private:
     bool ParsePacketHeader(uint8_t* record, size_t size);
     void SetUpCipher();
     void LoadDerivedKey();
-    void ClearForms();
 
-    QsfFileHeader m_fileHeader;
-    QsfFileProperty m_fileProperty;
-    QsfVideoProperty m_videoProperty;
-    QsfAudioProperty m_audioProperty;
-    QsfIndexObject m_indexObject;
-    QsfIndexObject m_auxObject;
-    QsfHeaderEnd m_headerEnd;
-    QsfPacketHeader m_packet;
+    QsfHeaderObjects m_objects;
 
     TextBuffer m_fileText1{};
     TextBuffer m_fileText2{};

@@ -56,7 +56,7 @@ TEST_P(EveryVersion, HeaderObjectsRoundTrip)
 
     Demuxed d;
     FeedFile(d, writer, file);
-    const QsfFileProperty& p = d.demux.FileProperty();
+    const QsfFileProperty& p = d.demux.Objects().fileProperty;
     EXPECT_EQ(p.version, GetParam());
     EXPECT_EQ(d.demux.Title(), "3.Gate");
     EXPECT_EQ(p.passwordDigest, 0x11223344u);
@@ -67,14 +67,14 @@ TEST_P(EveryVersion, HeaderObjectsRoundTrip)
     const size_t at = GetParam() >= 16 ? 50 : 46;
     EXPECT_EQ(file[at], 120);
     EXPECT_EQ(d.demux.GetStartTime(), (2u * 13 + 1) * 10000000 + 5 * 60000);
-    EXPECT_EQ(d.demux.VideoProperty().cellCount, 16);
+    EXPECT_EQ(d.demux.Objects().videoProperty.cellCount, 16);
     EXPECT_EQ(d.demux.CellMask()[0], 1);
     EXPECT_EQ(d.demux.CellMask()[1], 0);
     EXPECT_EQ(d.demux.CellMask()[15], 1);
     EXPECT_EQ(d.demux.GetVideoCodecKind(), 4);
     EXPECT_TRUE(d.demux.IsStreamKind2());
-    EXPECT_EQ(d.demux.AuxIndexObject().value, 7u);
-    EXPECT_NE(d.demux.IndexObject().value, 0u);
+    EXPECT_EQ(d.demux.Objects().auxObject.value, 7u);
+    EXPECT_NE(d.demux.Objects().indexObject.value, 0u);
     EXPECT_EQ(d.audio.sampleRate, 8000u);
     ASSERT_EQ(d.frames.frames.size(), 4u);
     EXPECT_EQ(d.frames.frames[1].time, d.demux.GetStartTime() + 40);
