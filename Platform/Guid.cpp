@@ -1,26 +1,17 @@
 #include "Platform/Guid.h"
 
+#include "Platform/Text.h"
+
 #include <cstdio>
 
 namespace qarn::platform {
 namespace {
 
-int Hex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool ReadHex(std::string_view s, size_t pos, size_t digits, uint64_t& out)
 {
     out = 0;
     for (size_t i = 0; i < digits; ++i) {
-        const int d = Hex(s[pos + i]);
+        const int d = text::HexDigitValue(s[pos + i]);
         if (d < 0) {
             return false;
         }

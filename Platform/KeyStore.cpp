@@ -14,6 +14,8 @@ namespace qarn::platform {
 namespace {
 
 using text::EqualsNoCase;
+using text::HexDigitValue;
+using text::SplitLines;
 using text::Trim;
 
 // ---- The in-memory tree -------------------------------------------------------
@@ -128,17 +130,6 @@ void AppendEscaped(std::string& out, std::string_view s)
     out += '"';
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Parses a quoted, escaped string at the start of `s`; advances `s` past it.
 std::optional<std::string> ParseQuoted(std::string_view& s)
 {
@@ -180,8 +171,8 @@ std::optional<std::string> ParseQuoted(std::string_view& s)
             if (i + 2 >= s.size()) {
                 return std::nullopt;
             }
-            const int hi = HexDigit(s[i + 1]);
-            const int lo = HexDigit(s[i + 2]);
+            const int hi = HexDigitValue(s[i + 1]);
+            const int lo = HexDigitValue(s[i + 2]);
             if (hi < 0 || lo < 0) {
                 return std::nullopt;
             }
@@ -209,8 +200,8 @@ std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view s)
         if (i + 1 >= s.size()) {
             return std::nullopt;
         }
-        const int hi = HexDigit(s[i]);
-        const int lo = HexDigit(s[i + 1]);
+        const int hi = HexDigitValue(s[i]);
+        const int lo = HexDigitValue(s[i + 1]);
         if (hi < 0 || lo < 0) {
             return std::nullopt;
         }
@@ -275,7 +266,7 @@ std::optional<Value> ParseValue(std::string_view s)
         }
         uint32_t n = 0;
         for (char c : digits) {
-            const int d = HexDigit(c);
+            const int d = HexDigitValue(c);
             if (d < 0) {
                 return std::nullopt;
             }
@@ -299,7 +290,7 @@ std::optional<Value> ParseValue(std::string_view s)
         }
         uint32_t type = 0;
         for (char c : s.substr(4, close - 4)) {
-            const int d = HexDigit(c);
+            const int d = HexDigitValue(c);
             if (d < 0 || (!isHex && d > 9)) {
                 return std::nullopt;
             }
@@ -327,14 +318,8 @@ std::unique_ptr<Key> ParseStore(std::string_view content)
 {
     auto root = std::make_unique<Key>();
     Key* current = nullptr;
-    size_t start = 0;
-    while (start < content.size()) {
-        size_t end = content.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = content.size();
-        }
-        std::string_view line = Trim(content.substr(start, end - start));
-        start = end + 1;
+    for (std::string_view line : SplitLines(content)) {
+        line = Trim(line);
         if (line.empty() || line[0] == ';') {
             continue;
         }
@@ -447,14 +432,7 @@ std::vector<CpuInfo> ReadCpuInfo()
         return cpus;
     }
     CpuInfo* cpu = nullptr;
-    size_t start = 0;
-    while (start < content->size()) {
-        size_t end = content->find('\n', start);
-        if (end == std::string::npos) {
-            end = content->size();
-        }
-        const std::string_view line(content->data() + start, end - start);
-        start = end + 1;
+    for (const std::string_view line : SplitLines(*content)) {
         const size_t colon = line.find(':');
         if (colon == std::string_view::npos) {
             continue;

@@ -9,6 +9,7 @@ namespace qarn::platform {
 namespace {
 
 using text::EqualsNoCase;
+using text::SplitLines;
 using text::Trim;
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
@@ -66,18 +67,11 @@ Document ParseDocument(std::string_view text)
     if (text.find("\r\n") != std::string_view::npos) {
         doc.eol = "\r\n";
     }
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        std::string_view raw = text.substr(start, end - start);
+    for (std::string_view raw : SplitLines(text)) {
         if (!raw.empty() && raw.back() == '\r') {
             raw.remove_suffix(1);
         }
         doc.lines.push_back(ParseLine(std::string(raw)));
-        start = end + 1;
     }
     return doc;
 }

@@ -119,11 +119,37 @@ size_t DecodeUtf8(std::string_view s, size_t i, char32_t& cp)
     return len;
 }
 
-// Runs iconv over `in`; on an invalid sequence calls `onError(position)`,
-// which appends a replacement and returns how many input bytes to skip
-// (0 = give up).
-template <typename OnError> bool Run(iconv_t cd, std::string_view in, std::string& out, OnError onError)
+// Calls `emit` with each character of `utf8`; each byte that starts no valid
+// character gives U+FFFD.
+template <typename Emit> void ForEachCharacter(std::string_view utf8, Emit emit)
 {
+    for (size_t i = 0; i < utf8.size();) {
+        char32_t c;
+        size_t n = DecodeUtf8(utf8, i, c);
+        if (n == 0) {
+            c = 0xFFFD;
+            n = 1;
+        }
+        i += n;
+        emit(c);
+    }
+}
+
+// Converts `in` from the iconv code set `from` to `to`; on an invalid
+// sequence calls `onError(out, position)`, which appends a replacement and
+// returns how many input bytes to skip (0 = give up). No result when a code
+// set is unknown or `onError` gives up.
+template <typename OnError>
+std::optional<std::string> Convert(const std::string& to, const std::string& from, std::string_view in,
+                                   size_t expectedSize, OnError onError)
+{
+    Converter* conv = to.empty() || from.empty() ? nullptr : ConverterFor(to, from);
+    if (!conv) {
+        return std::nullopt;
+    }
+    const iconv_t cd = conv->Get();
+    std::string out;
+    out.reserve(expectedSize);
     char* src = const_cast<char*>(in.data());
     size_t srcLeft = in.size();
     char buffer[4096];
@@ -137,9 +163,9 @@ template <typename OnError> bool Run(iconv_t cd, std::string_view in, std::strin
                 continue;
             }
             // EILSEQ or EINVAL (incomplete at the end)
-            const size_t skip = onError(in.size() - srcLeft);
+            const size_t skip = onError(out, in.size() - srcLeft);
             if (skip == 0) {
-                return false;
+                return std::nullopt;
             }
             const size_t n = std::min(skip, srcLeft);
             src += n;
@@ -152,7 +178,7 @@ template <typename OnError> bool Run(iconv_t cd, std::string_view in, std::strin
     size_t dstLeft = sizeof buffer;
     iconv(cd, nullptr, nullptr, &dst, &dstLeft);
     out.append(buffer, static_cast<size_t>(dst - buffer));
-    return true;
+    return out;
 }
 
 std::optional<std::string> Decode(std::string_view bytes, unsigned codePage, bool strict)
@@ -166,27 +192,10 @@ std::optional<std::string> Decode(std::string_view bytes, unsigned codePage, boo
             return std::nullopt;
         }
         std::string out;
-        for (size_t i = 0; i < bytes.size();) {
-            char32_t c;
-            const size_t n = DecodeUtf8(bytes, i, c);
-            if (n == 0) {
-                AppendUtf8(out, 0xFFFD);
-                ++i;
-            } else {
-                out.append(bytes.substr(i, n));
-                i += n;
-            }
-        }
+        ForEachCharacter(bytes, [&](char32_t c) { AppendUtf8(out, c); });
         return out;
     }
-    const std::string name = IconvName(cp);
-    Converter* conv = name.empty() ? nullptr : ConverterFor("UTF-8", name);
-    if (!conv) {
-        return std::nullopt;
-    }
-    std::string out;
-    out.reserve(bytes.size() * 3 / 2);
-    const bool ok = Run(conv->Get(), bytes, out, [&](size_t pos) -> size_t {
+    return Convert("UTF-8", IconvName(cp), bytes, bytes.size() * 3 / 2, [&](std::string& out, size_t pos) -> size_t {
         const auto c = static_cast<unsigned char>(bytes[pos]);
         if (cp == 1252 && IsCp1252Hole(c)) {
             AppendUtf8(out, c);
@@ -198,10 +207,6 @@ std::optional<std::string> Decode(std::string_view bytes, unsigned codePage, boo
         AppendUtf8(out, 0xFFFD);
         return 1;
     });
-    if (!ok) {
-        return std::nullopt;
-    }
-    return out;
 }
 
 std::optional<std::string> Encode(std::string_view utf8, unsigned codePage, bool strict)
@@ -216,14 +221,7 @@ std::optional<std::string> Encode(std::string_view utf8, unsigned codePage, bool
         }
         return Decode(utf8, kUtf8, false);
     }
-    const std::string name = IconvName(cp);
-    Converter* conv = name.empty() ? nullptr : ConverterFor(name, "UTF-8");
-    if (!conv) {
-        return std::nullopt;
-    }
-    std::string out;
-    out.reserve(utf8.size());
-    const bool ok = Run(conv->Get(), utf8, out, [&](size_t pos) -> size_t {
+    return Convert(IconvName(cp), "UTF-8", utf8, utf8.size(), [&](std::string& out, size_t pos) -> size_t {
         char32_t c = 0;
         size_t n = DecodeUtf8(utf8, pos, c);
         if (n != 0 && cp == 1252 && c < 0x100 && IsCp1252Hole(static_cast<unsigned char>(c))) {
@@ -240,10 +238,6 @@ std::optional<std::string> Encode(std::string_view utf8, unsigned codePage, bool
         }
         return n == 0 ? 1 : n;
     });
-    if (!ok) {
-        return std::nullopt;
-    }
-    return out;
 }
 
 unsigned CodePageOfLocaleName(std::string_view name)
@@ -437,14 +431,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
 {
     std::u16string out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        size_t n = DecodeUtf8(utf8, i, c);
-        if (n == 0) {
-            c = 0xFFFD;
-            n = 1;
-        }
-        i += n;
+    ForEachCharacter(utf8, [&](char32_t c) {
         if (c >= 0x10000) {
             c -= 0x10000;
             out += static_cast<char16_t>(0xD800 + (c >> 10));
@@ -452,7 +439,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
         } else {
             out += static_cast<char16_t>(c);
         }
-    }
+    });
     return out;
 }
 
@@ -477,16 +464,7 @@ std::wstring Utf8ToWide(std::string_view utf8)
 {
     std::wstring out;
     out.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        char32_t c;
-        size_t n = DecodeUtf8(utf8, i, c);
-        if (n == 0) {
-            c = 0xFFFD;
-            n = 1;
-        }
-        i += n;
-        out += static_cast<wchar_t>(c);
-    }
+    ForEachCharacter(utf8, [&](char32_t c) { out += static_cast<wchar_t>(c); });
     return out;
 }
 
@@ -582,6 +560,32 @@ std::string_view Trim(std::string_view text)
     }
     const size_t last = text.find_last_not_of(blanks);
     return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
 }
 
 } // namespace qarn::platform::text

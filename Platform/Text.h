@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qarn::platform::text {
 
@@ -54,5 +55,11 @@ std::string LowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool LessNoCase(std::string_view a, std::string_view b); // by upper-cased bytes
 std::string_view Trim(std::string_view text); // blanks, tabs, CR, LF
+
+// The lines of `text`, split at LF and without it (a CR before it stays); a
+// final LF starts no further line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+// The value of a hex digit of either case; -1 for any other character.
+int HexDigitValue(char c);
 
 } // namespace qarn::platform::text

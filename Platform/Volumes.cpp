@@ -17,6 +17,7 @@ namespace qarn::platform {
 
 using text::EqualsNoCase;
 using text::LessNoCase;
+using text::SplitLines;
 using text::Trim;
 using text::UpperAscii;
 
@@ -138,14 +139,7 @@ std::vector<MountEntry> ReadMountInfo(const fs::path& mountInfo, const fs::path&
     if (!content) {
         return mounts;
     }
-    size_t start = 0;
-    while (start < content->size()) {
-        size_t end = content->find('\n', start);
-        if (end == std::string::npos) {
-            end = content->size();
-        }
-        const std::string_view line(content->data() + start, end - start);
-        start = end + 1;
+    for (const std::string_view line : SplitLines(*content)) {
         const auto f = SplitFields(line);
         if (f.size() < 9) {
             continue;
