@@ -12,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
@@ -30,6 +32,26 @@ constexpr size_t kPayload = 256 * 1024; // big enough that a write takes a while
 std::string Payload(int round)
 {
     return std::string(kPayload, static_cast<char>('a' + round % 26));
+}
+
+// The value a killed writer's round leaves: "<round>|<its payload>".
+std::string RoundValue(int round)
+{
+    return std::to_string(round) + "|" + Payload(round);
+}
+
+// Checks that a value read back is one round's whole value; returns its
+// round, or -1 when the value is missing.
+int CheckRoundValue(const std::optional<std::string>& value)
+{
+    if (!value) {
+        ADD_FAILURE() << "value missing";
+        return -1;
+    }
+    const size_t bar = value->find('|');
+    const int round = std::stoi(value->substr(0, bar));
+    EXPECT_EQ(value->substr(bar + 1), Payload(round));
+    return round;
 }
 
 // Forks a child that runs `body`; the child never returns into the test.
@@ -135,23 +157,14 @@ TEST(SharedWrites, KeyStoreWriterKilledMidWriteLeavesTheFileWhole)
         [&](int round) {
             KeyStore writer(Hive::CurrentUser, file);
             // One write carries both values: a torn file would split them.
-            std::string both = std::to_string(round) + "|" + Payload(round);
-            if (!writer.SetString("Software\\Test", "Both", both)) {
+            if (!writer.SetString("Software\\Test", "Both", RoundValue(round))) {
                 _exit(2);
             }
         },
         [&]() {
             KeyStore reader(Hive::CurrentUser, file);
             EXPECT_EQ(reader.GetString("Software\\Keep", "Sentinel"), "still here");
-            const auto both = reader.GetString("Software\\Test", "Both");
-            if (!both) {
-                ADD_FAILURE() << "value missing";
-                return -1;
-            }
-            const size_t bar = both->find('|');
-            const int round = std::stoi(both->substr(0, bar));
-            EXPECT_EQ(both->substr(bar + 1), Payload(round));
-            return round;
+            return CheckRoundValue(reader.GetString("Software\\Test", "Both"));
         });
     // The next writer clears what the killed ones left behind.
     ASSERT_TRUE(store.SetString("Software\\Keep", "After", "1"));
@@ -167,22 +180,13 @@ TEST(SharedWrites, ProfileWriterKilledMidWriteLeavesTheFileWhole)
     KillMidWrite(
         file.parent_path(),
         [&](int round) {
-            const std::string both = std::to_string(round) + "|" + Payload(round);
-            if (!WritePrivateProfileString("Test", "Both", both.c_str(), file)) {
+            if (!WritePrivateProfileString("Test", "Both", RoundValue(round).c_str(), file)) {
                 _exit(2);
             }
         },
         [&]() {
             EXPECT_EQ(profile::Read(file, "Keep", "Sentinel"), "still here");
-            const auto both = profile::Read(file, "Test", "Both");
-            if (!both) {
-                ADD_FAILURE() << "value missing";
-                return -1;
-            }
-            const size_t bar = both->find('|');
-            const int round = std::stoi(both->substr(0, bar));
-            EXPECT_EQ(both->substr(bar + 1), Payload(round));
-            return round;
+            return CheckRoundValue(profile::Read(file, "Test", "Both"));
         });
 }
 
