@@ -180,23 +180,21 @@ int CDibImage::LoadFileBytes(std::span<const std::uint8_t> file)
     // than the file really holds.
     if (m_fileHeader.size < kFileHeaderSize + kCoreHeaderSize || m_fileHeader.size > file.size())
         return Fail(Failure::CannotRead);
-    const auto body = file.subspan(kFileHeaderSize, m_fileHeader.size - kFileHeaderSize);
-    std::vector<std::uint8_t> data;
-    try {
-        data.assign(body.begin(), body.end());
-    } catch (const std::bad_alloc&) {
-        return Fail(Failure::NoMemory);
-    }
-    return AcceptData(std::move(data)) ? 1 : 0;
+    return AcceptCopy(file.subspan(kFileHeaderSize, m_fileHeader.size - kFileHeaderSize));
 }
 
 int CDibImage::LoadFromResource(std::span<const std::uint8_t> resource)
 {
     m_path.clear();
     m_fileHeader = {};
+    return AcceptCopy(resource);
+}
+
+int CDibImage::AcceptCopy(std::span<const std::uint8_t> bytes)
+{
     std::vector<std::uint8_t> data;
     try {
-        data.assign(resource.begin(), resource.end());
+        data.assign(bytes.begin(), bytes.end());
     } catch (const std::bad_alloc&) {
         return Fail(Failure::NoMemory);
     }

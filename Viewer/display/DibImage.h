@@ -85,6 +85,8 @@ private:
     // Checks header, colour table and rows against the loaded data and takes
     // size, colour count and palette from it.
     bool AcceptData(std::vector<std::uint8_t> data);
+    // AcceptData over a copy of `bytes`; 1 when taken.
+    int AcceptCopy(std::span<const std::uint8_t> bytes);
     void Clear();
 
     std::string m_path;
