@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout.keyValue = 0x1234;
     layout.cellMask = {0xFF, 0x0F};
     if (data[2] & 1)
-        layout.videoText2 = " ";
+        layout.videoText2.assign(1, ' ');
     const std::vector<uint8_t> header = QsfWriter(layout).Build();
 
     QsfRecordParser parser;
