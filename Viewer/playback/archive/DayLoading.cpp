@@ -30,7 +30,7 @@ bool IsSamePosSeries(const std::string& headPath, const std::string& name)
 uint32_t SecondBefore(uint32_t next, uint32_t start)
 {
     if (SlotOf(next) != SlotOf(start)) {
-        return SlotOf(start) * kSlotLength + kHourMs - 1'000;
+        return SlotOf(start) * kSlotTimeHourSlot + kHourMs - 1'000;
     }
     return std::max(start, next >= 1'000 ? next - 1'000 : 0u);
 }
@@ -129,7 +129,8 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
         }
         if (record.flagsA & kIndexFileStart) {
             latestRepeated = (record.flagsA & kIndexRepeatedHour) != 0;
-            const uint32_t start = SlotTimeOf(time->hour, time->minute, time->second, 0, latestRepeated);
+            SlotTime start = 0;
+            ComposeTimeMs(time->hour, time->minute, time->second, 0, latestRepeated, start);
             if (isPending && pending.end == pending.start) {
                 pending.end = SecondBefore(start, pending.start);
                 appendPending();
@@ -138,7 +139,8 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
             isPending = !pending.path.empty();
         }
         if (record.flagsA & kIndexFileEnd) {
-            const uint32_t end = SlotTimeOf(time->hour, time->minute, time->second, 0, latestRepeated);
+            SlotTime end = 0;
+            ComposeTimeMs(time->hour, time->minute, time->second, 0, latestRepeated, end);
             if (isPending && pending.start != end) {
                 pending.end = end;
                 appendPending();
@@ -152,7 +154,9 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
         const platform::LocalTime now = m_clock->Now();
         const bool today = now.year == year && now.month == month && now.day == day;
         if (today && SlotOf(pending.start) / 2 == static_cast<uint32_t>(now.hour)) {
-            pending.end = std::max(pending.start, SlotTimeOf(now.hour, now.minute, now.second, 0, latestRepeated));
+            SlotTime current = 0;
+            ComposeTimeMs(now.hour, now.minute, now.second, 0, latestRepeated, current);
+            pending.end = std::max(pending.start, current);
         } else {
             pending.end = EndOfHourSlot(pending.start);
         }

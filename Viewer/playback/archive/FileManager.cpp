@@ -79,7 +79,8 @@ std::string clsFileManager::FindFileForTime(int, int, int, int h, int m, int s, 
     std::string path;
     if (channel >= 0 && channel < kMaxChannels && !channelFiles[channel].empty()) {
         FileList& files = channelFiles[channel];
-        const uint32_t time = SlotTimeOf(h, m, s, 0, repeatedForm);
+        SlotTime time = 0;
+        ComposeTimeMs(h, m, s, 0, repeatedForm, time);
         auto chosen = std::find_if(files.begin(), files.end(), [time](const FileRecord& file) {
             return file.start <= time && time <= file.end;
         });

@@ -104,8 +104,8 @@ std::optional<std::vector<PosTransaction>> ParsePosTransactions(std::string_view
                 transaction.minute = static_cast<int>(minutes % 60);
                 transaction.second = time->second;
                 transaction.daylightSaving = daylight != 0;
-                transaction.itemTime = SlotTimeOf(transaction.hour, transaction.minute, transaction.second,
-                                                  time->millisecond, transaction.daylightSaving);
+                ComposeTimeMs(transaction.hour, transaction.minute, transaction.second, time->millisecond,
+                              transaction.daylightSaving, transaction.itemTime);
                 transactions.push_back(std::move(transaction));
             }
         }

@@ -104,7 +104,8 @@ bool ReadFileHeaderTimes(const std::string& path, uint32_t* start, uint32_t* end
         return false;
     }
     const bool repeated = EndsWithRepeatedMark(path) || U16At(bytes, kRepeatedFlagOffset) != 0;
-    const uint32_t startTime = SlotTimeOf(hour, minute, second, 0, repeated);
+    SlotTime startTime = 0;
+    ComposeTimeMs(hour, minute, second, 0, repeated, startTime);
     uint32_t duration = *U32At(bytes, bytes.size() - 4);
     if (duration == 0) {
         duration = ReadLastIndexTime(SidecarIndexPath(path));

@@ -28,14 +28,14 @@ uint32_t ClosingEnd(uint32_t start, uint32_t value, bool hourTest)
     if (hourTest && SlotOf(value) - SlotOf(start) > 1) {
         return kLastSecondOfHour;
     }
-    return value % kSlotLength / 60'000 * 60'000 + 59'000;
+    return value % kSlotTimeHourSlot / 60'000 * 60'000 + 59'000;
 }
 
 } // namespace
 
 uint32_t SegmentEndTime(const TimeLineItem& item)
 {
-    return item.end < kHourMs ? SlotOf(item.start) * kSlotLength + item.end : item.end;
+    return item.end < kHourMs ? SlotOf(item.start) * kSlotTimeHourSlot + item.end : item.end;
 }
 
 // The working state of one pass over a camera's index records.
@@ -73,7 +73,7 @@ void TimeLineCatalogue::ResetRows()
 void TimeLineCatalogue::InitSlots()
 {
     for (uint32_t slot = 0; slot < kHourForms; ++slot) {
-        slots[slot].first = slot * kSlotLength;
+        slots[slot].first = slot * kSlotTimeHourSlot;
         slots[slot].last = slots[slot].first + kHourMs - 1;
         slots[slot].repeated = 0;
     }
@@ -165,10 +165,12 @@ int TimeLineCatalogue::AddIndexRecords(std::string_view records, const std::stri
         if (!time) {
             continue;   // no time of day: the record cannot be placed
         }
-        uint32_t value = SlotTimeOf(time->hour, time->minute, time->second, 0, pass.repeated);
         if (record.flagsA & kIndexFileStart) {
             pass.repeated = (record.flagsA & kIndexRepeatedHour) ? 1 : 0;
-            value = SlotTimeOf(time->hour, time->minute, time->second, 0, pass.repeated);
+        }
+        SlotTime value = 0;
+        ComposeTimeMs(time->hour, time->minute, time->second, 0, pass.repeated, value);
+        if (record.flagsA & kIndexFileStart) {
             pass.open.reset();
             const std::string name = Printf("%02d%02d%02d%02d%s", time->hour, time->minute, time->second, camera,
                                             pass.repeated ? "d" : "");
@@ -223,10 +225,12 @@ int TimeLineCatalogue::AddIndexRecords(std::string_view records, const std::stri
         const platform::LocalTime now = m_clock->Now();
         const bool today = DigitsAt(dayFolder, 0, 4) == now.year && DigitsAt(dayFolder, 4, 2) == now.month
             && DigitsAt(dayFolder, 6, 2) == now.day;
-        const uint32_t hourStart = SlotTimeOf(now.hour, 0, 0, 0, pass.repeated);
-        const uint32_t nextHourStart = SlotTimeOf(now.hour + 1, 0, 0, 0, pass.repeated);
+        SlotTime hourStart = 0;
+        SlotTime nextHourStart = 0;
+        ComposeTimeMs(now.hour, 0, 0, 0, pass.repeated, hourStart);
+        ComposeTimeMs(now.hour + 1, 0, 0, 0, pass.repeated, nextHourStart);
         if (today && pass.open->start >= hourStart && pass.open->start < nextHourStart) {
-            pass.open->end = SlotOf(pass.open->start) * kSlotLength + static_cast<uint32_t>(now.minute) * 60'000u;
+            pass.open->end = SlotOf(pass.open->start) * kSlotTimeHourSlot + static_cast<uint32_t>(now.minute) * 60'000u;
             Append(*pass.open, camera, pass.repeated);
         }
     }
@@ -268,7 +272,8 @@ int TimeLineCatalogue::LoadSensorLog(const std::string& path)
         if (!sensor || !hour || !minute || !second || *hour > 23 || *minute > 59 || *second > 59) {
             continue;
         }
-        const uint32_t value = SlotTimeOf(*hour, *minute, *second, 0, repeatedHour);
+        SlotTime value = 0;
+        ComposeTimeMs(*hour, *minute, *second, 0, repeatedHour, value);
         const size_t open = line.find('[');
         const size_t close = line.rfind(':');
         if (open == std::string_view::npos || close == std::string_view::npos || close <= open) {

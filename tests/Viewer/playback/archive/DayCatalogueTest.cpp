@@ -1,11 +1,14 @@
 #include "ArchiveTestFiles.h"
 #include "RecordingUi.h"
+#include "SlotTimeAt.h"
 #include "Viewer/playback/archive/FileManager.h"
 
 #include <gtest/gtest.h>
 
 namespace qarn::playback {
 namespace {
+
+using test::SlotTimeAt;
 
 platform::LocalTime At(int year, int month, int day, int hour)
 {
@@ -71,7 +74,7 @@ TEST_F(DayCatalogueTest, DateAndTimeSelectAnHourWithFiles)
     manager.LoadHourForTime(At(2024, 1, 5, 15), 0, 0);
     EXPECT_EQ(manager.channelFiles[0].size(), 1u);
     EXPECT_EQ(manager.channelFiles[3].size(), 1u);
-    EXPECT_EQ(manager.channelFiles[3].front().end, SlotTimeOf(15, 0, 0, 0, 0) + kHourMs) << "ends are completed";
+    EXPECT_EQ(manager.channelFiles[3].front().end, SlotTimeAt(15, 0, 0, 0, 0) + kHourMs) << "ends are completed";
 }
 
 TEST_F(DayCatalogueTest, NoRecordedDayAtAll)
@@ -127,7 +130,7 @@ TEST_F(DayCatalogueTest, FallBackDayStepsThroughBothFormsOfTheRepeatedHour)
 
     manager.LoadHourForTime(At(2024, 10, 27, 1), 0, 0);
     EXPECT_EQ(Loaded(), "20241027 1d") << "the repeated form comes first";
-    EXPECT_EQ(manager.channelFiles[0].front().start, SlotTimeOf(1, 0, 0, 0, 1));
+    EXPECT_EQ(manager.channelFiles[0].front().start, SlotTimeAt(1, 0, 0, 0, 1));
 }
 
 TEST_F(DayCatalogueTest, PointOfSaleFilesAreFiledByTheirNameAndDaylightFlag)

@@ -1,11 +1,14 @@
 #include "ArchiveTestFiles.h"
 #include "RecordingUi.h"
+#include "SlotTimeAt.h"
 #include "Viewer/playback/archive/FileManager.h"
 
 #include <gtest/gtest.h>
 
 namespace qarn::playback {
 namespace {
+
+using test::SlotTimeAt;
 
 constexpr uint8_t kStart = kIndexFileStart;
 constexpr uint8_t kEnd = kIndexFileEnd;
@@ -72,11 +75,11 @@ TEST_F(DayLoadingTest, IndexRecordsBecomeSegments)
     ASSERT_EQ(manager.LoadDay(2024, 1, 5, 0), 1);
     EXPECT_EQ(manager.indexPaths[1], "C:\\QarnTech\\log\\2024010501.RSF");
     EXPECT_EQ(Segments(1), (std::vector<Segment>{
-                               {"09000001.qsf", SlotTimeOf(9, 0, 0, 0, 0), SlotTimeOf(9, 15, 0, 0, 0)},
-                               {"09300001.qsf", SlotTimeOf(9, 30, 0, 0, 0), SlotTimeOf(9, 59, 59, 0, 0)},
-                               {"10000001.qsf", SlotTimeOf(10, 0, 0, 0, 0), SlotTimeOf(10, 19, 59, 0, 0)},
-                               {"10200001.qsf", SlotTimeOf(10, 20, 0, 0, 0), SlotTimeOf(10, 40, 0, 0, 0)},
-                               {"01300001d.qsf", 31'800'000u, SlotTimeOf(1, 0, 0, 0, 1) + kHourMs},
+                               {"09000001.qsf", SlotTimeAt(9, 0, 0, 0, 0), SlotTimeAt(9, 15, 0, 0, 0)},
+                               {"09300001.qsf", SlotTimeAt(9, 30, 0, 0, 0), SlotTimeAt(9, 59, 59, 0, 0)},
+                               {"10000001.qsf", SlotTimeAt(10, 0, 0, 0, 0), SlotTimeAt(10, 19, 59, 0, 0)},
+                               {"10200001.qsf", SlotTimeAt(10, 20, 0, 0, 0), SlotTimeAt(10, 40, 0, 0, 0)},
+                               {"01300001d.qsf", 31'800'000u, SlotTimeAt(1, 0, 0, 0, 1) + kHourMs},
                            }));
     EXPECT_EQ(ui.shown, 1);
     EXPECT_EQ(ui.hidden, 1);
@@ -93,10 +96,10 @@ TEST_F(DayLoadingTest, UnclosedLastFileEndsNowOnlyInTheCurrentHourOfToday)
         platform::LocalTime now;
         uint32_t end;
     } cases[] = {
-        {{2024, 1, 5, 5, 9, 45, 10, 0, false}, SlotTimeOf(9, 45, 10, 0, 0)},
-        {{2024, 1, 5, 5, 14, 20, 0, 0, false}, SlotTimeOf(9, 0, 0, 0, 0) + kHourMs},
-        {{2024, 1, 6, 6, 9, 45, 0, 0, false}, SlotTimeOf(9, 0, 0, 0, 0) + kHourMs},
-        {{2024, 1, 6, 6, 14, 20, 0, 0, false}, SlotTimeOf(9, 0, 0, 0, 0) + kHourMs},
+        {{2024, 1, 5, 5, 9, 45, 10, 0, false}, SlotTimeAt(9, 45, 10, 0, 0)},
+        {{2024, 1, 5, 5, 14, 20, 0, 0, false}, SlotTimeAt(9, 0, 0, 0, 0) + kHourMs},
+        {{2024, 1, 6, 6, 9, 45, 0, 0, false}, SlotTimeAt(9, 0, 0, 0, 0) + kHourMs},
+        {{2024, 1, 6, 6, 14, 20, 0, 0, false}, SlotTimeAt(9, 0, 0, 0, 0) + kHourMs},
     };
     for (const auto& c : cases) {
         clock.SetLocalTime(c.now);
@@ -120,8 +123,8 @@ TEST_F(DayLoadingTest, ShortRecordFileAndSegmentsBesideTheIndexFile)
     manager.month = 1;
     manager.day = 5;
     manager.ReadHourIndex("D:\\QarnTech\\log\\2024010502.RSF", 2);
-    EXPECT_EQ(Segments(2), (std::vector<Segment>{{"09000002.qsf", SlotTimeOf(9, 0, 0, 0, 0),
-                                                  SlotTimeOf(9, 10, 0, 0, 0)}}));
+    EXPECT_EQ(Segments(2), (std::vector<Segment>{{"09000002.qsf", SlotTimeAt(9, 0, 0, 0, 0),
+                                                  SlotTimeAt(9, 10, 0, 0, 0)}}));
     EXPECT_EQ(manager.channelFiles[2].front().path, "d:\\QarnTech\\Qarn\\20240105\\09000002.qsf");
 }
 
@@ -157,11 +160,11 @@ TEST_F(DayLoadingTest, FolderScanGivesPointOfSaleFilesSlotsOfTheirOwn)
     EXPECT_EQ(Segments(0).size(), 1u);
     EXPECT_EQ(Segments(1).size(), 1u);
     EXPECT_EQ(Segments(2), (std::vector<Segment>{
-                               {"till_081500_1.xml", SlotTimeOf(8, 15, 0, 0, 0), SlotTimeOf(8, 15, 0, 0, 0)},
-                               {"till_091500_1.xml", SlotTimeOf(9, 15, 0, 250, 0), SlotTimeOf(9, 40, 10, 5, 0)},
+                               {"till_081500_1.xml", SlotTimeAt(8, 15, 0, 0, 0), SlotTimeAt(8, 15, 0, 0, 0)},
+                               {"till_091500_1.xml", SlotTimeAt(9, 15, 0, 250, 0), SlotTimeAt(9, 40, 10, 5, 0)},
                            }));
-    EXPECT_EQ(Segments(3), (std::vector<Segment>{{"till_101500_2.xml", SlotTimeOf(6, 15, 0, 0, 1),
-                                                  SlotTimeOf(6, 15, 0, 0, 1)}}));
+    EXPECT_EQ(Segments(3), (std::vector<Segment>{{"till_101500_2.xml", SlotTimeAt(6, 15, 0, 0, 1),
+                                                  SlotTimeAt(6, 15, 0, 0, 1)}}));
     EXPECT_TRUE(manager.channelFiles[4].empty()) << "a file that does not parse is left out";
 }
 

@@ -1,4 +1,5 @@
 #include "ArchiveTestFiles.h"
+#include "SlotTimeAt.h"
 #include "Viewer/playback/archive/ArchiveText.h"
 #include "Viewer/playback/archive/FileManager.h"
 
@@ -8,6 +9,7 @@ namespace qarn::playback {
 namespace {
 
 using test::RecordingHeader;
+using test::SlotTimeAt;
 
 class FileListTest : public ::testing::Test {
 protected:
@@ -110,8 +112,8 @@ TEST_F(FileListTest, MissingEndsAreEstimated)
     manager.CompleteEndTimes();
 
     const FileList& ten = manager.channelFiles[2];
-    EXPECT_EQ(ten.front().end, SlotTimeOf(10, 18, 59, 0, 0)) << "61 seconds before the next file";
-    EXPECT_EQ(ten.back().end, SlotTimeOf(10, 0, 0, 0, 0) + kHourMs) << "the last file runs to the end of its hour";
+    EXPECT_EQ(ten.front().end, SlotTimeAt(10, 18, 59, 0, 0)) << "61 seconds before the next file";
+    EXPECT_EQ(ten.back().end, SlotTimeAt(10, 0, 0, 0, 0) + kHourMs) << "the last file runs to the end of its hour";
 
     // Shortly after midnight the estimate must neither wrap nor fall before the file's start.
     const FileList& midnight = manager.channelFiles[3];

@@ -1,4 +1,5 @@
 #include "ArchiveTestFiles.h"
+#include "SlotTimeAt.h"
 #include "Viewer/playback/archive/FileManager.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
 
@@ -8,6 +9,7 @@ namespace qarn::playback {
 namespace {
 
 using test::RecordingHeader;
+using test::SlotTimeAt;
 
 class RecordingHeaderTest : public ::testing::Test {
 protected:
@@ -32,7 +34,7 @@ TEST_F(RecordingHeaderTest, DurationOffsetFollowsTheVersion)
         uint32_t start = 0;
         uint32_t end = 0;
         ASSERT_TRUE(ReadFileHeaderTimes(Write("10200001.qsf", header), &start, &end)) << version;
-        EXPECT_EQ(start, SlotTimeOf(10, 20, 0, 0, 0));
+        EXPECT_EQ(start, SlotTimeAt(10, 20, 0, 0, 0));
         EXPECT_EQ(end, start + 123'456) << version;
     }
 }

@@ -1,5 +1,6 @@
 #include "SampleArchive.h"
 
+#include "SlotTimeAt.h"
 #include "Platform/Volumes.h"
 #include "tools/qsfgen/RecordingMaker.h"
 
@@ -27,7 +28,7 @@ const qsfgen::SamplePlan& SamplePlanOfRun()
 uint32_t StartOf(const qsfgen::RecordingPlan& recording)
 {
     const int second = recording.startSecond;
-    return SlotTimeOf(second / 3600, second / 60 % 60, second % 60, 0, recording.repeatedHour);
+    return SlotTimeAt(second / 3600, second / 60 % 60, second % 60, 0, recording.repeatedHour);
 }
 
 std::string WindowsPathOf(const qsfgen::RecordingPlan& recording)

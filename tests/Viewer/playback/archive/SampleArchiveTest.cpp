@@ -3,6 +3,7 @@
 
 #include "RecordingUi.h"
 #include "SampleArchive.h"
+#include "SlotTimeAt.h"
 #include "Viewer/playback/archive/ArchiveSettings.h"
 #include "Viewer/playback/archive/ArchiveText.h"
 #include "Viewer/playback/archive/TextLog.h"
@@ -16,6 +17,7 @@ namespace qarn::playback {
 namespace {
 
 using qsfgen::RecordingPlan;
+using test::SlotTimeAt;
 
 const FileRecord* FindListed(const clsFileManager& manager, const RecordingPlan& recording)
 {
@@ -138,7 +140,7 @@ TEST_F(SampleArchiveTest, TimeLineRowsSegmentsAndSensorMarks)
             EXPECT_EQ((first + 1)->start, start + recording.motionFrom * 1000u);
         }
         const uint32_t endSecond = static_cast<uint32_t>(recording.startSecond + recording.seconds);
-        EXPECT_EQ(SegmentEndTime(*last), SlotTimeOf(static_cast<int>(endSecond / 3600), endSecond / 60 % 60, 59, 0,
+        EXPECT_EQ(SegmentEndTime(*last), SlotTimeAt(static_cast<int>(endSecond / 3600), endSecond / 60 % 60, 59, 0,
                                                      recording.repeatedHour))
             << qsfgen::RecordingNameOf(recording);
         for (int at : recording.sensorAt) {

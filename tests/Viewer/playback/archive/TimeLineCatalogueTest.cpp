@@ -1,4 +1,5 @@
 #include "ArchiveTestFiles.h"
+#include "SlotTimeAt.h"
 #include "Viewer/playback/archive/ArchiveSettings.h"
 #include "Viewer/playback/archive/TimeLineColours.h"
 
@@ -6,6 +7,8 @@
 
 namespace qarn::playback {
 namespace {
+
+using test::SlotTimeAt;
 
 constexpr uint8_t kStart = kIndexFileStart;
 constexpr uint8_t kEnd = kIndexFileEnd;
@@ -77,10 +80,10 @@ TEST_F(TimeLineCatalogueTest, SegmentsEndAtTheClosingMinuteOrWithTheirHour)
     Record(10, 10);
     ASSERT_EQ(Load({{kStart, 0, kKindNormal, 91000}, {kEnd, 0, 0, 92030},
                     {kStart, 0, kKindNormal, 101000}, {kEnd, 0, 0, 110500}}), 1);
-    EXPECT_EQ(Segments(18), (std::vector<Shown>{{SlotTimeOf(9, 10, 0, 0, 0), SlotTimeOf(9, 20, 59, 0, 0), 2}}));
-    EXPECT_EQ(Segments(20), (std::vector<Shown>{{SlotTimeOf(10, 10, 0, 0, 0), SlotTimeOf(10, 59, 59, 0, 0), 2}}))
+    EXPECT_EQ(Segments(18), (std::vector<Shown>{{SlotTimeAt(9, 10, 0, 0, 0), SlotTimeAt(9, 20, 59, 0, 0), 2}}));
+    EXPECT_EQ(Segments(20), (std::vector<Shown>{{SlotTimeAt(10, 10, 0, 0, 0), SlotTimeAt(10, 59, 59, 0, 0), 2}}))
         << "closed in a later hour: the last second of its own";
-    EXPECT_EQ(timeLine.Segments(18, 0).front().end, SlotTimeOf(0, 20, 59, 0, 0)) << "stored within its hour";
+    EXPECT_EQ(timeLine.Segments(18, 0).front().end, SlotTimeAt(0, 20, 59, 0, 0)) << "stored within its hour";
 }
 
 TEST_F(TimeLineCatalogueTest, SegmentStillBeingRecordedShowsOnlyToday)
@@ -88,7 +91,7 @@ TEST_F(TimeLineCatalogueTest, SegmentStillBeingRecordedShowsOnlyToday)
     Record(14, 0);
     clock.SetLocalTime({2024, 1, 5, 5, 14, 20, 0, 0, false});
     Load({{kStart, 0, kKindNormal, 140000}});
-    EXPECT_EQ(Segments(28), (std::vector<Shown>{{SlotTimeOf(14, 0, 0, 0, 0), SlotTimeOf(14, 20, 0, 0, 0), 2}}));
+    EXPECT_EQ(Segments(28), (std::vector<Shown>{{SlotTimeAt(14, 0, 0, 0, 0), SlotTimeAt(14, 20, 0, 0, 0), 2}}));
 
     clock.SetLocalTime({2024, 1, 6, 6, 14, 20, 0, 0, false});
     Load({{kStart, 0, kKindNormal, 140000}});
@@ -114,11 +117,11 @@ TEST_F(TimeLineCatalogueTest, KindsEventsAndSensorMarks)
                   {kEnd, 0, 0, 124000},
               }),
               1);
-    EXPECT_EQ(Segments(20), (std::vector<Shown>{{SlotTimeOf(10, 0, 0, 0, 0), SlotTimeOf(10, 30, 59, 0, 0), 1}}));
-    EXPECT_EQ(Segments(24), (std::vector<Shown>{{SlotTimeOf(12, 0, 0, 0, 0), SlotTimeOf(12, 10, 59, 0, 0), 0},
-                                                {SlotTimeOf(12, 10, 0, 0, 0), SlotTimeOf(12, 20, 59, 0, 0), 2},
-                                                {SlotTimeOf(12, 20, 0, 0, 0), SlotTimeOf(12, 30, 0, 0, 0), 0}}));
-    EXPECT_EQ(timeLine.SensorMarks(0), (std::vector<uint32_t>{SlotTimeOf(12, 2, 0, 0, 0)}));
+    EXPECT_EQ(Segments(20), (std::vector<Shown>{{SlotTimeAt(10, 0, 0, 0, 0), SlotTimeAt(10, 30, 59, 0, 0), 1}}));
+    EXPECT_EQ(Segments(24), (std::vector<Shown>{{SlotTimeAt(12, 0, 0, 0, 0), SlotTimeAt(12, 10, 59, 0, 0), 0},
+                                                {SlotTimeAt(12, 10, 0, 0, 0), SlotTimeAt(12, 20, 59, 0, 0), 2},
+                                                {SlotTimeAt(12, 20, 0, 0, 0), SlotTimeAt(12, 30, 0, 0, 0), 0}}));
+    EXPECT_EQ(timeLine.SensorMarks(0), (std::vector<uint32_t>{SlotTimeAt(12, 2, 0, 0, 0)}));
 }
 
 TEST_F(TimeLineCatalogueTest, MissingRepeatedHourFileStillMarksItsSlot)
@@ -146,19 +149,19 @@ TEST_F(TimeLineCatalogueTest, SensorLogMarksNamedCameras)
                        "garbage"},
                       kDefaultLogFileKey);
     ASSERT_EQ(timeLine.LoadSensorLog(logPath), 1);
-    EXPECT_EQ(timeLine.SensorMarks(0), (std::vector<uint32_t>{SlotTimeOf(10, 20, 30, 0, 0)}));
-    EXPECT_EQ(timeLine.SensorMarks(1), (std::vector<uint32_t>{SlotTimeOf(10, 21, 0, 0, 0)}));
-    EXPECT_EQ(timeLine.SensorMarks(2), (std::vector<uint32_t>{SlotTimeOf(10, 20, 30, 0, 0)}));
-    EXPECT_EQ(timeLine.SensorMarks(3), (std::vector<uint32_t>{SlotTimeOf(1, 30, 0, 0, 1)}));
+    EXPECT_EQ(timeLine.SensorMarks(0), (std::vector<uint32_t>{SlotTimeAt(10, 20, 30, 0, 0)}));
+    EXPECT_EQ(timeLine.SensorMarks(1), (std::vector<uint32_t>{SlotTimeAt(10, 21, 0, 0, 0)}));
+    EXPECT_EQ(timeLine.SensorMarks(2), (std::vector<uint32_t>{SlotTimeAt(10, 20, 30, 0, 0)}));
+    EXPECT_EQ(timeLine.SensorMarks(3), (std::vector<uint32_t>{SlotTimeAt(1, 30, 0, 0, 1)}));
     EXPECT_TRUE(timeLine.SensorMarks(4).empty());
     EXPECT_EQ(timeLine.LoadSensorLog("C:\\QarnTech\\log\\20240106.LOG"), 0);
 }
 
 TEST_F(TimeLineCatalogueTest, FileListSegmentsAndTheirColours)
 {
-    FileList files = {{"C:\\a\\09000003.qsf", SlotTimeOf(9, 0, 0, 0, 0), SlotTimeOf(9, 30, 0, 0, 0)},
-                      {"C:\\a\\till_091500_1.XML", SlotTimeOf(9, 15, 0, 0, 0), SlotTimeOf(9, 40, 0, 0, 0)},
-                      {"C:\\a\\01000003d.qsf", SlotTimeOf(1, 0, 0, 0, 1), SlotTimeOf(1, 20, 0, 0, 1)}};
+    FileList files = {{"C:\\a\\09000003.qsf", SlotTimeAt(9, 0, 0, 0, 0), SlotTimeAt(9, 30, 0, 0, 0)},
+                      {"C:\\a\\till_091500_1.XML", SlotTimeAt(9, 15, 0, 0, 0), SlotTimeAt(9, 40, 0, 0, 0)},
+                      {"C:\\a\\01000003d.qsf", SlotTimeAt(1, 0, 0, 0, 1), SlotTimeAt(1, 20, 0, 0, 1)}};
     ASSERT_EQ(timeLine.LoadIndexFile(&files, 0, "", 3, 0), 1);
     const auto& nine = timeLine.Segments(18, 3);
     ASSERT_EQ(nine.size(), 2u);
