@@ -1,5 +1,7 @@
 #include "tools/qsfgen/AudioCoding.h"
 
+#include "Codecs/NorvatCodec/AudioDecoder/ImaAdpcmTables.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/channel_layout.h>
@@ -7,21 +9,11 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 
 namespace qsfgen {
 namespace {
-
-constexpr std::array<int, 89> kStepTable = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
-constexpr std::array<int, 8> kIndexTable = {-1, -1, -1, -1, 2, 4, 6, 8};
 
 class AdpcmEncoder final : public AudioEncoder {
 public:
@@ -112,14 +104,14 @@ std::vector<uint8_t> EncodeRecorderAdpcm(const std::vector<int16_t>& samples)
     int stepIndex = 0;
     uint8_t pending = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
-        const int step = kStepTable[static_cast<size_t>(stepIndex)];
+        const int step = kImaAdpcmStepTable[static_cast<size_t>(stepIndex)];
         const int difference = samples[i] - predictor;
         const int code = std::min(7, std::abs(difference) * 4 / step);
         const int nibble = code | (difference < 0 ? 8 : 0);
         // Follow the decoder exactly, so that its predictor stays in step.
         const int change = ((code & 4 ? 4 * step : 0) + (code & 2 ? 2 * step : 0) + (code & 1 ? step : 0)) >> 2;
         predictor = std::clamp(difference < 0 ? predictor - change : predictor + change, -32768, 32767);
-        stepIndex = std::clamp(stepIndex + kIndexTable[static_cast<size_t>(code)], 0, 88);
+        stepIndex = std::clamp(stepIndex + kImaAdpcmIndexTable[static_cast<size_t>(code)], 0, 88);
         if (i % 2 == 0) {
             pending = static_cast<uint8_t>(nibble << 4);
         } else {
