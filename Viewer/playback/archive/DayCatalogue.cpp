@@ -166,24 +166,10 @@ void clsFileManager::TakeHour(int h, int form)
     repeated = form;
 }
 
-bool clsFileManager::SearchHoursUp(int from, bool repeatedFirst)
+bool clsFileManager::SearchHours(int from, int step, bool repeatedFirst)
 {
-    for (int h = from; h <= 23; ++h) {
-        const int firstForm = repeatedFirst ? 1 : 0;
-        for (int form : {firstForm, 1 - firstForm}) {
-            if (HasFiles(2 * h + form)) {
-                TakeHour(h, form);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool clsFileManager::SearchHoursDown(int from, bool repeatedFirst)
-{
-    for (int h = from; h >= 0; --h) {
-        const int firstForm = repeatedFirst ? 1 : 0;
+    const int firstForm = repeatedFirst ? 1 : 0;
+    for (int h = from; step > 0 ? h <= 23 : h >= 0; h += step) {
         for (int form : {firstForm, 1 - firstForm}) {
             if (HasFiles(2 * h + form)) {
                 TakeHour(h, form);
@@ -218,9 +204,9 @@ int clsFileManager::LoadHourForTime(const platform::LocalTime& when, int repeate
         const bool later = IsLaterDate(year, month, day, y, m, d);
         AdoptDayDate(*currentDay);
         if (later) {
-            SearchHoursDown(23, false);
+            SearchHours(23, -1, false);
         } else {
-            SearchHoursUp(0, true);
+            SearchHours(0, 1, true);
         }
     } else {
         const int h = std::clamp(hour, 0, 23);
@@ -228,8 +214,8 @@ int clsFileManager::LoadHourForTime(const platform::LocalTime& when, int repeate
             TakeHour(h, 1);
         } else if (!repeated && HasFiles(2 * h)) {
             TakeHour(h, 0);
-        } else if (!SearchHoursUp(h, true)) {
-            SearchHoursDown(h, false);
+        } else if (!SearchHours(h, 1, true)) {
+            SearchHours(h, -1, false);
         }
     }
     LoadChosenHour();
@@ -245,28 +231,28 @@ int clsFileManager::StepToAdjacentHour(int direction)
     if (direction > 0) {
         if (repeated && HasFiles(2 * hour)) {
             TakeHour(hour, 0);
-        } else if (!SearchHoursUp(hour + 1, true)) {
+        } else if (!SearchHours(hour + 1, 1, true)) {
             if (std::next(currentDay) == days.end()) {
                 ui.ShowMessage(kNoFilesNextHourId, kNoFilesNextHourText);
                 return 0;
             }
             ++currentDay;
             AdoptDayDate(*currentDay);
-            if (!SearchHoursUp(0, true)) {
+            if (!SearchHours(0, 1, true)) {
                 TakeHour(0, 0);
             }
         }
     } else {
         if (!repeated && HasFiles(2 * hour + 1)) {
             TakeHour(hour, 1);
-        } else if (!SearchHoursDown(hour - 1, false)) {
+        } else if (!SearchHours(hour - 1, -1, false)) {
             if (currentDay == days.begin()) {
                 ui.ShowMessage(kNoFilesPreviousHourId, kNoFilesPreviousHourText);
                 return 0;
             }
             --currentDay;
             AdoptDayDate(*currentDay);
-            if (!SearchHoursDown(23, false)) {
+            if (!SearchHours(23, -1, false)) {
                 TakeHour(23, 0);
             }
         }

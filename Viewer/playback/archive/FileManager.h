@@ -129,8 +129,9 @@ private:
     void AdoptDayDate(const DayRecord& record);
     bool HasFiles(int hourForm) const;
     void TakeHour(int h, int form);
-    bool SearchHoursUp(int from, bool repeatedFirst);
-    bool SearchHoursDown(int from, bool repeatedFirst);
+    // Takes the first hour with files from `from` on, a `step` (1 or -1) at a
+    // time, trying its repeated form first when `repeatedFirst`.
+    bool SearchHours(int from, int step, bool repeatedFirst);
     void LoadChosenHour();
 
     std::string FindIndexedRecording(const std::string& indexPath, int channel, const ClockTime& time,
