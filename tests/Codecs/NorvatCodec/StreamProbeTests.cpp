@@ -152,18 +152,20 @@ Bytes H263Custom(uint32_t widthIndication, uint32_t heightIndication)
     return bits.Finish();
 }
 
-// A High-profile SPS of the given macroblock size and bottom crop.
-Bytes H264Sps(uint32_t widthInMbs, uint32_t heightInMbs, uint32_t bottomCrop)
+// An SPS with chroma fields (8-bit High profile unless said otherwise) of the
+// given macroblock size and bottom crop.
+Bytes H264Sps(uint32_t widthInMbs, uint32_t heightInMbs, uint32_t bottomCrop, uint32_t profile = 100,
+              uint32_t bitDepthMinus8 = 0)
 {
     BitWriter bits;
     bits.Put(0x67, 8);
-    bits.Put(100, 8);
+    bits.Put(profile, 8);
     bits.Put(0, 8);
     bits.Put(40, 8);
     bits.PutUe(0);  // seq_parameter_set_id
     bits.PutUe(1);  // chroma_format_idc
-    bits.PutUe(0);
-    bits.PutUe(0);
+    bits.PutUe(bitDepthMinus8);
+    bits.PutUe(bitDepthMinus8);
     bits.Put(0, 1);
     bits.Put(0, 1); // no scaling matrix
     bits.PutUe(0);  // log2_max_frame_num_minus4
@@ -211,6 +213,7 @@ TEST(StreamSizeProbe, ReadsTheSizeOfEachStreamSyntax)
         {"h263 format 0", 2, H263Standard(0), 0, 0},
         {"h263 custom 704x480", 2, H263Custom(175, 120), 704, 480},
         {"h264 1080 cropped", 4, Concat({H264Sps(120, 68, 4), idr}), 1920, 1080},
+        {"h264 early high 4:4:4, 10 bits", 4, H264Sps(44, 36, 0, 144, 2), 704, 576},
         {"h264 last sps wins", 4, Concat({H264Sps(22, 18, 0), H264Sps(44, 36, 0)}), 704, 576},
         {"h264 above 8192", 4, H264Sps(600, 10, 0), 0, 0},
         {"h264 no sps", 4, idr, 0, 0},

@@ -31,11 +31,14 @@ std::vector<uint8_t> UnescapeNalUnit(const uint8_t* chunk, size_t length, size_t
     return bytes;
 }
 
+// Profiles whose SPS carries chroma_format_idc and the fields after it: the
+// High profiles 100, 110, 122 and the withdrawn High 4:4:4 (144), and the
+// later profiles of ITU-T H.264, whose sizes would otherwise be misread.
 bool HasChromaFields(uint32_t profile)
 {
     switch (profile) {
-    case 100: case 110: case 122: case 244: case 44: case 83: case 86: case 118: case 128: case 138: case 139:
-    case 134: case 135:
+    case 100: case 110: case 122: case 144: case 244: case 44: case 83: case 86: case 118: case 128: case 138:
+    case 139: case 134: case 135:
         return true;
     default:
         return false;
