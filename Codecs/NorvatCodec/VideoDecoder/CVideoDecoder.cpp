@@ -10,6 +10,8 @@ extern "C" {
 }
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/ProbeStreamSize.h"
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/StreamSizeProbes.h"
 #include "Codecs/NorvatCodec/VideoDecoder/FrameView.h"
 #include "Codecs/NorvatCodec/VideoProcessor/CVideoProcessor.h"
 #include "Codecs/NorvatCodec/dllmain/CodecLog.h"
@@ -28,6 +30,20 @@ bool UsableOutput(const VideoFrameDesc& frame)
 bool Holds(const VideoFrameDesc& frame, size_t bytes)
 {
     return frame.bufferSize >= 0 && static_cast<size_t>(frame.bufferSize) >= bytes;
+}
+
+// The picture size the decoder reports: that of its first picture, else what
+// the headers decoded so far gave, and for H.264, whose sizes the decoder
+// takes only from a picture's slices, the packet's sequence parameter set.
+PictureSize ReportedSize(const KitVideoDecoder& decoder, int32_t type, const uint8_t* data, size_t length)
+{
+    if (const AVFrame* picture = decoder.Picture()) {
+        return {picture->width, picture->height};
+    }
+    if (type == CODEC_INDEX_H264) {
+        return ParseH264Size(data, length);
+    }
+    return {decoder.CodedWidth(), decoder.CodedHeight()};
 }
 
 // Copies `rows` rows of `rowBytes` bytes from a plane to the next free part
@@ -67,10 +83,14 @@ int32_t CVideoDecoder::Decode(const EncodedPacket* packet, VideoFrameDesc* frame
     }
     const auto* data = static_cast<const uint8_t*>(packet->data);
     const size_t length = static_cast<size_t>(packet->length);
+    int error = 0;
     if (!m_decoder) {
-        return Start(data, length) == 0 ? Deliver(*frame) : 1;
+        if (!Start(data, length, error)) {
+            return 1;
+        }
+    } else {
+        error = m_decoder->Decode(data, length);
     }
-    const int error = m_decoder->Decode(data, length);
     if (error != 0) {
         CODEC_LOG_W(NORVATLOG_INFO, kSource, "CVideoDecoder::Decode", L"CVideoDecoder::Decode - GetFrame returned error %d",
                     error);
@@ -79,28 +99,31 @@ int32_t CVideoDecoder::Decode(const EncodedPacket* packet, VideoFrameDesc* frame
     return Deliver(*frame);
 }
 
-// Opens the kit decoder on the stream's first packet, which must give a
-// picture: the picture's size fixes own-picture mode and its picture.
-int32_t CVideoDecoder::Start(const uint8_t* data, size_t length)
+// Opens the kit decoder on the stream's first packet and decodes it
+// (`decodeError`). The decoder is kept once the picture size is known, from
+// the first picture or, before one comes out, from the headers the packet
+// carried; the size fixes own-picture mode and its picture.
+bool CVideoDecoder::Start(const uint8_t* data, size_t length, int& decodeError)
 {
     constexpr const char* kFunction = "CVideoDecoder::Decode";
     if (m_type < CODEC_INDEX_MPEG4 || m_type > CODEC_INDEX_H264) {
         CODEC_LOG_W(NORVATLOG_INFO, kSource, kFunction, L"CVideoDecoder::Decode - Unsupported codec type %d", m_type);
-        return 1;
+        return false;
     }
     auto decoder = std::make_unique<KitVideoDecoder>();
     const int error = decoder->Open(m_type);
     if (error != 0) {
         CODEC_LOG_W(NORVATLOG_INFO, kSource, kFunction, L"CVideoDecoder::Decode - Init returned error %d", error);
-        return 1;
+        return false;
     }
-    const AVFrame* picture = decoder->Decode(data, length) == 0 ? decoder->Picture() : nullptr;
-    const int32_t width = picture ? picture->width & ~1 : 0;
-    const int32_t height = picture ? picture->height & ~1 : 0;
-    if (width == 0 || height == 0) {
+    decodeError = decoder->Decode(data, length);
+    const PictureSize size = ReportedSize(*decoder, m_type, data, length);
+    const int32_t width = size.width & ~1;
+    const int32_t height = size.height & ~1;
+    if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
         CODEC_LOG_W(NORVATLOG_INFO, kSource, kFunction,
                     L"CVideoDecoder::Decode - Init failed, unable to retrieve image dimensions");
-        return 1;
+        return false;
     }
     m_ownPictureMode = (m_type == CODEC_INDEX_H263_FIELDS && height >= kOwnPictureHeight) || m_ownBuffer != 0;
     if (m_ownPictureMode) {
@@ -109,7 +132,7 @@ int32_t CVideoDecoder::Start(const uint8_t* data, size_t length)
         m_picture.assign(PictureBytes(NORVATCODEC_FORMAT_YUV420, width, height), 0);
     }
     m_decoder = std::move(decoder);
-    return 0;
+    return true;
 }
 
 // Renders the decoder's newest picture into the caller's frame.
@@ -174,7 +197,7 @@ int32_t CVideoDecoder::GetLastFrame(VideoFrameDesc* frame, int32_t left, int32_t
     if (frame->buffer == nullptr) {
         return 2;
     }
-    if (!m_decoder) {
+    if (!m_decoder || m_decoder->Picture() == nullptr) {
         return 1;
     }
     const PictureView last = LastPicture();

@@ -37,7 +37,7 @@ public:
     void InterleaveFields(uint8_t* picture, int32_t width, int32_t height);
 
 private:
-    int32_t Start(const uint8_t* data, size_t length);
+    bool Start(const uint8_t* data, size_t length, int& decodeError);
     int32_t Deliver(VideoFrameDesc& frame);
     PictureView LastPicture() const;
     int32_t CopyCrop(const PictureView& whole, VideoFrameDesc& frame, int32_t left, int32_t right, int32_t top,

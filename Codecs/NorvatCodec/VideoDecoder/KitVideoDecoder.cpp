@@ -74,3 +74,13 @@ int KitVideoDecoder::Decode(const uint8_t* data, size_t length)
     }
     return error == AVERROR(EAGAIN) ? result : error;
 }
+
+int KitVideoDecoder::CodedWidth() const
+{
+    return m_context != nullptr ? m_context->width : 0;
+}
+
+int KitVideoDecoder::CodedHeight() const
+{
+    return m_context != nullptr ? m_context->height : 0;
+}

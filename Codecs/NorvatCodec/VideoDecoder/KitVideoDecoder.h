@@ -28,6 +28,10 @@ public:
     // The last picture that came out; nullptr before the first.
     const AVFrame* Picture() const { return m_hasPicture ? m_picture : nullptr; }
 
+    // The picture size the stream headers decoded so far gave; 0 before.
+    int CodedWidth() const;
+    int CodedHeight() const;
+
 private:
     AVCodecContext* m_context = nullptr;
     AVPacket* m_packet = nullptr;

@@ -2,6 +2,8 @@
 // the last picture whole and cropped, and argument checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CodecTestStreams.h"
 #include "Codecs/NorvatCodec/NorvatCodec.h"
 
@@ -141,6 +143,34 @@ TEST_F(DirectDecoder, StartsAgainAfterAStreamThatBeganWithoutAPicture)
     const EncodedPacket packet = PacketOf(frames[0]);
     ASSERT_EQ(NorvatCodec_VideoDecode(decoder, &packet, &desc), 0);
     EXPECT_GT(Psnr(out, sources[0]), kMinimumPsnr);
+}
+
+// A first packet holding only the stream headers gives no picture, yet starts
+// the decoder: the next packet, a key picture without headers, decodes.
+TEST_F(DirectDecoder, HeadersAloneStartTheDecoderForTheNextPacket)
+{
+    decoder = NorvatCodec_VideoDecodeInit(kH264Guid, 0);
+    const Bytes& key = frames[0];
+    const Bytes idrStart = {0x00, 0x00, 0x01, 0x65};
+    auto slice = std::search(key.begin(), key.end(), idrStart.begin(), idrStart.end());
+    ASSERT_NE(slice, key.end());
+    if (slice != key.begin() && *(slice - 1) == 0) {
+        --slice;
+    }
+    const Bytes headers(key.begin(), slice);
+    const Bytes picture(slice, key.end());
+    Picture out = BlankPicture(352, 288);
+    VideoFrameDesc desc = out.Desc();
+    EXPECT_EQ(NorvatCodec_VideoDecodeGetLastFrame(decoder, &desc, 0, 352, 0, 288), 1) << "nothing decoded yet";
+    const EncodedPacket headerPacket = PacketOf(headers);
+    EXPECT_EQ(NorvatCodec_VideoDecode(decoder, &headerPacket, &desc), 1) << "no picture in the headers";
+    EXPECT_EQ(NorvatCodec_VideoDecodeGetLastFrame(decoder, &desc, 0, 352, 0, 288), 1) << "still no picture";
+    const EncodedPacket picturePacket = PacketOf(picture);
+    ASSERT_EQ(NorvatCodec_VideoDecode(decoder, &picturePacket, &desc), 0);
+    EXPECT_GT(Psnr(out, sources[0]), kMinimumPsnr);
+    const EncodedPacket next = PacketOf(frames[1]);
+    ASSERT_EQ(NorvatCodec_VideoDecode(decoder, &next, &desc), 0);
+    EXPECT_GT(Psnr(out, sources[1]), kMinimumPsnr);
 }
 
 } // namespace
