@@ -43,6 +43,8 @@ IppNorvatCodecImpl::~IppNorvatCodecImpl()
     }
 }
 
+// Odd source sides are delivered one smaller: a 4:2:0 picture of w·h bytes
+// with chroma planes of (w/2)·(h/2) needs even sides.
 DeliveredSize IppNorvatCodecImpl::Delivered() const
 {
     if (m_sourceWidth == 0 || m_sourceHeight == 0) {
