@@ -3,7 +3,9 @@
 #include "Viewer/display/LittleEndianReader.h"
 
 #include "Platform/AtomicFile.h"
+#include "Platform/Text.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -81,11 +83,46 @@ std::optional<DibLayout> ReadLayout(LittleEndianReader& reader, std::uint32_t he
     return layout;
 }
 
+// The loading message has room for 80 bytes of the Korean code page, its
+// terminator included.
+constexpr std::size_t kMessageBytes = 80;
+constexpr unsigned kMessageCodePage = 949;
+
+// Bytes of the UTF-8 character that starts at `at`: its lead byte and the
+// continuation bytes after it.
+std::size_t CharacterLength(const std::string& text, std::size_t at)
+{
+    std::size_t end = at + 1;
+    while (end < text.size() && end - at < 4 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        ++end;
+    return end - at;
+}
+
+// The longest start of `text` whose characters fit the message in its code
+// page; a character that does not fit whole is left out.
+std::string CutToMessageSize(const std::string& text)
+{
+    std::size_t used = 0;
+    std::size_t end = 0;
+    while (end < text.size()) {
+        const std::size_t length = CharacterLength(text, end);
+        const std::size_t width =
+            qarn::platform::text::FromUtf8(std::string_view(text).substr(end, length), kMessageCodePage).size();
+        if (used + width > kMessageBytes - 1)
+            break;
+        used += width;
+        end += length;
+    }
+    return text.substr(0, end);
+}
+
 std::string Format(const char* pattern, const std::string& path)
 {
-    char text[512];
-    std::snprintf(text, sizeof text, pattern, path.c_str());
-    return text;
+    const int length = std::snprintf(nullptr, 0, pattern, path.c_str());
+    std::string text(static_cast<std::size_t>(std::max(length, 0)) + 1, '\0');
+    std::snprintf(text.data(), text.size(), pattern, path.c_str());
+    text.pop_back();
+    return CutToMessageSize(text);
 }
 
 std::uint32_t Argb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)

@@ -42,6 +42,8 @@ public:
     CDibImage& operator=(const CDibImage&) = delete;
 
     // BOOL results; on failure Message() tells why and nothing is loaded.
+    // The message keeps what fits 80 bytes of the Korean code page with its
+    // terminator, cut between characters.
     int LoadFromFile(const std::string& path);
     // A whole ".bmp" file already in memory (no path in the messages).
     int LoadFromFileBytes(std::span<const std::uint8_t> file);

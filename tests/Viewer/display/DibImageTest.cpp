@@ -15,24 +15,30 @@ using qarn::test::BitmapBuilder;
 
 std::vector<std::string> g_reported;
 
+// Works inside a folder of its own, so that files go by their bare names and
+// the loading messages, which keep only 80 bytes, show them whole.
 class DibImageTest : public testing::Test {
 protected:
     void SetUp() override
     {
         g_reported.clear();
         CDibImage::SetErrorReporter([](const std::string& message) { g_reported.push_back(message); });
-        m_folder = qarn::test::MakeTempFolder("dib");
+        m_previousFolder = std::filesystem::current_path();
+        std::filesystem::current_path(qarn::test::MakeTempFolder("dib"));
     }
-    void TearDown() override { CDibImage::SetErrorReporter(nullptr); }
-
-    std::string Write(const std::string& name, const std::string& bytes)
+    void TearDown() override
     {
-        const auto path = m_folder / name;
-        EXPECT_TRUE(qarn::test::WriteFile(path, bytes));
-        return path.string();
+        std::filesystem::current_path(m_previousFolder);
+        CDibImage::SetErrorReporter(nullptr);
     }
 
-    std::filesystem::path m_folder;
+    static std::string Write(const std::string& name, const std::string& bytes)
+    {
+        EXPECT_TRUE(qarn::test::WriteFile(name, bytes));
+        return name;
+    }
+
+    std::filesystem::path m_previousFolder;
 };
 
 TEST_F(DibImageTest, TrueColourFileHasNoColourTableAndBitsRightAfterTheHeader)
@@ -63,7 +69,7 @@ TEST_F(DibImageTest, SavedFileLoadsAgainWithTheSamePicture)
     bitmap.pixels = {0, 1, 2, 1, 2, 1, 0, 2};
     CDibImage image;
     ASSERT_EQ(image.LoadFromResource(bitmap.Resource()), 1);
-    const std::string path = (m_folder / "saved.bmp").string();
+    const std::string path = "saved.bmp";
     ASSERT_EQ(image.SaveAs(path), 1);
     EXPECT_EQ(qarn::test::ReadFile(path), bitmap.File());
     CDibImage again(path);
@@ -126,7 +132,7 @@ TEST_F(DibImageTest, MonochromeAndTopDownPicturesDecode)
 
 TEST_F(DibImageTest, MissingOrForeignFilesAreReportedWithTheirPath)
 {
-    const std::string missing = (m_folder / "none.bmp").string();
+    const std::string missing = "none.bmp";
     CDibImage absent(missing);
     EXPECT_FALSE(absent.IsLoaded());
     EXPECT_EQ(absent.Message(), missing + " 화일이 없습니다");
@@ -143,6 +149,32 @@ TEST_F(DibImageTest, MissingOrForeignFilesAreReportedWithTheirPath)
     EXPECT_EQ(g_reported, (std::vector<std::string>{absent.Message(), foreign.Message(), shortHeader.Message()}));
     for (const std::string& message : g_reported)
         EXPECT_TRUE(qarn::platform::text::FromUtf8Strict(message, 949)) << "the Korean code page holds " << message;
+}
+
+TEST_F(DibImageTest, MessagesAreCutToTheirEightyBytesBetweenCharacters)
+{
+    // "<path> 화일이 없습니다" takes the path's bytes and 16 more in the
+    // Korean code page (two for each Korean letter); 79 fit beside the
+    // terminator.
+    struct Case {
+        std::size_t pathBytes;
+        std::string kept; // what stays of the text after the path
+    };
+    const Case cases[] = {
+        {63, " 화일이 없습니다"}, // 79 bytes: all of it
+        {76, " 화"},             // 79 bytes
+        {77, " "},               // the next letter would need bytes 79 and 80: it goes whole
+        {78, " "},               // 79 bytes
+        {79, ""},                // the path alone fills the message
+        {120, ""},               // a longer path is cut to 79 bytes
+    };
+    for (const Case& c : cases) {
+        const std::string path(c.pathBytes, 'x');
+        CDibImage image(path);
+        EXPECT_EQ(image.Message(), path.substr(0, 79) + c.kept) << c.pathBytes;
+        EXPECT_LE(qarn::platform::text::FromUtf8(image.Message(), 949).size(), 79u) << c.pathBytes;
+    }
+    EXPECT_EQ(g_reported.size(), std::size(cases)) << "each cut message is still shown";
 }
 
 TEST_F(DibImageTest, HeadersThatClaimMoreThanTheFileHoldsAreRefused)
