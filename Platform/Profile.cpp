@@ -201,7 +201,7 @@ uint32_t CopyList(const std::vector<std::string>& names, char* buffer, uint32_t 
     char* p = buffer;
     for (const auto& name : names) {
         const auto needed = static_cast<uint32_t>(name.size() + 1);
-        if (needed >= free) {
+        if (needed > free) {
             if (free > 0) {
                 std::memcpy(p, name.data(), free - 1);
                 p += free - 1;

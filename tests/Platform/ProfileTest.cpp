@@ -106,6 +106,27 @@ TEST_F(ProfileTest, NullSectionOrKeyEnumerates)
     EXPECT_EQ(profile::ReadSection(file, "other"), (std::vector<std::pair<std::string, std::string>> { { "k", "v" } }));
 }
 
+TEST_F(ProfileTest, AListThatJustFitsIsWholeAndOneShorterIsCut)
+{
+    const std::string whole("QarnViewer\0Other\0qarnviewer\0\0", 29);
+    const struct {
+        uint32_t size;
+        uint32_t count;
+        std::string content;
+    } cases[] = {
+        { 29, 28, whole },
+        { 28, 26, std::string("QarnViewer\0Other\0qarnviewe\0\0", 28) },
+        { 18, 16, std::string("QarnViewer\0Other\0\0", 18) },
+        { 2, 0, std::string("\0\0", 2) },
+    };
+    for (const auto& c : cases) {
+        std::string buffer(c.size, '\x7F');
+        EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, nullptr, buffer.data(), c.size, file), c.count)
+            << "size " << c.size;
+        EXPECT_EQ(buffer, c.content) << "size " << c.size;
+    }
+}
+
 TEST_F(ProfileTest, IntegersAsGetPrivateProfileIntReadsThem)
 {
     EXPECT_EQ(GetPrivateProfileInt("QarnViewer", "Number", 7, file), 12u);
