@@ -234,7 +234,7 @@ bool Match(std::string_view p, std::string_view n)
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name)
 {
-    if (pattern == "*" || pattern == "*.*") {
+    if (pattern == "*") {
         return true;
     }
     if (!pattern.empty() && pattern.back() == '.') {
@@ -243,6 +243,12 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name)
             return false;
         }
         pattern.remove_suffix(1);
+    }
+    // A final ".*" also matches the end of the name: "readme.*" finds "readme".
+    constexpr std::string_view kAnyExtension = ".*";
+    if (pattern.size() > kAnyExtension.size() && pattern.substr(pattern.size() - kAnyExtension.size()) == kAnyExtension
+        && Match(pattern.substr(0, pattern.size() - kAnyExtension.size()), name)) {
+        return true;
     }
     return Match(pattern, name);
 }

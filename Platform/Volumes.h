@@ -157,6 +157,7 @@ public:
 
     // FindFirstFile-style listing of "X:\folder\pattern" with Windows
     // wildcards ('*', '?', case-insensitive; "*.*" matches every name, a
+    // final ".*" also matches names that end before it ("a.*" finds "a"), a
     // pattern ending in '.' matches names without a dot) sorted by upper-cased
     // name. Never "." or ".."; helper files of AtomicFile hidden. Empty when
     // the folder does not exist.
@@ -188,7 +189,7 @@ private:
 };
 
 // Windows wildcard match of one name ('*', '?', case-insensitive ASCII, the
-// "*.*" and trailing-dot rules above).
+// "*.*", final ".*" and trailing-dot rules above).
 bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 } // namespace qarn::platform

@@ -128,6 +128,28 @@ TEST(Wildcards, FollowWindowsRules)
     EXPECT_FALSE(MatchesWildcard("*.", "a.txt"));
 }
 
+TEST(Wildcards, AFinalDotStarAlsoMatchesTheEndOfTheName)
+{
+    const struct {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        { "readme.*", "README", true },
+        { "readme.*", "readme.txt", true },
+        { "readme.*", "readmes", false },
+        { "2024*.*", "20240105", true },
+        { "0900????.*", "09000003", true },
+        { "0900????.*", "0900003", false },
+        { "a.b.*", "a.b", true },
+        { "a.b.*", "a.bc", false },
+        { "*.*", "", true },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " / " << c.name;
+    }
+}
+
 TEST_F(VolumesTest, UnmappedLetterHasNoRoot)
 {
     const fs::path usb = MakeTempFolder("usb");
