@@ -37,6 +37,25 @@ bool SetError(std::string* error, std::string text)
     return false;
 }
 
+// One spelling of a Windows folder: '/' as '\', runs of separators as one,
+// no separator at the end ("C:\QarnTech\Bin\\" is "C:\QarnTech\Bin").
+std::string WindowsFolderForm(std::string_view folder)
+{
+    std::string out;
+    for (char c : folder) {
+        if (c == '/') {
+            c = '\\';
+        }
+        if (c != '\\' || out.empty() || out.back() != '\\') {
+            out += c;
+        }
+    }
+    while (out.size() > 1 && out.back() == '\\') {
+        out.pop_back();
+    }
+    return out;
+}
+
 bool LooksWindows(std::string_view path)
 {
     return path.find('\\') != std::string_view::npos
@@ -139,9 +158,8 @@ std::optional<Module> Module::Load(std::string_view name, std::string* error)
         const std::string_view folderPart = name.substr(0, sep == 0 ? 1 : sep);
         fs::path folder;
         if (LooksWindows(name)) {
-            std::string f(folderPart);
-            std::replace(f.begin(), f.end(), '/', '\\');
-            if (text::EqualsNoCase(f, ProgramWindowsFolder())) {
+            const std::string f = WindowsFolderForm(folderPart);
+            if (text::EqualsNoCase(f, WindowsFolderForm(ProgramWindowsFolder()))) {
                 folder = ProgramFolder(); // code comes from the real program folder, never its writable layer
             } else if (auto host = Volumes::Instance().ResolvePath(f)) {
                 folder = *host;

@@ -90,6 +90,12 @@ TEST_F(ModulesTest, ProgramFolderByItsWindowsName)
     EXPECT_TRUE(Module::Load("QarnTestModule.dll"));
     EXPECT_TRUE(Module::Load("C:\\QarnTech\\Bin\\QarnTestModule.dll"));
     EXPECT_TRUE(Module::Load("c:/qarntech/bin/QarnTestModule.dll"));
+    // A folder cut after its last backslash and joined with "\" again, while
+    // settings already live in the writable layer of the program folder.
+    fs::create_directories(QarnHome() / "C" / "QarnTech" / "Bin");
+    std::string error;
+    EXPECT_TRUE(Module::Load("C:\\QarnTech\\Bin\\\\QarnTestModule.dll", &error)) << error;
+    EXPECT_TRUE(Module::Load("C:\\QarnTech\\\\Bin/\\QarnTestModule.dll", &error)) << error;
     // The platform library's own folder is an install folder.
     const fs::path own = ModuleFolderOf(reinterpret_cast<const void*>(&LinuxModuleName));
     EXPECT_EQ(own, fs::canonical(fs::path(QARN_PLATFORM_LIBRARY_FILE).parent_path()));
