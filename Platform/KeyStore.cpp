@@ -735,8 +735,8 @@ std::optional<uint32_t> KeyStore::GetDword(std::string_view keyPath, std::string
 bool KeyStore::SetValue(std::string_view keyPath, std::string_view name, const Value& value)
 {
     const auto parts = SplitPath(keyPath);
-    if (!parts) {
-        return false;
+    if (!parts || SyntheticKey(m_hive, *parts).exists) {
+        return false; // the machine's own keys are read-only
     }
     return Modify(m_file, m_hive, [&](Key& root) {
         Key* key = Walk(root, *parts, true);
@@ -770,7 +770,7 @@ bool KeyStore::SetBinary(std::string_view keyPath, std::string_view name, const 
 bool KeyStore::DeleteValue(std::string_view keyPath, std::string_view name)
 {
     const auto parts = SplitPath(keyPath);
-    if (!parts) {
+    if (!parts || SyntheticKey(m_hive, *parts).exists) {
         return false;
     }
     bool changed = false;
@@ -796,7 +796,7 @@ bool KeyStore::DeleteValue(std::string_view keyPath, std::string_view name)
 bool KeyStore::DeleteKey(std::string_view keyPath)
 {
     const auto parts = SplitPath(keyPath);
-    if (!parts || parts->empty()) {
+    if (!parts || parts->empty() || SyntheticKey(m_hive, *parts).exists) {
         return false;
     }
     bool changed = false;

@@ -24,7 +24,9 @@
 //
 // HKEY_LOCAL_MACHINE answers "HARDWARE\DESCRIPTION\System\CentralProcessor\<n>"
 // from /proc/cpuinfo: "~MHz" (DWORD), "ProcessorNameString",
-// "VendorIdentifier", "Identifier" (strings). Those keys are read-only.
+// "VendorIdentifier", "Identifier" (strings). Those keys and the keys above
+// them are read-only: setting or deleting a value there, or deleting one of
+// them, fails.
 
 #include <cstdint>
 #include <filesystem>

@@ -139,4 +139,24 @@ TEST(KeyStore, ProcessorClockIsAnsweredFromCpuInfo)
     SetCpuInfoPath({});
 }
 
+TEST(KeyStore, MachineKeysFromCpuInfoRefuseChanges)
+{
+    const fs::path cpuinfo = MakeTempFolder("proc") / "cpuinfo";
+    ASSERT_TRUE(WriteFile(cpuinfo, "processor\t: 0\ncpu MHz\t\t: 1200.000\n"));
+    SetCpuInfoPath(cpuinfo);
+    KeyStore machine(Hive::LocalMachine, MakeTempFolder("keys") / "machine.reg");
+    const std::string processor = "Hardware\\Description\\System\\CentralProcessor\\0";
+    // A change that would never be read back is refused, not reported as done.
+    EXPECT_FALSE(machine.SetDword(processor, "~MHz", 3000));
+    EXPECT_FALSE(machine.SetString(processor, "Other", "x"));
+    EXPECT_FALSE(machine.DeleteValue(processor, "~MHz"));
+    EXPECT_FALSE(machine.DeleteKey(processor));
+    EXPECT_FALSE(machine.DeleteKey("HARDWARE"));
+    EXPECT_EQ(machine.GetDword(processor, "~MHz"), 1200u);
+    // Beside them the machine hive is an ordinary store.
+    EXPECT_TRUE(machine.SetDword("HARDWARE\\Other", "n", 1));
+    EXPECT_EQ(machine.GetDword("HARDWARE\\Other", "n"), 1u);
+    SetCpuInfoPath({});
+}
+
 } // namespace
