@@ -15,9 +15,10 @@ void SplitTimeValue(SlotTime value, int& hour, int& minute, int& second, int& mi
     minute = static_cast<int>(rest / 60000);
     second = static_cast<int>(rest % 60000 / 1000);
     millisecond = static_cast<int>(rest % 1000);
-    // Only the minute can run past its range inside an hour slot.
+    // Only the minute can run past its range inside an hour slot; every
+    // whole 60 of them is one more hour.
     if (minute > 59) {
-        hour += (minute - 59) / 60 + 1;
+        hour += minute / 60;
         minute %= 60;
     }
     if (hour > 23)

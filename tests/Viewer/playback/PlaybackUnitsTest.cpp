@@ -29,6 +29,9 @@ TEST(SlotTime, ComposeAndSplitWithCarries)
         {2u * 10000000 + 3600000, 2, 0, 0, 0, 0},
         {46u * 10000000 + 3599999 + 1, 0, 0, 0, 0, 0},
         {3u * 10000000 + 61234, 1, 1, 1, 234, 1},
+        // One hour and 59 minutes added: still one hour carried, not two.
+        {2u * 10000000 + 119 * 60000 + 5000, 2, 59, 5, 0, 0},
+        {0u + 120 * 60000, 2, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
         int h, m, s, ms, r;
