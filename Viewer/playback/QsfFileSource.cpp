@@ -3,6 +3,7 @@
 #include "Platform/Messages.h"
 #include "Platform/Volumes.h"
 #include "Viewer/playback/QsfByteReader.h"
+#include "Viewer/playback/QsfFileSeek.h"
 #include "Viewer/playback/StreamCommand.h"
 #include "Viewer/shell/PlayState.h"
 
@@ -39,6 +40,12 @@ DeliveryHead ParseHead(const uint8_t* head)
 bool IsVideo(const DeliveryHead& h)
 {
     return (h.flags & qsf::kPacketStreamMask) == 0;
+}
+
+// A packet whose length cannot even hold its own header is corrupt.
+bool HoldsItsHead(const DeliveryHead& h, uint8_t version)
+{
+    return h.length >= qsf::MinPacketHeaderSize(h.flags, version);
 }
 
 // Appends a separator line to the entry trace file when that file exists.
@@ -275,8 +282,7 @@ void CQSFFileSource3::OnTimer()
 
 void CQSFFileSource3::SeekAbsolute(uint32_t offset)
 {
-    m_file.SeekToBegin();
-    m_file.Seek(static_cast<int32_t>(offset), CRawFile::kBegin);
+    SeekToOffset(m_file, offset);
 }
 
 int CQSFFileSource3::ReadHead(uint8_t head[qsf::kDeliveryHeadSize])
@@ -331,13 +337,20 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
         if (got != static_cast<int>(qsf::kDeliveryHeadSize) && !forwards && got == 0)
             got = ReadHead(head); // the backward reader tries once more
         const DeliveryHead h = ParseHead(head);
+        const bool whole = got == static_cast<int>(qsf::kDeliveryHeadSize);
+        if (whole && h.length != 0 && !HoldsItsHead(h, m_version)) {
+            m_lastError = "File Reading Error 2";
+            return Step::Failed;
+        }
         std::vector<uint8_t> packet;
-        if (got != static_cast<int>(qsf::kDeliveryHeadSize) || h.length < qsf::kMinPacketHeaderSize ||
-            !ReadPacket(head, packet)) {
-            if (forwards)
+        if (!whole || h.length == 0 || !ReadPacket(head, packet)) {
+            if (forwards) {
                 EndData(WM_SOURCE_END);
-            else
+            } else {
                 m_end = true;
+                if (!whole && m_file.GetPosition() < m_fileSize)
+                    m_lastError = "File Reading Error 1";
+            }
             return Step::Ended;
         }
         Deliver(std::move(packet), show);
@@ -373,7 +386,7 @@ int CQSFFileSource3::ReadForward(int count)
                 m_owner->SetLiveEnd();
             return 1;
         }
-        if (h.length < qsf::kMinPacketHeaderSize) {
+        if (!HoldsItsHead(h, m_version)) {
             m_lastError = "File Reading Error 2";
             return 0;
         }
@@ -406,8 +419,8 @@ int CQSFFileSource3::ReadForward(int count)
         Deliver(std::move(packet), show);
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
-        if (ReadFragments(head, show, true) == Step::Ended)
-            return 1;
+        if (const Step step = ReadFragments(head, show, true); step != Step::Ok)
+            return step == Step::Ended ? 1 : 0;
         ++i;
     }
 }
@@ -452,10 +465,15 @@ int CQSFFileSource3::ReadBackward(int count)
         uint8_t head[qsf::kDeliveryHeadSize] = {};
         const bool whole = ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize);
         const DeliveryHead packetHead = ParseHead(head);
-        if (!whole || packetHead.length < qsf::kMinPacketHeaderSize || packetHead.time > m_duration) {
+        if (!whole || packetHead.length == 0 || packetHead.time > m_duration) {
             if (!StepBack())
                 return 1;
             continue;
+        }
+        if (!HoldsItsHead(packetHead, m_version)) {
+            m_lastError = "File Reading Error 2";
+            m_end = true;
+            return 0;
         }
         const bool beforeTarget =
             m_targetTime == kNoTarget || (packetHead.time <= m_targetTime && !IsMakerStream());
@@ -478,8 +496,8 @@ int CQSFFileSource3::ReadBackward(int count)
         }
         m_lastKeyFlag = (packetHead.flags & qsf::kPacketKeyFrame) ? 1 : 0;
         Deliver(std::move(packet), 1);
-        if (ReadFragments(head, 1, false) == Step::Ended)
-            return 1;
+        if (const Step step = ReadFragments(head, 1, false); step != Step::Ok)
+            return step == Step::Ended ? 1 : 0;
         if (packetHead.time == m_targetTime) {
             m_targetTime = kNoTarget;
             i = 0;
@@ -520,13 +538,13 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
             return 1;
         }
         std::vector<uint8_t> packet;
-        if (h.length < qsf::kMinPacketHeaderSize || !ReadPacket(head, packet)) {
+        if (!HoldsItsHead(h, m_version) || !ReadPacket(head, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
         }
         Deliver(std::move(packet), 1);
-        if (ReadFragments(head, 1, forwards) == Step::Ended)
-            return 1;
+        if (const Step step = ReadFragments(head, 1, forwards); step != Step::Ok)
+            return step == Step::Ended ? 1 : 0;
         const int step = 1 + m_skipCount;
         m_cursor += forwards ? step : -step;
         if (forwards && m_cursor >= last) {
@@ -595,7 +613,7 @@ void CQSFFileSource3::SeekWithoutIndex(uint32_t time)
     uint8_t head[qsf::kDeliveryHeadSize];
     while (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize)) {
         const DeliveryHead h = ParseHead(head);
-        if (h.length < qsf::kMinPacketHeaderSize)
+        if (!HoldsItsHead(h, m_version))
             break;
         if (h.flags & qsf::kPacketKeyFrame) {
             if (h.time == time) {
@@ -631,7 +649,7 @@ int CQSFFileSource3::CountFramesToTarget(uint32_t time)
         const uint32_t packetTime = r.U32();
         const uint8_t byte7 = r.U8();
         const uint8_t byte8 = r.U8();
-        if (length < qsf::kMinPacketHeaderSize || packetTime > m_duration)
+        if (length < qsf::MinPacketHeaderSize(flags, m_version) || packetTime > m_duration)
             break;
         const uint8_t fragmentNumber =
             !(flags & qsf::kPacketFragmented) ? 0 : (m_version >= qsf::kVersionWideFragments ? byte8 : byte7 & 0x0F);
@@ -657,7 +675,7 @@ int CQSFFileSource3::DeliverFirstFrame()
     std::vector<uint8_t> packet;
     int result = 0;
     if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
-        ParseHead(head).length >= qsf::kMinPacketHeaderSize && ReadPacket(head, packet)) {
+        HoldsItsHead(ParseHead(head), m_version) && ReadPacket(head, packet)) {
         result = Deliver(std::move(packet), 0);
         if (result != 0)
             ReadFragments(head, 0, true);

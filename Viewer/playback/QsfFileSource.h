@@ -97,7 +97,9 @@ public:
     int TakeFramesToTarget();
 
 private:
-    enum class Step { Ok, Ended };
+    // How reading the rest of a frame went: all read, the data ended, or a
+    // reading error (its text set).
+    enum class Step { Ok, Ended, Failed };
 
     class ReadingTimer : public CStdTimer {
     public:

@@ -57,6 +57,15 @@ inline uint32_t DurationFileOffset(uint8_t version)
     return version >= kVersionSecondDigest ? kDurationOffsetV16 : kDurationOffsetV15;
 }
 
+// Smallest header a packet with these flags can have in a file of this
+// version: a fragmented packet also carries its fragment fields and frame size.
+inline uint32_t MinPacketHeaderSize(uint8_t packetFlags, uint8_t version)
+{
+    if (!(packetFlags & kPacketFragmented))
+        return kMinPacketHeaderSize;
+    return kMinPacketHeaderSize + (version >= kVersionWideFragments ? 2 : 1) + 4;
+}
+
 // A compression GUID in the Windows byte layout (uint32, uint16, uint16, 8 bytes).
 using Guid = std::array<uint8_t, 16>;
 

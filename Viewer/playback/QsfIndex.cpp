@@ -2,6 +2,7 @@
 
 #include "Platform/Volumes.h"
 #include "Viewer/playback/QsfByteReader.h"
+#include "Viewer/playback/QsfFileSeek.h"
 
 #include <algorithm>
 #include <array>
@@ -144,7 +145,7 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     uint32_t blockOffset = 0;
     for (uint32_t i = 0; i < kPropertyScanObjects && position < m_firstPacket; ++i) {
         std::array<uint8_t, kObjectProbeSize> probe{};
-        m_file.Seek(static_cast<int32_t>(position), CRawFile::kBegin);
+        SeekToOffset(m_file, static_cast<uint32_t>(position));
         if (m_file.Read(probe.data(), static_cast<int>(probe.size())) != static_cast<int>(probe.size()))
             return false;
         QsfByteReader r(probe.data(), probe.size());
@@ -162,7 +163,7 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     if (blockOffset == 0 || uint64_t(blockOffset) + qsf::kIndexBlockHeadSize > m_fileSize)
         return false;
     std::array<uint8_t, qsf::kIndexBlockHeadSize> head{};
-    m_file.Seek(static_cast<int32_t>(blockOffset), CRawFile::kBegin);
+    SeekToOffset(m_file, static_cast<uint32_t>(blockOffset));
     if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size()))
         return false;
     QsfByteReader r(head.data(), head.size());
@@ -182,7 +183,7 @@ void QsfIndexLoader::Rebuild(QsfIndex& index)
     const bool maker = m_videoGuid == qsf::kMakerH264Guid;
     uint32_t previousTime = kPreviousTimeStart;
     uint64_t position = m_firstPacket;
-    m_file.Seek(static_cast<int32_t>(position), CRawFile::kBegin);
+    SeekToOffset(m_file, static_cast<uint32_t>(position));
     ShortHead head;
     while (!(m_stopping && m_stopping()) && ReadShortHead(m_file, head) && head.length >= qsf::kMinPacketHeaderSize) {
         const bool skipped = maker && head.length == qsf::kMakerH264SkippedPacketLength;
@@ -208,10 +209,11 @@ bool QsfIndexLoader::ReadDurationField(uint8_t& version, uint32_t& duration)
     QsfByteReader r(bytes.data(), static_cast<size_t>(got > 0 ? got : 0));
     const uint32_t tag = r.U32();
     const uint32_t length = r.U32();
-    version = r.U8();
-    const uint32_t fieldEnd = qsf::DurationFileOffset(version) - kFilePropertyOffset + 4;
+    const uint8_t propertyVersion = r.U8();
+    const uint32_t fieldEnd = qsf::DurationFileOffset(propertyVersion) - kFilePropertyOffset + 4;
     if (!r.Ok() || tag != qsf::kTagFileProperty || length < fieldEnd)
         return false;
+    version = propertyVersion;
     r.Skip(fieldEnd - 4 - (qsf::kObjectHeadSize + 1));
     duration = r.U32();
     return r.Ok();
@@ -236,7 +238,7 @@ uint32_t QsfIndexLoader::ScanLastCompleteTime(bool& found)
     found = false;
     uint32_t last = 0;
     uint64_t position = m_firstPacket;
-    m_file.Seek(static_cast<int32_t>(position), CRawFile::kBegin);
+    SeekToOffset(m_file, static_cast<uint32_t>(position));
     ShortHead head;
     while (!(m_stopping && m_stopping()) && ReadShortHead(m_file, head) && head.length >= qsf::kMinPacketHeaderSize &&
            position + head.length <= m_fileSize) {
@@ -251,13 +253,17 @@ uint32_t QsfIndexLoader::ScanLastCompleteTime(bool& found)
 int QsfIndexLoader::RepairDuration(uint32_t& duration)
 {
     uint8_t version = 0;
-    if (!ReadDurationField(version, duration))
+    bool found = false;
+    if (!ReadDurationField(version, duration)) {
+        // No file property to carry it: the packets tell the duration, and
+        // the file is left as it is.
+        duration = ScanLastCompleteTime(found);
         return 1;
+    }
     if (duration != 0)
         return 1;
     if (ReadSidecarLastTime(duration) && duration != 0)
         return 1;
-    bool found = false;
     duration = ScanLastCompleteTime(found);
     if (!found)
         return 0;

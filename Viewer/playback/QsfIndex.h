@@ -47,9 +47,10 @@ public:
     // property is not at offset 8 or is too short.
     bool ReadDurationField(uint8_t& version, uint32_t& duration);
     // Fills in a missing duration from the sidecar or by scanning, and
-    // writes a scanned one back when the file opens for writing. 1 when the
-    // duration is known (or the file property is not there), 0 when no
-    // complete packet was found.
+    // writes a scanned one back when the file opens for writing. Without a
+    // file property at offset 8 the duration is scanned and nothing is
+    // written. 1 when the duration is known (or the file property is not
+    // there), 0 when no complete packet was found.
     int RepairDuration(uint32_t& duration);
     // The last four bytes of the sidecar file.
     bool ReadSidecarLastTime(uint32_t& time);

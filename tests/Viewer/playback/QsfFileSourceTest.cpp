@@ -239,6 +239,62 @@ TEST_F(SourceFixture, TruncatedLastPacketGivesTheLastCompleteOne)
     EXPECT_EQ(source.Duration(), 160u); // the 200 ms packet is cut
 }
 
+TEST_F(SourceFixture, HeaderWithoutFilePropertyFirstPlaysToItsLastPacketUntouched)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    writer = std::make_unique<QsfWriter>(layout);
+    qsftest::AddFrames(*writer, 10, 3);
+    std::vector<uint8_t> file = writer->Build();
+    qsftest::Put32(file, 8, 0xFFF80000); // the first object is not the file property
+    const std::string path = WriteRecording("nofileproperty", file);
+    const std::string before = qarn::test::ReadFile(path);
+    ASSERT_TRUE(OpenAndStart(path));
+    EXPECT_EQ(source.Duration(), 360u);
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(sink.PacketTimes(1).size(), 10u);
+    EXPECT_EQ(qarn::test::ReadFile(path), before);
+}
+
+// A key frame past 2 GiB (the gap before it is a hole of the sparse file) is
+// reached through its sidecar entry.
+TEST_F(SourceFixture, SeekReachesAKeyFramePastTwoGiB)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    layout.durationOverride = 1000;
+    writer = std::make_unique<QsfWriter>(layout);
+    qsftest::AddFrames(*writer, 10, 3);
+    const std::vector<uint8_t> file = writer->Build();
+    QsfWriter far(layout);
+    far.AddPacket(qsftest::Packet(400, true, qsftest::Payload(50, 7)));
+    const std::vector<uint8_t> farBytes = far.Build();
+    const std::vector<uint8_t> farPacket(farBytes.begin() + far.FirstPacketOffset(), farBytes.end());
+
+    const uint32_t farOffset = 0x80000010u;
+    std::vector<uint8_t> sidecar = writer->BuildSidecar();
+    sidecar.resize(sidecar.size() + 8);
+    qsftest::Put32(sidecar, sidecar.size() - 8, farOffset);
+    qsftest::Put32(sidecar, sidecar.size() - 4, 400);
+    const std::string path = WriteRecording("far", file, sidecar);
+    const int fd = ::open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, farPacket.data(), farPacket.size(), farOffset), static_cast<ssize_t>(farPacket.size()));
+    ::close(fd);
+
+    ASSERT_TRUE(OpenAndStart(path));
+    const uint8_t at400[5] = {0x90, 0x01, 0, 0, 1}; // time 400 in the block's host order, forwards
+    Command(streamcmd::kPlay, at400);
+    EXPECT_EQ(source.IndexCursor(), 4);
+    source.OnTimer(); // the reading step, without starting the timer
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{400}));
+    ASSERT_EQ(frames.frames.size(), 1u);
+    EXPECT_EQ(frames.frames[0].dataLength, 50u);
+    std::filesystem::remove(path);
+}
+
 TEST_F(SourceFixture, SidecarStandsInForAMissingDuration)
 {
     QsfRecordingLayout layout = Layout(16);

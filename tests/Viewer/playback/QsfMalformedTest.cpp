@@ -101,21 +101,37 @@ TEST(MalformedRecordings, RefusedAtOpenOrStartWithTheirTexts)
     }
 }
 
-TEST(MalformedRecordings, ShortPacketIsAReadingError)
+// A packet whose length cannot hold its own header, whole or as a fragment,
+// stops reading with the payload error rather than passing on as data.
+TEST(MalformedRecordings, PacketTooShortForItsHeadIsAReadingError)
 {
-    ManualTimerHost timers;
-    FakeOwner owner;
-    RecordingSink sink;
-    CQSFFileSource3 source(timers, nullptr);
-    source.Attach(&owner);
-    ASSERT_EQ(source.Open(WriteRecording("short", qsftest::MakeMalformed(qsftest::Malformed::PacketLengthUnder9).recording)), 1);
-    ASSERT_EQ(source.Start(&sink, 0), 1);
-    StartPlaying(source, 0);
-    for (int i = 0; i < 5 && !source.IsEnded(); ++i)
-        timers.Tick();
-    EXPECT_EQ(source.GetLastErrorText(), "File Reading Error 2");
-    EXPECT_FALSE(source.IsTimerRunning());
-    EXPECT_EQ(owner.posted.back(), 0x404u);
+    struct Case {
+        qsftest::Malformed which;
+        bool failsOnATick; // else within the start command, before its timer starts
+    };
+    const Case cases[] = {
+        {qsftest::Malformed::PacketLengthUnder9, true},
+        {qsftest::Malformed::FirstFragmentUnderHead, false},
+        {qsftest::Malformed::FragmentUnderHead, false},
+    };
+    for (const auto& [which, failsOnATick] : cases) {
+        SCOPED_TRACE(qsftest::Name(which));
+        ManualTimerHost timers;
+        FakeOwner owner;
+        RecordingSink sink;
+        CQSFFileSource3 source(timers, nullptr);
+        source.Attach(&owner);
+        ASSERT_EQ(source.Open(WriteRecording("short", qsftest::MakeMalformed(which).recording)), 1);
+        ASSERT_EQ(source.Start(&sink, 0), 1);
+        StartPlaying(source, 0);
+        for (int i = 0; i < 5 && !source.IsEnded(); ++i)
+            timers.Tick();
+        EXPECT_EQ(source.GetLastErrorText(), "File Reading Error 2");
+        if (failsOnATick)
+            EXPECT_FALSE(source.IsTimerRunning());
+        ASSERT_FALSE(owner.posted.empty());
+        EXPECT_EQ(owner.posted.back(), 0x404u);
+    }
 }
 
 } // namespace

@@ -56,7 +56,8 @@ std::vector<Malformed> AllMalformed()
     return {Malformed::FileHeaderShort,     Malformed::FileHeaderBadTag,      Malformed::HeaderLengthPastEnd,
             Malformed::HugeHeaderBlock,     Malformed::ObjectLengthUnder8,    Malformed::ObjectLengthPastBlock,
             Malformed::TextPastObject,      Malformed::PacketLengthUnder9,    Malformed::PacketHeaderPastLength,
-            Malformed::FragmentOverflow,    Malformed::FragmentHugeFrameSize, Malformed::TruncatedLastPacket,
+            Malformed::FragmentOverflow,    Malformed::FragmentHugeFrameSize, Malformed::FirstFragmentUnderHead,
+            Malformed::FragmentUnderHead,   Malformed::TruncatedLastPacket,
             Malformed::IndexBlockBadTag,    Malformed::IndexBlockShort,       Malformed::IndexObjectPastEnd,
             Malformed::SidecarOddSize};
 }
@@ -66,7 +67,8 @@ std::string Name(Malformed which)
     static const char* const names[] = {
         "FileHeaderShort",     "FileHeaderBadTag",      "HeaderLengthPastEnd", "HugeHeaderBlock",
         "ObjectLengthUnder8",  "ObjectLengthPastBlock", "TextPastObject",      "PacketLengthUnder9",
-        "PacketHeaderPastLength", "FragmentOverflow",   "FragmentHugeFrameSize", "TruncatedLastPacket",
+        "PacketHeaderPastLength", "FragmentOverflow",   "FragmentHugeFrameSize", "FirstFragmentUnderHead",
+        "FragmentUnderHead",   "TruncatedLastPacket",
         "IndexBlockBadTag",    "IndexBlockShort",       "IndexObjectPastEnd",  "SidecarOddSize"};
     return names[static_cast<int>(which)];
 }
@@ -101,10 +103,9 @@ QsfWriter PlainWriter(int fragments = 1, bool closed = true)
 
 MalformedFile MakeMalformed(Malformed which)
 {
-    QsfWriter writer = PlainWriter(which == Malformed::FragmentOverflow || which == Malformed::FragmentHugeFrameSize
-                                       ? 3
-                                       : 1,
-                                   which != Malformed::TruncatedLastPacket);
+    const bool fragmented = which == Malformed::FragmentOverflow || which == Malformed::FragmentHugeFrameSize ||
+                            which == Malformed::FirstFragmentUnderHead || which == Malformed::FragmentUnderHead;
+    QsfWriter writer = PlainWriter(fragmented ? 3 : 1, which != Malformed::TruncatedLastPacket);
     MalformedFile out{writer.Build(), {}};
     std::vector<uint8_t>& f = out.recording;
     const size_t first = writer.FirstPacketOffset();
@@ -145,6 +146,14 @@ MalformedFile MakeMalformed(Malformed which)
         break;
     case Malformed::FragmentHugeFrameSize:
         Put32(f, writer.PacketOffsets()[0] + 9, 0xFFFFFFF0);
+        break;
+    case Malformed::FirstFragmentUnderHead:
+        // 12 bytes: room for the short head and one more, not for the 15 of
+        // a version-18 fragment header.
+        Put16(f, writer.PacketOffsets()[0], 12);
+        break;
+    case Malformed::FragmentUnderHead:
+        Put16(f, writer.PacketOffsets()[1], 12);
         break;
     case Malformed::TruncatedLastPacket:
         f.resize(f.size() - 30);

@@ -39,6 +39,8 @@ enum class Malformed {
     PacketHeaderPastLength, // text 2 of a packet runs past its total length
     FragmentOverflow,       // frame size smaller than the fragments carry
     FragmentHugeFrameSize,  // frame size near 4 GiB
+    FirstFragmentUnderHead, // a first fragment too short for its fragment fields
+    FragmentUnderHead,      // a later fragment too short for its fragment fields
     TruncatedLastPacket,    // the file ends inside its last packet (unclosed)
     IndexBlockBadTag,       // index object points at bytes without the tag
     IndexBlockShort,        // count larger than the entries present
