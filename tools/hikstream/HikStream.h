@@ -1,8 +1,9 @@
 #pragma once
 
 // Writer of the camera maker's stream: a 40-byte file header, then an MPEG-2
-// program stream whose video packets carry H.264 in Annex B form. Used by the
-// tests and by the sample-archive generator.
+// program stream whose video packets carry H.264 in Annex B form and whose
+// audio packets carry G.722 sound. Used by the tests and by the
+// sample-archive generator.
 
 #include <cstdint>
 #include <span>
@@ -23,7 +24,8 @@ Bytes FileHeader(uint16_t width, uint16_t height);
 // the first carrying the time (milliseconds) as a 90 kHz presentation time.
 Bytes VideoPack(std::span<const uint8_t> annexB, uint32_t timeMs, bool keyFrame, size_t maxPayload = 4000);
 
-// A pack with one audio packet (stream C0), which a video decoder skips.
+// A pack with one audio packet (stream C0) carrying `audio`, G.722 coded
+// (see G722Encoder), presented at `timeMs`.
 Bytes AudioPack(std::span<const uint8_t> audio, uint32_t timeMs);
 
 // The recorder's block in front of each frame it stores:
