@@ -2,8 +2,10 @@
 
 // Our stand-in for the camera maker's playback library: 100 ports, each
 // decoding the maker's stream (40-byte file header, MPEG-2 program stream
-// over H.264) on a thread of its own and handing every picture to the
-// decode callback as planar 4:2:0 in the order Y, Cr, Cb.
+// over H.264, with G.722 sound at 16,000 Hz in its audio packets) on a thread
+// of its own and handing every picture to the decode callback as planar
+// 4:2:0 in the order Y, Cr, Cb, and, once PlaySound was called, the sound as
+// 16-bit PCM (one channel, 16,000 samples per second).
 //
 // Functions report success as nonzero; on failure Hik_PlayM4_GetLastError
 // tells why. Callbacks run on the port's thread with no lock of the library
@@ -31,22 +33,24 @@ enum {
     HIK_PLAYM4_NOT_ACCEPTING = 11 // the port takes no data: not open, or stopped
 };
 
-// Picture type of HikFrameInfo: planar 4:2:0, Y then Cr then Cb.
+// Output types of HikFrameInfo: a picture, planar 4:2:0, Y then Cr then Cb;
+// sound, 16-bit PCM samples of one channel at 16,000 Hz.
 #define HIK_PLAYM4_T_YV12 3
+#define HIK_PLAYM4_T_AUDIO16 101
 
 typedef struct HikFrameInfo {
-    int32_t width;
-    int32_t height;
+    int32_t width;     // pictures only
+    int32_t height;    // pictures only
     int32_t timeStamp; // milliseconds since the first picture of the stream
-    int32_t type;      // HIK_PLAYM4_T_YV12
-    int32_t frameRate;
-    uint32_t frameNumber;
+    int32_t type;      // HIK_PLAYM4_T_YV12 or HIK_PLAYM4_T_AUDIO16
+    int32_t frameRate; // pictures only
+    uint32_t frameNumber; // pictures: 1 for the first; sound: the last picture's
 } HikFrameInfo;
 
 // Called when less than the threshold remains in the source buffer; armed
 // again by Hik_PlayM4_ResetSourceBufFlag.
 typedef void (*HikSourceBufCallBack)(int32_t port, uint32_t remaining, void* user, void* reserved);
-// Every decoded picture (data valid during the call only).
+// Every decoded output, picture or sound (data valid during the call only).
 typedef void (*HikDecCallBackMend)(int32_t port, const char* data, int32_t size, const HikFrameInfo* info,
                                    void* user, void* reserved);
 typedef void (*HikDecCallBack)(int32_t port, const char* data, int32_t size, const HikFrameInfo* info,
@@ -63,6 +67,7 @@ HIKPLAYM4_API int32_t Hik_PlayM4_SetDecCallBackMend(int32_t port, HikDecCallBack
 HIKPLAYM4_API int32_t Hik_PlayM4_SetDecCallBack(int32_t port, HikDecCallBack callback);
 // Starts the port's decode thread; nothing is drawn (`window` is not used).
 HIKPLAYM4_API int32_t Hik_PlayM4_Play(int32_t port, void* window);
+// Hands the stream's sound to the decode callbacks from now on until CloseStream.
 HIKPLAYM4_API int32_t Hik_PlayM4_PlaySound(int32_t port);
 HIKPLAYM4_API int32_t Hik_PlayM4_InputData(int32_t port, const uint8_t* data, uint32_t size);
 HIKPLAYM4_API uint32_t Hik_PlayM4_GetLastError(int32_t port);

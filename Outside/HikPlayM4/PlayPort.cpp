@@ -16,15 +16,6 @@ constexpr auto kDrainDelay = std::chrono::milliseconds(120);
 constexpr size_t kMinimumCapacity = 64 * 1024;
 constexpr int kDefaultFrameRate = 25;
 
-// A decoded picture kept until it is handed out.
-struct ReadyPicture {
-    int width;
-    int height;
-    std::optional<int64_t> pts90k;
-    std::vector<uint8_t> bytes;
-    int frameRate;
-};
-
 } // namespace
 
 PlayPort::~PlayPort()
@@ -70,11 +61,13 @@ bool PlayPort::OpenStream(std::span<const uint8_t> header, uint32_t bufferSize)
             return Fail(HIK_PLAYM4_DEC_ERROR);
         }
         m_demuxer.Reset();
+        m_sound.emplace();
     }
     m_capacity = std::max<size_t>(bufferSize, kMinimumCapacity);
     m_source.clear();
     m_sourceRead = 0;
     m_firstPts.reset();
+    m_lastTime = 0;
     m_pictures = 0;
     m_state = State::Open;
     return true;
@@ -108,16 +101,21 @@ bool PlayPort::Play()
     return true;
 }
 
-// The stream's sound is not played; the port accepts the call when open.
+// Nothing is played here: the sound goes to the decode callbacks.
 bool PlayPort::PlaySound()
 {
     std::lock_guard lock(m_lock);
-    return m_state != State::Closed ? true : Fail(HIK_PLAYM4_ORDER_ERROR);
+    if (m_state == State::Closed)
+        return Fail(HIK_PLAYM4_ORDER_ERROR);
+    m_soundOn = true;
+    return true;
 }
 
+// Nothing is drawn, so there is nothing to refresh; the port accepts the call when open.
 bool PlayPort::RefreshPlay()
 {
-    return PlaySound();
+    std::lock_guard lock(m_lock);
+    return m_state != State::Closed ? true : Fail(HIK_PLAYM4_ORDER_ERROR);
 }
 
 bool PlayPort::InputData(std::span<const uint8_t> data)
@@ -172,6 +170,8 @@ bool PlayPort::ResetSourceBuffer()
     m_demuxer.Reset();
     if (m_decoder)
         m_decoder->Flush();
+    if (m_sound)
+        m_sound->Flush();
     m_workGeneration = generation;
     return true;
 }
@@ -198,11 +198,13 @@ bool PlayPort::CloseStream()
     m_sourceCallback = nullptr;
     m_sourceUser = nullptr;
     m_delivery = {};
+    m_soundOn = false;
     m_armed = true;
     m_changesAtLastFire.reset();
     m_drainPending = false;
     std::lock_guard work(m_workLock);
     m_decoder.reset();
+    m_sound.reset();
     m_demuxer.Reset();
     return true;
 }
@@ -278,52 +280,81 @@ void PlayPort::Run()
 
 void PlayPort::Decode(const Work& work)
 {
-    std::vector<ReadyPicture> ready;
-    {
-        std::lock_guard lock(m_workLock);
-        if (work.generation != m_workGeneration || !m_decoder)
-            return;
-        const auto keep = [&](const Yv12Picture& picture) {
-            const int rate = m_decoder->FrameRate();
-            ready.push_back({ picture.width, picture.height, picture.pts90k,
-                              std::vector<uint8_t>(picture.bytes.begin(), picture.bytes.end()),
-                              rate > 0 ? rate : kDefaultFrameRate });
-        };
-        if (!work.slice.empty()) {
-            m_demuxer.Push(work.slice, [&](std::span<const uint8_t> video, std::optional<int64_t> pts) {
-                m_decoder->Feed(video, pts, keep);
-            });
-        }
-        if (work.drain && m_demuxer.AtPacketBoundary())
-            m_decoder->Drain(keep);
-    }
-    for (const ReadyPicture& picture : ready) {
+    for (const ReadyOutput& output : DecodeWork(work)) {
         Delivery delivery;
         HikFrameInfo info {};
         {
             std::lock_guard lock(m_lock);
             if (m_quit || work.generation != m_generation)
                 return;
+            if (!DescribeLocked(output, &info))
+                continue;
             delivery = m_delivery;
-            info.frameNumber = ++m_pictures;
-            if (picture.pts90k && !m_firstPts)
-                m_firstPts = picture.pts90k;
-            const int64_t ms = picture.pts90k && m_firstPts
-                ? (*picture.pts90k - *m_firstPts) / 90
-                : int64_t { info.frameNumber - 1 } * 1000 / picture.frameRate;
-            info.timeStamp = static_cast<int32_t>(ms);
         }
-        info.width = picture.width;
-        info.height = picture.height;
-        info.type = HIK_PLAYM4_T_YV12;
-        info.frameRate = picture.frameRate;
-        const auto* data = reinterpret_cast<const char*>(picture.bytes.data());
-        const auto size = static_cast<int32_t>(picture.bytes.size());
+        const auto* data = reinterpret_cast<const char*>(output.bytes.data());
+        const auto size = static_cast<int32_t>(output.bytes.size());
         if (delivery.mend)
             delivery.mend(m_number, data, size, &info, delivery.user, nullptr);
         if (delivery.plain)
             delivery.plain(m_number, data, size, &info, 0, 0);
     }
+}
+
+// Demultiplexes and decodes one step's data under the work lock; the
+// outputs come back in the order they were decoded.
+std::vector<PlayPort::ReadyOutput> PlayPort::DecodeWork(const Work& work)
+{
+    std::vector<ReadyOutput> ready;
+    std::lock_guard lock(m_workLock);
+    if (work.generation != m_workGeneration || !m_decoder || !m_sound)
+        return ready;
+    const auto keepPicture = [&](const Yv12Picture& picture) {
+        const int rate = m_decoder->FrameRate();
+        ready.push_back({ HIK_PLAYM4_T_YV12, picture.width, picture.height, picture.pts90k,
+                          std::vector<uint8_t>(picture.bytes.begin(), picture.bytes.end()),
+                          rate > 0 ? rate : kDefaultFrameRate });
+    };
+    if (!work.slice.empty()) {
+        m_demuxer.Push(work.slice, [&](ProgramStreamDemuxer::Payload kind, std::span<const uint8_t> bytes,
+                                       std::optional<int64_t> pts) {
+            if (kind == ProgramStreamDemuxer::Payload::Video) {
+                m_decoder->Feed(bytes, pts, keepPicture);
+                return;
+            }
+            m_sound->Feed(bytes, [&](std::span<const int16_t> samples) {
+                const auto* first = reinterpret_cast<const uint8_t*>(samples.data());
+                ready.push_back({ HIK_PLAYM4_T_AUDIO16, 0, 0, pts,
+                                  std::vector<uint8_t>(first, first + samples.size_bytes()), 0 });
+            });
+        });
+    }
+    if (work.drain && m_demuxer.AtPacketBoundary())
+        m_decoder->Drain(keepPicture);
+    return ready;
+}
+
+// Pictures are numbered from 1 and timed from the first picture's
+// presentation time (or by the frame rate when the stream carries none);
+// sound is timed on the same clock, not before 0, and is handed out only
+// after PlaySound.
+bool PlayPort::DescribeLocked(const ReadyOutput& output, HikFrameInfo* info)
+{
+    const bool picture = output.type == HIK_PLAYM4_T_YV12;
+    if (!picture && !m_soundOn)
+        return false;
+    if (picture) {
+        ++m_pictures;
+        if (output.pts90k && !m_firstPts)
+            m_firstPts = output.pts90k;
+    }
+    int64_t ms = m_lastTime;
+    if (output.pts90k && m_firstPts)
+        ms = std::max<int64_t>(0, (*output.pts90k - *m_firstPts) / 90);
+    else if (picture)
+        ms = int64_t { m_pictures - 1 } * 1000 / output.frameRate;
+    m_lastTime = static_cast<int32_t>(ms);
+    *info = { output.width, output.height, m_lastTime, output.type, output.frameRate, m_pictures };
+    return true;
 }
 
 } // namespace hikplay

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Outside/HikPlayM4/G722SoundDecoder.h"
 #include "Outside/HikPlayM4/H264PictureDecoder.h"
 #include "Outside/HikPlayM4/HikPlayM4.h"
 #include "Outside/HikPlayM4/ProgramStreamDemuxer.h"
@@ -62,9 +63,22 @@ private:
         HikDecCallBack plain = nullptr;
     };
 
+    // A decoded picture or piece of sound kept until it is handed out.
+    struct ReadyOutput {
+        int32_t type;
+        int width;
+        int height;
+        std::optional<int64_t> pts90k;
+        std::vector<uint8_t> bytes;
+        int frameRate;
+    };
+
     void Run();
     std::optional<Work> WaitForWork();
     void Decode(const Work& work);
+    std::vector<ReadyOutput> DecodeWork(const Work& work);
+    // Numbers and times the output; false when it is not to be handed out.
+    bool DescribeLocked(const ReadyOutput& output, HikFrameInfo* info);
     bool ShouldFireLocked() const;
     bool StopThread();
     bool OnPortThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
@@ -90,13 +104,16 @@ private:
     HikSourceBufCallBack m_sourceCallback = nullptr;
     void* m_sourceUser = nullptr;
     Delivery m_delivery;
+    bool m_soundOn = false;
     std::optional<int64_t> m_firstPts;
+    int32_t m_lastTime = 0;
     uint32_t m_pictures = 0;
 
     // Held while the demultiplexer and decoder work, never across a callback.
     std::mutex m_workLock;
     ProgramStreamDemuxer m_demuxer;
     std::optional<H264PictureDecoder> m_decoder;
+    std::optional<G722SoundDecoder> m_sound;
     uint64_t m_workGeneration = 0;
 
     std::atomic<uint32_t> m_lastError { HIK_PLAYM4_NOERROR };

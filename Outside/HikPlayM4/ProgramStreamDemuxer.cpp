@@ -8,6 +8,7 @@ namespace {
 constexpr uint8_t kPackHeader = 0xBA;
 constexpr uint8_t kEndCode = 0xB9;
 constexpr uint8_t kVideoStream = 0xE0;
+constexpr uint8_t kSoundStream = 0xC0;
 constexpr size_t kMpeg2PackSize = 14;
 constexpr size_t kMpeg1PackSize = 12;
 constexpr size_t kPesFixedSize = 6;
@@ -31,7 +32,7 @@ void ProgramStreamDemuxer::Reset()
     m_read = 0;
 }
 
-void ProgramStreamDemuxer::Push(std::span<const uint8_t> data, const VideoSink& sink)
+void ProgramStreamDemuxer::Push(std::span<const uint8_t> data, const PayloadSink& sink)
 {
     if (m_read > 0 && m_read * 2 >= m_pending.size()) {
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(m_read));
@@ -42,7 +43,7 @@ void ProgramStreamDemuxer::Push(std::span<const uint8_t> data, const VideoSink& 
     if (m_mode == Mode::Unknown && DetectMode() == Step::NeedMore)
         return;
     if (m_mode == Mode::RawAnnexB) {
-        sink(Unread(), std::nullopt);
+        sink(Payload::Video, Unread(), std::nullopt);
         m_read = m_pending.size();
         return;
     }
@@ -84,7 +85,7 @@ void ProgramStreamDemuxer::SkipToNextStartCode(size_t from)
     m_read += at;
 }
 
-ProgramStreamDemuxer::Step ProgramStreamDemuxer::ParsePacket(const VideoSink& sink)
+ProgramStreamDemuxer::Step ProgramStreamDemuxer::ParsePacket(const PayloadSink& sink)
 {
     const StreamBytes bytes(Unread());
     if (!bytes.Has(4))
@@ -118,15 +119,17 @@ ProgramStreamDemuxer::Step ProgramStreamDemuxer::ParsePacket(const VideoSink& si
     if (!bytes.Has(size))
         return Step::NeedMore;
     if (id == kVideoStream)
-        EmitVideoPacket(bytes.Span().first(size), sink);
+        EmitPayload(Payload::Video, bytes.Span().first(size), sink);
+    else if (id == kSoundStream)
+        EmitPayload(Payload::Sound, bytes.Span().first(size), sink);
     m_read += size;
     return Step::Consumed;
 }
 
-// A video packet with an MPEG-2 header: flags, header length, optional
-// presentation time, then the payload. Packets with another header form or
-// a header that overruns the packet are dropped.
-void ProgramStreamDemuxer::EmitVideoPacket(std::span<const uint8_t> packet, const VideoSink& sink)
+// A video or audio packet with an MPEG-2 header: flags, header length,
+// optional presentation time, then the payload. Packets with another header
+// form or a header that overruns the packet are dropped.
+void ProgramStreamDemuxer::EmitPayload(Payload kind, std::span<const uint8_t> packet, const PayloadSink& sink)
 {
     const StreamBytes bytes(packet);
     if (!bytes.Has(9) || (bytes.At(6) & 0xC0) != 0x80)
@@ -140,7 +143,7 @@ void ProgramStreamDemuxer::EmitVideoPacket(std::span<const uint8_t> packet, cons
             | (int64_t { bytes.At(11) & 0xFE } << 14) | (int64_t { bytes.At(12) } << 7) | (bytes.At(13) >> 1);
     }
     if (payload < packet.size())
-        sink(packet.subspan(payload), pts);
+        sink(kind, packet.subspan(payload), pts);
 }
 
 } // namespace hikplay

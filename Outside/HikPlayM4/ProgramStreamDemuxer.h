@@ -10,17 +10,21 @@
 namespace hikplay {
 
 // Takes the maker's stream in pieces cut at any byte and gives out the bytes
-// of its H.264 video: the payload of the program stream's video packets
-// (stream E0), or, when the data holds no program stream, the Annex B bytes
-// themselves. Audio, private streams and unknown packets are skipped; after
-// damaged data it resynchronises on the next start code.
+// of its H.264 video and of its sound: the payload of the program stream's
+// video packets (stream E0) and audio packets (stream C0), or, when the data
+// holds no program stream, the Annex B bytes themselves. Private streams and
+// unknown packets are skipped; after damaged data it resynchronises on the
+// next start code.
 class ProgramStreamDemuxer {
 public:
-    // A piece of the video elementary stream with the 90 kHz presentation
-    // time of the packet that carried it, when it had one.
-    using VideoSink = std::function<void(std::span<const uint8_t> video, std::optional<int64_t> pts90k)>;
+    enum class Payload { Video, Sound };
 
-    void Push(std::span<const uint8_t> data, const VideoSink& sink);
+    // A piece of an elementary stream with the 90 kHz presentation time of
+    // the packet that carried it, when it had one.
+    using PayloadSink
+        = std::function<void(Payload kind, std::span<const uint8_t> bytes, std::optional<int64_t> pts90k)>;
+
+    void Push(std::span<const uint8_t> data, const PayloadSink& sink);
     // Forgets buffered bytes and what kind of stream was seen.
     void Reset();
     // True when no partly received packet is held.
@@ -31,9 +35,9 @@ private:
     enum class Step { NeedMore, Consumed };
 
     Step DetectMode();
-    Step ParsePacket(const VideoSink& sink);
+    Step ParsePacket(const PayloadSink& sink);
     void SkipToNextStartCode(size_t from);
-    void EmitVideoPacket(std::span<const uint8_t> packet, const VideoSink& sink);
+    void EmitPayload(Payload kind, std::span<const uint8_t> packet, const PayloadSink& sink);
     std::span<const uint8_t> Unread() const;
 
     Mode m_mode = Mode::Unknown;

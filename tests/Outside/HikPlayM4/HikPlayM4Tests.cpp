@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -22,8 +23,14 @@ struct Received {
     std::thread::id thread;
 };
 
+struct ReceivedSound {
+    HikFrameInfo info;
+    std::vector<int16_t> samples;
+};
+
 // One port driven as the codec library drives it: data goes in only after
-// the source-buffer callback, which re-arms itself; pictures are collected.
+// the source-buffer callback, which re-arms itself; pictures and sound are
+// collected.
 class PortSession {
 public:
     PortSession(const hiktest::HikPlayM4Api& api, int32_t port) : m_api(api), m_port(port) { }
@@ -38,10 +45,13 @@ public:
         return m_api.SetStreamOpenMode(m_port, 0)
             && m_api.SetSourceBufCallBack(m_port, kThreshold, &PortSession::OnSource, this, nullptr)
             && m_api.OpenStream(m_port, header.data(), static_cast<uint32_t>(header.size()), kBufferSize)
-            && m_api.SetDecCallBackMend(m_port, &PortSession::OnPicture, this) && (!play || Play());
+            && m_api.SetDecCallBackMend(m_port, &PortSession::OnOutput, this) && (!play || Play());
     }
 
-    bool Play() { return m_api.Play(m_port, nullptr) && m_api.PlaySound(m_port); }
+    bool Play(bool withSound = true)
+    {
+        return m_api.Play(m_port, nullptr) && (!withSound || m_api.PlaySound(m_port));
+    }
 
     // Waits for the library's call for data, then inputs the piece; offers
     // it again while the library reports a full buffer.
@@ -93,6 +103,12 @@ public:
         return m_pictures;
     }
 
+    std::vector<ReceivedSound> Sound()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sound;
+    }
+
     void ForgetPictures()
     {
         std::lock_guard lock(m_mutex);
@@ -112,10 +128,17 @@ private:
         self->m_changed.notify_all();
     }
 
-    static void OnPicture(int32_t, const char* data, int32_t size, const HikFrameInfo* info, void* user, void*)
+    static void OnOutput(int32_t, const char* data, int32_t size, const HikFrameInfo* info, void* user, void*)
     {
         auto* self = static_cast<PortSession*>(user);
         const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+        if (info->type != HIK_PLAYM4_T_YV12) {
+            std::vector<int16_t> samples(static_cast<size_t>(size) / 2);
+            std::memcpy(samples.data(), bytes, samples.size() * 2);
+            std::lock_guard lock(self->m_mutex);
+            self->m_sound.push_back({ *info, std::move(samples) });
+            return;
+        }
         Received received { *info, hiktest::Yv12ToI420({ bytes, static_cast<size_t>(size) }, info->width,
                                                        info->height),
                             std::this_thread::get_id() };
@@ -132,6 +155,7 @@ private:
     std::condition_variable m_changed;
     bool m_wanted = false;
     std::vector<Received> m_pictures;
+    std::vector<ReceivedSound> m_sound;
 };
 
 class HikPlayM4Test : public ::testing::Test {
@@ -192,6 +216,33 @@ TEST_F(HikPlayM4Test, StreamCutAnywhereDecodesEveryPictureInOrderWithItsTime)
         ASSERT_TRUE(session.WaitForPictures(s_stream->pictures.size()));
         session.WaitUntilQuiet();
         ExpectWholeStream(session.Pictures());
+    }
+}
+
+TEST_F(HikPlayM4Test, SoundIsHandedOutAsPcmOnceSoundIsOn)
+{
+    for (const bool withSound : { true, false }) {
+        SCOPED_TRACE(withSound);
+        PortSession session(*m_api, 8);
+        ASSERT_TRUE(session.Open(s_stream->header, false));
+        ASSERT_TRUE(session.Play(withSound));
+        ASSERT_TRUE(session.FeedAll(StreamPieces(8, 900)));
+        ASSERT_TRUE(session.WaitForPictures(s_stream->pictures.size()));
+        session.WaitUntilQuiet();
+        const auto sound = session.Sound();
+        if (!withSound) {
+            EXPECT_TRUE(sound.empty());
+            continue;
+        }
+        ASSERT_EQ(sound.size(), s_stream->soundPacks.size());
+        std::vector<int16_t> samples;
+        for (size_t i = 0; i < sound.size(); ++i) {
+            EXPECT_EQ(sound[i].info.type, HIK_PLAYM4_T_AUDIO16);
+            EXPECT_EQ(sound[i].info.timeStamp, static_cast<int32_t>(s_stream->soundTimesMs[i])) << "block " << i;
+            EXPECT_EQ(sound[i].samples.size(), s_stream->soundPacks[i].size() * 2) << "block " << i;
+            samples.insert(samples.end(), sound[i].samples.begin(), sound[i].samples.end());
+        }
+        EXPECT_GT(hiktest::SoundSnr(samples, s_stream->sound), 20.0);
     }
 }
 

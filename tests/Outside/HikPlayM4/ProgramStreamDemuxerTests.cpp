@@ -15,17 +15,21 @@ using hiktest::Bytes;
 struct Demuxed {
     Bytes video;
     std::vector<int64_t> pts;
+    Bytes sound;
+    std::vector<int64_t> soundPts;
 };
 
 Demuxed Demux(const std::vector<Bytes>& pieces)
 {
+    using Payload = hikplay::ProgramStreamDemuxer::Payload;
     hikplay::ProgramStreamDemuxer demuxer;
     Demuxed out;
     for (const Bytes& piece : pieces) {
-        demuxer.Push(piece, [&](std::span<const uint8_t> video, std::optional<int64_t> pts) {
-            out.video.insert(out.video.end(), video.begin(), video.end());
+        demuxer.Push(piece, [&](Payload kind, std::span<const uint8_t> bytes, std::optional<int64_t> pts) {
+            Bytes& to = kind == Payload::Video ? out.video : out.sound;
+            to.insert(to.end(), bytes.begin(), bytes.end());
             if (pts)
-                out.pts.push_back(*pts);
+                (kind == Payload::Video ? out.pts : out.soundPts).push_back(*pts);
         });
     }
     return out;
@@ -53,10 +57,10 @@ protected:
     static void SetUpTestSuite() { s_stream = new hiktest::TestStream(hiktest::MakeTestStream(8)); }
     static void TearDownTestSuite() { delete s_stream; }
 
-    static std::vector<int64_t> ExpectedPts()
+    static std::vector<int64_t> Pts(const std::vector<uint32_t>& timesMs)
     {
         std::vector<int64_t> pts;
-        for (uint32_t ms : s_stream->timesMs)
+        for (uint32_t ms : timesMs)
             pts.push_back(int64_t { ms } * 90);
         return pts;
     }
@@ -66,14 +70,18 @@ protected:
 
 hiktest::TestStream* ProgramStreamDemuxerTest::s_stream = nullptr;
 
-TEST_F(ProgramStreamDemuxerTest, VideoComesOutWholeWhereverTheStreamIsCut)
+TEST_F(ProgramStreamDemuxerTest, VideoAndSoundComeOutWholeWhereverTheStreamIsCut)
 {
     ASSERT_FALSE(s_stream->annexB.empty());
+    ASSERT_FALSE(s_stream->soundPacks.empty());
     const Bytes expected = Concatenated(s_stream->annexB);
+    const Bytes expectedSound = Concatenated(s_stream->soundPacks);
     for (size_t size : { 1u, 2u, 3u, 5u, 13u, 188u, 4096u, 1000000u }) {
         const Demuxed out = Demux(CutEvery(s_stream->body, size));
         EXPECT_EQ(out.video, expected) << "pieces of " << size;
-        EXPECT_EQ(out.pts, ExpectedPts()) << "pieces of " << size;
+        EXPECT_EQ(out.pts, Pts(s_stream->timesMs)) << "pieces of " << size;
+        EXPECT_EQ(out.sound, expectedSound) << "pieces of " << size;
+        EXPECT_EQ(out.soundPts, Pts(s_stream->soundTimesMs)) << "pieces of " << size;
     }
 }
 
@@ -114,6 +122,7 @@ TEST_F(ProgramStreamDemuxerTest, AnnexBWithoutProgramStreamPassesThrough)
     const Demuxed out = Demux(CutEvery(withJunk, 3));
     EXPECT_EQ(out.video, raw);
     EXPECT_TRUE(out.pts.empty());
+    EXPECT_TRUE(out.sound.empty());
 }
 
 TEST(InputPrefixTest, RecorderBlockAndFileHeaderAreStrippedFromTheFront)

@@ -222,6 +222,9 @@ void HIKVisionDecoder::OnDecodedFrame(std::span<const uint8_t> picture, const Hi
         }
         return;
     }
+    // Decode hands back pictures only: sound must not take the held picture's place.
+    if (info.type != HIK_PLAYM4_T_YV12)
+        return;
     m_picture.assign(picture.begin(), picture.end());
     m_held = { static_cast<int32_t>(picture.size()), info.timeStamp, info.width, info.height };
     lock.unlock();

@@ -80,12 +80,12 @@ protected:
     CodecResult Initialize(IH264Decoder& session, ChunkFeed& feed)
     {
         return session.Initialize(s_stream->header.data(), static_cast<int32_t>(s_stream->header.size()), 0, 0,
-                                  &m_format, &ChunkFeed::Read, &feed, m_pictures.Callback(), &m_pictures);
+                                  &m_format, &ChunkFeed::Read, &feed, m_output.Callback(), &m_output);
     }
 
     static TestStream* s_stream;
     VideoFormatInfo m_format {};
-    PictureCollector m_pictures { 352, 288 };
+    PictureCollector m_output { 352, 288 };
 };
 
 TestStream* CameraCoreSessionTest::s_stream = nullptr;
@@ -97,7 +97,9 @@ TEST_F(CameraCoreSessionTest, MissingLibraryEndsThePassAtTheFirstFrame)
     ASSERT_EQ(Initialize(session, feed), CODEC_OK);
     EXPECT_EQ(session.BeginDecode(), CODEC_OK);
     EXPECT_EQ(feed.Reads(), 1);
-    EXPECT_TRUE(m_pictures.Take().empty());
+    const CollectedOutput output = m_output.TakeAll();
+    EXPECT_TRUE(output.pictures.empty());
+    EXPECT_TRUE(output.sound.empty());
 
     DecodeRequest request { s_stream->header.data(), 40, nullptr, 0, 0, 0 };
     IH264Decoder direct("/nonexistent/libHikPlayM4.so");
@@ -150,12 +152,12 @@ TEST_F(CameraCoreSessionTest, TimeStampOfAFrameThatFillsTheBufferIsNotRead)
     FullFirst feed { ChunkFeed(chunks) };
     ChunkFeed::Read(std::vector<uint8_t>(100).data(), 100, nullptr, &feed.feed); // the header is not fed
     ASSERT_EQ(session.Initialize(s_stream->header.data(), 40, 0, 0, &m_format, &FullFirst::Read, &feed,
-                                 m_pictures.Callback(), &m_pictures),
+                                 m_output.Callback(), &m_output),
               CODEC_OK);
     EXPECT_EQ(session.BeginDecode(), CODEC_OK);
-    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    ASSERT_TRUE(m_output.WaitFor(s_stream->pictures.size()));
     std::this_thread::sleep_for(300ms);
-    const auto pictures = m_pictures.Take();
+    const auto pictures = m_output.Take();
     ASSERT_EQ(pictures.size(), s_stream->pictures.size());
     EXPECT_EQ(pictures[0].timestamp, kFirstStamp + 1 + s_stream->timesMs[0]) << "stamp of the second chunk";
 }
@@ -178,6 +180,26 @@ TEST_F(CameraCoreSessionTest, DirectDecodeHandsBackPicturesAt704By576)
     EXPECT_GT(decoded, 0);
     DecodeRequest tooSmall { s_stream->header.data(), 40, picture.data(), 0, 0, 608255 };
     EXPECT_EQ(session.Decode(&tooSmall), CODEC_FAILED);
+}
+
+// The library's sound arrives between pictures; Decode still hands back the
+// last picture, not the sound in its place.
+TEST_F(CameraCoreSessionTest, DirectDecodeKeepsTheLastPictureWhenSoundFollowsIt)
+{
+    IH264Decoder session(HIKPLAYM4_LIBRARY);
+    ASSERT_EQ(session.DirectInit(), CODEC_OK);
+    std::vector<uint8_t> picture(704 * 576 * 3 / 2);
+    const auto decode = [&](const Bytes& chunk) {
+        DecodeRequest request { chunk.data(), static_cast<int32_t>(chunk.size()), picture.data(), 0, 0,
+                                static_cast<int32_t>(picture.size()) };
+        return session.Decode(&request);
+    };
+    for (const Bytes& chunk : RecordedChunks(*s_stream, 25, 4000))
+        decode(chunk);
+    std::this_thread::sleep_for(300ms); // the library gives out its last picture
+    ASSERT_EQ(decode(hikstream::AudioPack(s_stream->soundPacks.back(), 1000)), CODEC_OK);
+    std::this_thread::sleep_for(300ms); // and the sound after it
+    EXPECT_EQ(decode(hikstream::VideoPack({}, 1040, false)), CODEC_OK);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 // Drives a kind-5 session as a video window does: a read callback that hands
 // over the recorded chunks (each with its time stamp written after it) and a
-// frame callback that collects the pictures.
+// frame callback that collects the pictures and the sound.
 
 #include "HikTestStream.h"
 
@@ -39,29 +39,51 @@ private:
 
 struct CollectedPicture {
     int32_t number;
+    int32_t arrival; // 1 for the first output (picture or sound) since the last take
     uint32_t timestamp;
     Bytes i420;
+};
+
+struct CollectedSound {
+    int32_t number;
+    uint32_t timestamp;
+    std::vector<int16_t> samples;
+};
+
+struct CollectedOutput {
+    std::vector<CollectedPicture> pictures;
+    std::vector<CollectedSound> sound;
 };
 
 class PictureCollector {
 public:
     PictureCollector(int width, int height) : m_width(width), m_height(height) { }
+    // A picture, or with frame number -1 other output: its bytes in the first
+    // plane pointer and its length in the second.
     static void OnFrame(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t timestamp);
     DecodedFrameCallback Callback() const;
 
-    bool WaitFor(size_t count);
-    std::vector<CollectedPicture> Take();
+    // Waits for that many pictures and sound blocks.
+    bool WaitFor(size_t pictures, size_t soundBlocks = 0);
+    CollectedOutput TakeAll();
+    // The pictures only (the sound is dropped).
+    std::vector<CollectedPicture> Take() { return TakeAll().pictures; }
 
 private:
     const int m_width;
     const int m_height;
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<CollectedPicture> m_pictures;
+    CollectedOutput m_output;
+    int32_t m_arrivals = 0;
 };
 
-// Each source picture came out once, numbered from 1, with the first chunk's
-// stamp plus its time, close to its source.
-void ExpectWholeStream(const TestStream& stream, const std::vector<CollectedPicture>& pictures);
+// Each source picture came out once, numbered by its place among all the
+// outputs, with the first chunk's stamp plus its time, close to its source.
+void ExpectWholeStream(const TestStream& stream, const CollectedOutput& output);
+
+// Each sound pack came out once as 16-bit PCM, with frame number -1 and the
+// first chunk's stamp plus its time, close to the source tone.
+void ExpectWholeSound(const TestStream& stream, const CollectedOutput& output);
 
 } // namespace hiktest

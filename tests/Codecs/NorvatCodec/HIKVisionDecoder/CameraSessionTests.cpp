@@ -37,18 +37,18 @@ protected:
     {
         return NorvatCodecWrapper_Initialize(m_handle, s_stream->header.data(),
                                              static_cast<int32_t>(s_stream->header.size()), 0, 0, &m_format,
-                                             &ChunkFeed::Read, &feed, m_pictures.Callback(), &m_pictures);
+                                             &ChunkFeed::Read, &feed, m_output.Callback(), &m_output);
     }
 
     static TestStream* s_stream;
     NorvatCodecWrapper* m_handle = nullptr;
     VideoFormatInfo m_format {};
-    PictureCollector m_pictures { 352, 288 };
+    PictureCollector m_output { 352, 288 };
 };
 
 TestStream* CameraSessionTest::s_stream = nullptr;
 
-TEST_F(CameraSessionTest, RecordedStreamCutAnywhereDecodesToEveryPictureWithItsTime)
+TEST_F(CameraSessionTest, RecordedStreamCutAnywhereDecodesToEveryPictureAndItsSoundWithTheirTimes)
 {
     int32_t kind = -1;
     ASSERT_EQ(NorvatCodecWrapper_GetCompressionType(m_handle, &kind), 0);
@@ -60,9 +60,11 @@ TEST_F(CameraSessionTest, RecordedStreamCutAnywhereDecodesToEveryPictureWithItsT
     EXPECT_EQ(m_format.chromaWidth, 176);
     EXPECT_EQ(m_format.chromaHeight, 144);
     EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
-    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    ASSERT_TRUE(m_output.WaitFor(s_stream->pictures.size(), s_stream->soundPacks.size()));
     std::this_thread::sleep_for(300ms);
-    ExpectWholeStream(*s_stream, m_pictures.Take());
+    const CollectedOutput output = m_output.TakeAll();
+    ExpectWholeStream(*s_stream, output);
+    ExpectWholeSound(*s_stream, output);
 }
 
 TEST_F(CameraSessionTest, ClearBufferRestartsTheNumbering)
@@ -70,16 +72,16 @@ TEST_F(CameraSessionTest, ClearBufferRestartsTheNumbering)
     ChunkFeed feed(RecordedChunks(*s_stream, 12, 800));
     ASSERT_EQ(Initialize(feed), 0);
     ASSERT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
-    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    ASSERT_TRUE(m_output.WaitFor(s_stream->pictures.size()));
     std::this_thread::sleep_for(300ms);
-    m_pictures.Take();
+    m_output.TakeAll();
 
     EXPECT_EQ(NorvatCodecWrapper_ClearBuffer(m_handle), 0);
     feed.Restart();
     ASSERT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
-    ASSERT_TRUE(m_pictures.WaitFor(s_stream->pictures.size()));
+    ASSERT_TRUE(m_output.WaitFor(s_stream->pictures.size()));
     std::this_thread::sleep_for(300ms);
-    ExpectWholeStream(*s_stream, m_pictures.Take());
+    ExpectWholeStream(*s_stream, m_output.TakeAll());
 }
 
 TEST_F(CameraSessionTest, CloseFromAnotherThreadDuringAPassReturnsPromptly)
@@ -87,7 +89,7 @@ TEST_F(CameraSessionTest, CloseFromAnotherThreadDuringAPassReturnsPromptly)
     ChunkFeed feed(RecordedChunks(*s_stream, 13, 2000), true);
     ASSERT_EQ(Initialize(feed), 0);
     auto pass = std::async(std::launch::async, [&] { return NorvatCodecWrapper_BeginDecode(m_handle); });
-    ASSERT_TRUE(m_pictures.WaitFor(20));
+    ASSERT_TRUE(m_output.WaitFor(20));
     auto close = std::async(std::launch::async, [handle = std::exchange(m_handle, nullptr)] {
         return NorvatCodecWrapper_Close(handle);
     });
@@ -97,19 +99,22 @@ TEST_F(CameraSessionTest, CloseFromAnotherThreadDuringAPassReturnsPromptly)
     EXPECT_EQ(pass.get(), 0);
 }
 
-TEST_F(CameraSessionTest, PicturesOfAnotherSizeThanTheHeaderSaysAreSkipped)
+TEST_F(CameraSessionTest, PicturesOfAnotherSizeThanTheHeaderSaysAreSkippedAndTheSoundStillComes)
 {
     Bytes header = hikstream::FileHeader(704, 576);
     std::vector<Bytes> chunks = RecordedChunks(*s_stream, 14, 5000);
     chunks[0] = header;
     ChunkFeed feed(chunks);
     ASSERT_EQ(NorvatCodecWrapper_Initialize(m_handle, header.data(), static_cast<int32_t>(header.size()), 0, 0,
-                                            &m_format, &ChunkFeed::Read, &feed, m_pictures.Callback(), &m_pictures),
+                                            &m_format, &ChunkFeed::Read, &feed, m_output.Callback(), &m_output),
               0);
     EXPECT_EQ(m_format.width, 704);
     EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
+    ASSERT_TRUE(m_output.WaitFor(0, s_stream->soundPacks.size()));
     std::this_thread::sleep_for(500ms);
-    EXPECT_TRUE(m_pictures.Take().empty());
+    const CollectedOutput output = m_output.TakeAll();
+    EXPECT_TRUE(output.pictures.empty());
+    ExpectWholeSound(*s_stream, output);
 }
 
 TEST_F(CameraSessionTest, ChunkTooShortForThePictureSizeFailsInitialize)
@@ -117,8 +122,8 @@ TEST_F(CameraSessionTest, ChunkTooShortForThePictureSizeFailsInitialize)
     ChunkFeed feed({});
     const Bytes shortChunk(s_stream->header.begin(), s_stream->header.begin() + 30);
     EXPECT_EQ(NorvatCodecWrapper_Initialize(m_handle, shortChunk.data(), static_cast<int32_t>(shortChunk.size()), 0,
-                                            0, &m_format, &ChunkFeed::Read, &feed, m_pictures.Callback(),
-                                            &m_pictures),
+                                            0, &m_format, &ChunkFeed::Read, &feed, m_output.Callback(),
+                                            &m_output),
               1);
     EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 1);
 }

@@ -16,11 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t piece = data[0] % 64 + 1;
     std::span<const uint8_t> input = hikplay::StripInputPrefix({ data + 1, size - 1 });
     hikplay::ProgramStreamDemuxer demuxer;
-    size_t videoBytes = 0;
+    size_t payloadBytes = 0;
     while (!input.empty()) {
         const auto part = input.first(std::min(piece, input.size()));
-        demuxer.Push(part, [&](std::span<const uint8_t> video, std::optional<int64_t>) { videoBytes += video.size(); });
+        demuxer.Push(part, [&](hikplay::ProgramStreamDemuxer::Payload, std::span<const uint8_t> bytes,
+                               std::optional<int64_t>) { payloadBytes += bytes.size(); });
         input = input.subspan(part.size());
     }
-    return videoBytes > size ? 1 : 0;
+    return payloadBytes > size ? 1 : 0;
 }
