@@ -79,7 +79,7 @@ std::uint32_t RenderBuffer::ReadFrom(long index, const std::uint8_t** piece, std
         const FrameBuffer* chunk = index == kHead
                                        ? static_cast<const FrameBuffer*>(m_list.GetAt(m_list.GetHeadPosition()))
                                        : PeekChunk(index);
-        if (!chunk || chunk->length == 0)
+        if (!chunk)
             return 0;
         m_reading = chunk;
         m_readPointer = chunk->data.get();

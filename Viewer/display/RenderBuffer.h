@@ -33,7 +33,8 @@ public:
     std::uint32_t PeekAt(const std::uint8_t** data, std::uint32_t* value, long index);
 
     // The next piece of at most maxBytes of the chunk being read; a new chunk
-    // starts at the head (or at `index`). *isLast is 1 for its last piece.
+    // starts at the head (or at `index`). *isLast is 1 for its last piece;
+    // an empty chunk is one last piece of 0 bytes.
     // Reading never removes a chunk.
     std::uint32_t Read(const std::uint8_t** piece, std::uint32_t maxBytes, std::uint32_t* value, int* isLast);
     std::uint32_t ReadAt(const std::uint8_t** piece, std::uint32_t maxBytes, std::uint32_t* value, int* isLast,

@@ -80,6 +80,21 @@ TEST_F(RenderBufferTest, ReadsAChunkPieceByPieceWithoutRemovingIt)
     EXPECT_EQ(m_buffer.Read(&piece, 4, &value, &isLast), 0u);
 }
 
+TEST_F(RenderBufferTest, AnEmptyChunkIsItsOwnLastPieceSoTheConsumerDropsIt)
+{
+    m_buffer.Append(nullptr, 0, 5);
+    Append("next", 6);
+    const std::uint8_t* piece = nullptr;
+    std::uint32_t value = 0;
+    int isLast = -1;
+    EXPECT_EQ(m_buffer.Read(&piece, 4, &value, &isLast), 0u);
+    EXPECT_EQ(isLast, 1);
+    EXPECT_EQ(value, 5u);
+    EXPECT_EQ(m_buffer.DropHead(), 1);
+    EXPECT_EQ(Text(piece, m_buffer.Read(&piece, 4, &value, &isLast)), "next");
+    EXPECT_EQ(value, 6u);
+}
+
 TEST_F(RenderBufferTest, ReadsAndDropsAtAPosition)
 {
     Append("one", 1);
