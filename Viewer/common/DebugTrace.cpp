@@ -46,7 +46,8 @@ std::string ToCodePageWithin(std::string_view line, size_t limit)
     return converted;
 }
 
-// One socket for the process, non-blocking, shared by every thread.
+// One socket for the process, non-blocking, shared by every thread; it
+// lives as long as the process.
 class TraceSender {
 public:
     TraceSender()
@@ -126,6 +127,8 @@ void DebugTrace(uint32_t level, const char* format, ...)
     const std::string message = Format(format, arguments);
     va_end(arguments);
 
-    static const TraceSender sender;
+    // Never destroyed: objects that trace from their own destructors at exit
+    // must not find the socket closed (or its number reused) under them.
+    static const TraceSender& sender = *new TraceSender;
     sender.Send(MakeTraceBlock(level, message, qarn::platform::SystemClock().Now()));
 }

@@ -29,3 +29,8 @@ public:
 private:
     void AddToTable(char letter);
 };
+
+// The view's backup record, which the backup and own-format copy pages read:
+// the USB letter, the USB letters (the pages append ":\" themselves) and the
+// CD letter, filled by EnumerateUsbDrives; constructed empty.
+using BackupFileSet = CDriveList;

@@ -82,4 +82,13 @@ TEST_F(DriveListTest, DrivesWithoutARootAreLeftOut)
     EXPECT_TRUE(list.m_usbLetters.empty());
 }
 
+TEST_F(DriveListTest, BackupRecordStaysEmptyWithoutUsbDisks)
+{
+    BackupFileSet record;
+    record.EnumerateUsbDrives(Table({"C", "D,5", "F,4"}), {MountEntry{}});
+    EXPECT_TRUE(record.m_strUsbLetter.empty());
+    EXPECT_TRUE(record.m_usbLetters.empty());
+    EXPECT_EQ(record.m_strCdLetter, "D");
+}
+
 } // namespace
