@@ -38,15 +38,26 @@ void PrintBlock(const char* block, size_t size)
     std::fflush(stdout);
 }
 
+// No arguments (count -1: until interrupted), or "--count N" with N >= 1.
+bool ParseArguments(int argc, char** argv, long& count)
+{
+    if (argc == 1)
+        return true;
+    if (argc != 3 || std::strcmp(argv[1], "--count") != 0)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    count = std::strtol(argv[2], &end, 10);
+    return end != argv[2] && *end == '\0' && errno == 0 && count >= 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     long count = -1;
-    if (argc == 3 && std::strcmp(argv[1], "--count") == 0) {
-        count = std::strtol(argv[2], nullptr, 10);
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: tracemon [--count N]\n");
+    if (!ParseArguments(argc, argv, count)) {
+        std::fprintf(stderr, "usage: tracemon [--count N]   (N at least 1)\n");
         return 2;
     }
 

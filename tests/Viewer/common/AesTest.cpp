@@ -218,4 +218,28 @@ TEST(AesCbc, ShortEncryptIsRefusedAndRawKeysAreChecked)
     EXPECT_EQ(cipher.SetDecryptKey(key.data(), 15), 0);
 }
 
+// The low half of each multiply-with-carry output word is the low half of
+// w, and w steps as w = 18000 * (w & 65535) + (w >> 16). From one word's low
+// half and the next call's two bytes the whole w is known, so the bytes of
+// the call after that can be foretold, provided that every call starts with
+// a fresh word instead of using up the bytes left over from the one before.
+TEST(AesCbc, EveryRandomBytesCallStartsAFreshWord)
+{
+    CAesCbc cipher;
+    uint8_t first[4];
+    uint8_t second[2];
+    uint8_t third[2];
+    cipher.RandomBytes(first, 4);
+    cipher.RandomBytes(second, 2);
+    cipher.RandomBytes(third, 2);
+
+    const uint32_t low1 = first[0] | first[1] << 8;
+    const uint32_t low2 = second[0] | second[1] << 8;
+    const uint32_t high1 = (low2 - 18000u * low1) & 0xFFFFu; // w's high half after a step is at most 18000
+    ASSERT_LE(high1, 18000u);
+    const uint32_t w2 = 18000u * low1 + high1;
+    const uint32_t w3 = 18000u * (w2 & 0xFFFFu) + (w2 >> 16);
+    EXPECT_EQ(third[0] | third[1] << 8, static_cast<int>(w3 & 0xFFFFu));
+}
+
 } // namespace
