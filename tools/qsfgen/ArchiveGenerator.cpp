@@ -1,5 +1,6 @@
 #include "tools/qsfgen/ArchiveGenerator.h"
 
+#include "tools/qsfgen/ArchiveStaging.h"
 #include "tools/qsfgen/DayFilesMaker.h"
 #include "tools/qsfgen/RecordingMaker.h"
 
@@ -60,10 +61,8 @@ private:
     std::string m_error;
 };
 
-} // namespace
-
-bool GenerateArchive(const SamplePlan& plan, const std::string& logKey, int threads, GeneratorReport& report,
-                     std::string& error)
+bool WriteWholeArchive(const SamplePlan& plan, const std::string& logKey, int threads, GeneratorReport& report,
+                       std::string& error)
 {
     RecordingJobs jobs(plan);
     {
@@ -85,6 +84,24 @@ bool GenerateArchive(const SamplePlan& plan, const std::string& logKey, int thre
     report.dayIndexFiles = static_cast<int>(plan.cameras.size());
     report.posFiles = static_cast<int>(std::count_if(plan.recordings.begin(), plan.recordings.end(),
                                                      [](const RecordingPlan& r) { return r.withPointOfSale; }));
+    return true;
+}
+
+} // namespace
+
+bool GenerateArchive(const SamplePlan& plan, const std::string& logKey, int threads, GeneratorReport& report,
+                     std::string& error)
+{
+    SamplePlan staged = plan;
+    staged.options.drive = PrepareStagingFolder(plan.options.drive, error);
+    if (staged.options.drive.empty()) {
+        return false;
+    }
+    if (!WriteWholeArchive(staged, logKey, threads, report, error)
+        || !PublishStagedArchive(staged.options.drive, plan.options.drive, error)) {
+        RemoveStagingFolder(staged.options.drive);
+        return false;
+    }
     return true;
 }
 

@@ -15,8 +15,8 @@ struct GeneratorReport {
     int posFiles = 0;
 };
 
-// False with a reason when anything cannot be written. `logKey` scrambles
-// the day log.
+// False with a reason when anything cannot be written; the drive folder
+// then holds nothing of this run. `logKey` scrambles the day log.
 bool GenerateArchive(const SamplePlan& plan, const std::string& logKey, int threads, GeneratorReport& report,
                      std::string& error);
 
