@@ -11,6 +11,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -157,6 +163,170 @@ TEST(MultimediaTimer, ATickMayStopItsOwnTimer)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(timer.ticks, 3);
     EXPECT_EQ(timer.Start(1), 1); // and starts again
+}
+
+// Runs body on a thread of its own; a body still running after a generous
+// deadline (a deadlock) aborts the test program instead of hanging it.
+void RunWithWatchdog(const std::function<void()>& body)
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread runner([&] {
+        body();
+        std::lock_guard lock(mutex);
+        done = true;
+        finished.notify_all();
+    });
+    {
+        std::unique_lock lock(mutex);
+        if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
+            std::fprintf(stderr, "watchdog: the timer scenario did not finish\n");
+            std::abort();
+        }
+    }
+    runner.join();
+}
+
+// Marks the end of the thread that registered it, once that thread exits
+// (after lingering a little): a join sees the mark, a detached thread would
+// most often not have set it yet.
+struct ThreadEndMark {
+    std::shared_ptr<std::atomic<bool>> ended;
+    ~ThreadEndMark()
+    {
+        if (!ended)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        *ended = true;
+    }
+};
+
+void MarkThisThreadsEnd(const std::shared_ptr<std::atomic<bool>>& ended)
+{
+    thread_local ThreadEndMark mark;
+    mark.ended = ended;
+}
+
+// Stops itself in its third tick (and, if asked, starts again there).
+struct SelfStoppingTimer : CMultimediaTimer {
+    std::atomic<int> ticks{0};
+    std::shared_ptr<std::atomic<bool>> threadEnded = std::make_shared<std::atomic<bool>>(false);
+    bool restartInTick = false;
+    void OnTimer() override
+    {
+        if (++ticks != 3)
+            return;
+        MarkThisThreadsEnd(threadEnded);
+        Stop();
+        if (restartInTick)
+            Start(1);
+    }
+    ~SelfStoppingTimer() override { Stop(); }
+};
+
+TEST(MultimediaTimer, SelfStopThenDestroyJoinsTheThread)
+{
+    RunWithWatchdog([] {
+        std::shared_ptr<std::atomic<bool>> threadEnded;
+        {
+            SelfStoppingTimer timer;
+            threadEnded = timer.threadEnded;
+            ASSERT_EQ(timer.Start(1), 1);
+            ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }));
+        } // destroyed while the stopped thread may still run
+        EXPECT_TRUE(*threadEnded);
+    });
+}
+
+TEST(MultimediaTimer, SelfStopThenRestartTicksAgain)
+{
+    RunWithWatchdog([] {
+        SelfStoppingTimer timer;
+        ASSERT_EQ(timer.Start(1), 1);
+        ASSERT_TRUE(WaitFor([&] { return !timer.IsRunning(); }));
+        EXPECT_EQ(timer.Start(1), 1); // joins the stopped thread first
+        EXPECT_TRUE(*timer.threadEnded);
+        EXPECT_EQ(timer.Start(1), 0);
+        ASSERT_TRUE(WaitFor([&] { return timer.ticks >= 6; }));
+        EXPECT_EQ(timer.Stop(), 1);
+        EXPECT_FALSE(timer.IsRunning());
+        EXPECT_EQ(timer.Stop(), 1);
+    });
+}
+
+TEST(MultimediaTimer, ATickMayStopAndRestartItsOwnTimer)
+{
+    RunWithWatchdog([] {
+        std::shared_ptr<std::atomic<bool>> threadEnded;
+        {
+            SelfStoppingTimer timer;
+            threadEnded = timer.threadEnded;
+            timer.restartInTick = true;
+            ASSERT_EQ(timer.Start(1), 1);
+            ASSERT_TRUE(WaitFor([&] { return timer.ticks >= 6; }));
+            EXPECT_TRUE(timer.IsRunning());
+        } // joins both the first thread and the one started in its tick
+        EXPECT_TRUE(*threadEnded);
+    });
+}
+
+struct StoppingOtherTimer : CMultimediaTimer {
+    CMultimediaTimer* other = nullptr;
+    std::atomic<bool> stoppedOther{false};
+    void OnTimer() override
+    {
+        if (!stoppedOther) {
+            other->Stop();
+            stoppedOther = true;
+        }
+    }
+    ~StoppingOtherTimer() override { Stop(); }
+};
+
+TEST(MultimediaTimer, ATickMayStopAnotherTimer)
+{
+    RunWithWatchdog([] {
+        CountingMultimediaTimer other;
+        StoppingOtherTimer stopper;
+        stopper.other = &other;
+        ASSERT_EQ(other.Start(1), 1);
+        ASSERT_EQ(stopper.Start(1), 1);
+        ASSERT_TRUE(WaitFor([&] { return stopper.stoppedOther.load(); }));
+        EXPECT_FALSE(other.IsRunning());
+        EXPECT_EQ(stopper.Stop(), 1);
+        const int before = other.ticks;
+        EXPECT_EQ(other.Start(1), 1);
+        ASSERT_TRUE(WaitFor([&] { return other.ticks > before; }));
+    });
+}
+
+struct SelfDestroyingTimer : CMultimediaTimer {
+    std::shared_ptr<std::atomic<bool>> destroyed = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<bool>> threadEnded = std::make_shared<std::atomic<bool>>(false);
+    void OnTimer() override
+    {
+        MarkThisThreadsEnd(threadEnded);
+        const auto mark = destroyed;
+        delete this;
+        *mark = true;
+    }
+    ~SelfDestroyingTimer() override { Stop(); }
+};
+
+TEST(MultimediaTimer, ATickMayDestroyItsOwnTimer)
+{
+    RunWithWatchdog([] {
+        auto* timer = new SelfDestroyingTimer;
+        const auto destroyed = timer->destroyed;
+        const auto threadEnded = timer->threadEnded;
+        ASSERT_EQ(timer->Start(1), 1);
+        ASSERT_TRUE(WaitFor([&] { return destroyed->load(); }));
+        // The thread left behind is joined by the next use of any timer.
+        CountingMultimediaTimer next;
+        EXPECT_EQ(next.Stop(), 1);
+        EXPECT_TRUE(*threadEnded);
+    });
 }
 
 TEST(MultimediaTimer, UnknownIdentifierDoesNothing)
