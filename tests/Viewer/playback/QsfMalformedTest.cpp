@@ -127,8 +127,9 @@ TEST(MalformedRecordings, PacketTooShortForItsHeadIsAReadingError)
         for (int i = 0; i < 5 && !source.IsEnded(); ++i)
             timers.Tick();
         EXPECT_EQ(source.GetLastErrorText(), "File Reading Error 2");
-        if (failsOnATick)
+        if (failsOnATick) {
             EXPECT_FALSE(source.IsTimerRunning());
+        }
         ASSERT_FALSE(owner.posted.empty());
         EXPECT_EQ(owner.posted.back(), 0x404u);
     }
