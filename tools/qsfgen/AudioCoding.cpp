@@ -1,6 +1,7 @@
 #include "tools/qsfgen/AudioCoding.h"
 
 #include "Codecs/NorvatCodec/AudioDecoder/ImaAdpcmTables.h"
+#include "tools/qsfgen/RecordingGuid.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -147,11 +148,11 @@ qsf::Guid AudioGuidOf(AudioCoding coding)
 {
     switch (coding) {
     case AudioCoding::MuLaw:
-        return qsf::MakeGuid(0x9ABB63F8, 0x9524, 0x49EA, {0x9A, 0x4B, 0xDC, 0xF9, 0xA9, 0x97, 0x0B, 0x83});
+        return RecordingGuid(kMuLawAudioGuid);
     case AudioCoding::Adpcm:
-        return qsf::MakeGuid(0x4096D92A, 0xF1B0, 0x4E1D, {0xAF, 0xC5, 0xA4, 0x9A, 0x19, 0x83, 0x73, 0x36});
+        return RecordingGuid(kAdpcmAudioGuid);
     case AudioCoding::G7231:
-        return qsf::MakeGuid(0x464D38B3, 0xC9C4, 0x452F, {0x92, 0xB9, 0xA5, 0x5B, 0x3F, 0x5C, 0x69, 0xD2});
+        return RecordingGuid(kG7231AudioGuid);
     case AudioCoding::None:
         break;
     }

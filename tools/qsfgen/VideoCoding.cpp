@@ -3,6 +3,7 @@
 #include "Codecs/NorvatCodec/NorvatCodec.h"
 #include "tools/hikstream/H264Encoder.h"
 #include "tools/hikstream/HikStream.h"
+#include "tools/qsfgen/RecordingGuid.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -198,13 +199,13 @@ qsf::Guid VideoGuidOf(VideoCoding coding)
 {
     switch (coding) {
     case VideoCoding::Mpeg4:
-        return qsf::MakeGuid(0x19278EB5, 0x7054, 0x4D32, {0xB9, 0x54, 0x0A, 0x36, 0x65, 0xEF, 0xFB, 0x16});
+        return RecordingGuid(kPlainMpeg4Guid);
     case VideoCoding::H264:
-        return qsf::MakeGuid(0x23E36153, 0x7C33, 0x4B65, {0x99, 0x82, 0x37, 0xF0, 0xFA, 0x45, 0xAA, 0x51});
+        return RecordingGuid(kPlainH264Guid);
     case VideoCoding::Mjpeg:
-        return qsf::MakeGuid(0xC23601A2, 0x3C50, 0x4C15, {0xAB, 0x38, 0xAD, 0x55, 0xBB, 0xA6, 0xED, 0xFB});
+        return RecordingGuid(kMotionJpegGuid);
     case VideoCoding::H263:
-        return qsf::MakeGuid(0x1EE11992, 0x600A, 0x444A, {0x9A, 0x6C, 0x5B, 0x5F, 0x6B, 0xB2, 0x1C, 0x96});
+        return RecordingGuid(kPlainH263Guid);
     case VideoCoding::MakerH264:
         return qsf::kMakerH264Guid;
     }
