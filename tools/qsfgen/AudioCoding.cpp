@@ -174,12 +174,12 @@ const char* NameOf(AudioCoding coding)
     return "none";
 }
 
-std::vector<int16_t> ToneSamples(uint64_t first, size_t count, int frequency)
+std::vector<int16_t> ToneSamples(uint64_t first, size_t count, int frequency, int sampleRate)
 {
     constexpr double kPi = 3.14159265358979323846;
     std::vector<int16_t> samples(count);
     for (size_t i = 0; i < count; ++i) {
-        const double t = static_cast<double>(first + i) / kAudioSampleRate;
+        const double t = static_cast<double>(first + i) / sampleRate;
         samples[i] = static_cast<int16_t>(6000.0 * std::sin(2.0 * kPi * frequency * t));
     }
     return samples;

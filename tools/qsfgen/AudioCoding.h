@@ -28,8 +28,8 @@ std::unique_ptr<AudioEncoder> MakeAudioEncoder(AudioCoding coding);
 qsf::Guid AudioGuidOf(AudioCoding coding);
 const char* NameOf(AudioCoding coding);
 
-// `count` samples of a tone, continuing from sample number `first`.
-std::vector<int16_t> ToneSamples(uint64_t first, size_t count, int frequency);
+// `count` samples of a tone at `sampleRate`, continuing from sample number `first`.
+std::vector<int16_t> ToneSamples(uint64_t first, size_t count, int frequency, int sampleRate);
 
 // The recorder's ADPCM packet: two samples per byte (high nibble first),
 // then the starting predictor (int16), step index and a spare byte.

@@ -61,6 +61,11 @@ int FragmentsFor(size_t size)
 
 } // namespace
 
+int ToneFrequencyOf(int channel)
+{
+    return kToneBaseFrequency + 110 * channel;
+}
+
 std::string RecordingNameOf(const RecordingPlan& recording)
 {
     char channel[4];
@@ -74,8 +79,9 @@ bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, cons
     const GeneratorOptions& options = plan.options;
     const CameraPlan& camera = CameraOf(plan, recording.channel);
     const int frames = recording.seconds * options.frameRate;
-    auto video = MakeVideoEncoder(camera.video, options.width, options.height, options.frameRate,
-                                  std::max(1, options.frameRate * 10));
+    const int tone = ToneFrequencyOf(recording.channel);
+    auto video = MakeVideoEncoder(camera.video, {options.width, options.height, options.frameRate,
+                                                 std::max(1, options.frameRate * 10), tone});
     if (!video) {
         error = std::string("cannot open the ") + NameOf(camera.video) + " encoder";
         return false;
@@ -90,11 +96,10 @@ bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, cons
     Picture picture = MakePicture(options.width, options.height);
     EncodedFrame encoded;
     uint64_t audioSamples = 0;
-    const int tone = kToneBaseFrequency + 110 * recording.channel;
     for (int frame = 0; frame < frames; ++frame) {
         const uint32_t time = static_cast<uint32_t>(static_cast<int64_t>(frame) * 1000 / options.frameRate);
         while (audio && audioSamples * 1000 / kAudioSampleRate <= time) {
-            const auto samples = ToneSamples(audioSamples, kSamplesPerAudioPacket, tone);
+            const auto samples = ToneSamples(audioSamples, kSamplesPerAudioPacket, tone, kAudioSampleRate);
             QsfPacketSpec packet;
             packet.stream = kAudioStream;
             packet.time = static_cast<uint32_t>(audioSamples * 1000 / kAudioSampleRate);

@@ -1,7 +1,7 @@
 #pragma once
 // Writes one planned recording (and its sidecar index) with QsfWriter:
 // encoded pictures at the planned frame rate with audio packets between
-// them.
+// them (the camera maker's stream carries its sound inside).
 
 #include "tools/qsfgen/SamplePlan.h"
 
@@ -12,6 +12,9 @@ namespace qsfgen {
 
 // The recording's file name in the layout ("09000000.qsf", "10400000d.qsf").
 std::string RecordingNameOf(const RecordingPlan& recording);
+
+// The frequency (Hz) of the tone heard on a channel.
+int ToneFrequencyOf(int channel);
 
 // False (with a reason) when encoding or writing fails; nothing is left at
 // `path` then.

@@ -1,8 +1,7 @@
 #include "tools/qsfgen/VideoCoding.h"
 
 #include "Codecs/NorvatCodec/NorvatCodec.h"
-#include "tools/hikstream/H264Encoder.h"
-#include "tools/hikstream/HikStream.h"
+#include "tools/qsfgen/MakerStreamEncoder.h"
 #include "tools/qsfgen/RecordingGuid.h"
 
 extern "C" {
@@ -126,45 +125,6 @@ private:
     bool m_open = false;
 };
 
-// The camera maker's stream as the recorder stores it: each frame in the
-// recorder's block, and the maker's 40-byte stream header in front of every
-// key frame, so that decoding can start at any key frame.
-class MakerStreamEncoder final : public VideoEncoder {
-public:
-    MakerStreamEncoder(int width, int height, int frameRate, int keyFrameDistance)
-        : m_header(hikstream::FileHeader(static_cast<uint16_t>(width), static_cast<uint16_t>(height))),
-          m_encoder(width, height, frameRate, keyFrameDistance), m_frameRate(frameRate)
-    {
-    }
-
-    bool IsOpen() const { return m_encoder.IsReady(); }
-
-    bool Encode(const Picture& picture, EncodedFrame& out) override
-    {
-        const auto encoded = m_encoder.Encode(picture.planes);
-        if (!encoded) {
-            return false;
-        }
-        const uint32_t time = static_cast<uint32_t>(m_frames++ * 1000 / m_frameRate);
-        const auto pack = hikstream::VideoPack(encoded->annexB, time, encoded->keyFrame);
-        const auto block = hikstream::RecorderBlock(static_cast<uint32_t>(pack.size()));
-        out.bytes.clear();
-        if (encoded->keyFrame) {
-            out.bytes = m_header;
-        }
-        out.bytes.insert(out.bytes.end(), block.begin(), block.end());
-        out.bytes.insert(out.bytes.end(), pack.begin(), pack.end());
-        out.keyFrame = encoded->keyFrame;
-        return true;
-    }
-
-private:
-    std::vector<uint8_t> m_header;
-    hikstream::H264Encoder m_encoder;
-    int m_frameRate;
-    int64_t m_frames = 0;
-};
-
 template <typename Encoder, typename... Args>
 std::unique_ptr<VideoEncoder> OpenedOrNull(Args... args)
 {
@@ -177,20 +137,20 @@ std::unique_ptr<VideoEncoder> OpenedOrNull(Args... args)
 
 } // namespace
 
-std::unique_ptr<VideoEncoder> MakeVideoEncoder(VideoCoding coding, int width, int height, int frameRate,
-                                               int keyFrameDistance)
+std::unique_ptr<VideoEncoder> MakeVideoEncoder(VideoCoding coding, const VideoSettings& settings)
 {
     switch (coding) {
     case VideoCoding::Mpeg4:
-        return OpenedOrNull<NorvatEncoder>(0, keyFrameDistance);
+        return OpenedOrNull<NorvatEncoder>(0, settings.keyFrameDistance);
     case VideoCoding::Mjpeg:
-        return OpenedOrNull<NorvatEncoder>(1, keyFrameDistance);
+        return OpenedOrNull<NorvatEncoder>(1, settings.keyFrameDistance);
     case VideoCoding::H264:
-        return OpenedOrNull<NorvatEncoder>(4, keyFrameDistance);
+        return OpenedOrNull<NorvatEncoder>(4, settings.keyFrameDistance);
     case VideoCoding::H263:
-        return OpenedOrNull<H263Encoder>(width, height, frameRate, keyFrameDistance);
+        return OpenedOrNull<H263Encoder>(settings.width, settings.height, settings.frameRate,
+                                         settings.keyFrameDistance);
     case VideoCoding::MakerH264:
-        return OpenedOrNull<MakerStreamEncoder>(width, height, frameRate, keyFrameDistance);
+        return OpenedOrNull<MakerStreamEncoder>(settings);
     }
     return nullptr;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Video encoding of generated pictures: MPEG-4, H.264 and Motion JPEG
 // through NorvatCodec's encoder, H.263 through FFmpeg, and the camera
-// maker's stream (H.264 in its program stream) through hikstream.
+// maker's stream (H.264 and G.722 sound in its program stream) through
+// hikstream.
 
 #include "tools/qsfgen/Picture.h"
 #include "Viewer/playback/QsfFormat.h"
@@ -26,9 +27,16 @@ public:
     virtual bool Encode(const Picture& picture, EncodedFrame& out) = 0;
 };
 
-// Null when the encoder cannot be opened for this size.
-std::unique_ptr<VideoEncoder> MakeVideoEncoder(VideoCoding coding, int width, int height, int frameRate,
-                                               int keyFrameDistance);
+struct VideoSettings {
+    int width = 0;
+    int height = 0;
+    int frameRate = 1;
+    int keyFrameDistance = 1;
+    int soundFrequency = 0;   // of the tone that the camera maker's stream carries as its sound
+};
+
+// Null when the encoder cannot be opened with these settings.
+std::unique_ptr<VideoEncoder> MakeVideoEncoder(VideoCoding coding, const VideoSettings& settings);
 
 // The compression GUID a recording of this coding carries.
 qsf::Guid VideoGuidOf(VideoCoding coding);

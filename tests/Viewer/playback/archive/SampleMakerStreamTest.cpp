@@ -1,11 +1,14 @@
 // The sample's camera in the maker's stream decodes through a kind-5
 // session of NorvatCodec and the playback library beside it, from its first
-// key frame, as a video window feeds it.
+// key frame, as a video window feeds it: its pictures, and its sound as
+// blocks numbered -1 that carry the camera's tone.
 
 #include "CameraSessionHarness.h"
 #include "RecordingReader.h"
 #include "SampleArchive.h"
 #include "TestEnvironment.h"
+#include "tools/hikstream/G722Encoder.h"
+#include "tools/qsfgen/AudioCoding.h"
 #include "tools/qsfgen/RecordingMaker.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +16,26 @@
 namespace qarn::playback {
 namespace {
 
-TEST(SampleMakerStream, FramesDecodeThroughTheCameraSession)
+constexpr int kSoundRate = hikstream::G722Encoder::kSampleRate;
+
+// One block of sound after each picture, timed with it, and all together the
+// recording's length of the channel's tone.
+void ExpectToneWithEachPicture(const hiktest::CollectedOutput& output, int channel, int seconds)
+{
+    ASSERT_EQ(output.sound.size(), output.pictures.size());
+    size_t samples = 0;
+    for (size_t i = 0; i < output.sound.size(); ++i) {
+        EXPECT_EQ(output.sound[i].number, -1) << "block " << i;
+        EXPECT_EQ(output.sound[i].timestamp, output.pictures[i].timestamp) << "block " << i;
+        samples += output.sound[i].samples.size();
+    }
+    EXPECT_EQ(samples, static_cast<size_t>(seconds) * kSoundRate);
+    const std::vector<int16_t>& first = output.sound.front().samples;
+    const auto tone = qsfgen::ToneSamples(0, first.size(), qsfgen::ToneFrequencyOf(channel), kSoundRate);
+    EXPECT_GT(hiktest::SoundSnr(first, tone), 20.0);
+}
+
+TEST(SampleMakerStream, FramesAndSoundDecodeThroughTheCameraSession)
 {
     const qsfgen::SamplePlan& plan = test::SamplePlanOfRun();
     const auto camera = std::find_if(plan.cameras.begin(), plan.cameras.end(), [](const qsfgen::CameraPlan& c) {
@@ -43,9 +65,11 @@ TEST(SampleMakerStream, FramesDecodeThroughTheCameraSession)
     EXPECT_EQ(format.width, plan.options.width);
     EXPECT_EQ(format.height, plan.options.height);
     EXPECT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
-    EXPECT_TRUE(pictures.WaitFor(frames.size()));
+    EXPECT_TRUE(pictures.WaitFor(frames.size(), frames.size()));
     EXPECT_EQ(NorvatCodecWrapper_Close(handle), 0);
-    EXPECT_EQ(pictures.Take().size(), frames.size());
+    const hiktest::CollectedOutput output = pictures.TakeAll();
+    EXPECT_EQ(output.pictures.size(), frames.size());
+    ExpectToneWithEachPicture(output, camera->channel, recording->seconds);
 }
 
 } // namespace
