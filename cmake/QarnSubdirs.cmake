@@ -20,3 +20,30 @@ function(qarn_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Every source folder added so far, below `dir`, as absolute paths.
+function(qarn_added_folders dir out)
+  get_property(subs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  set(all ${subs})
+  foreach(sub IN LISTS subs)
+    qarn_added_folders(${sub} nested)
+    list(APPEND all ${nested})
+  endforeach()
+  set(${out} ${all} PARENT_SCOPE)
+endfunction()
+
+# A folder with a CMakeLists.txt below one that has its own is added only by
+# that parent; fail loudly when a parent forgot, instead of silently building
+# and testing less.
+function(qarn_check_every_folder_added)
+  qarn_added_folders(${CMAKE_SOURCE_DIR} added)
+  foreach(top IN LISTS ARGN)
+    file(GLOB_RECURSE lists ${CMAKE_SOURCE_DIR}/${top}/CMakeLists.txt)
+    foreach(list_file IN LISTS lists)
+      get_filename_component(dir ${list_file} DIRECTORY)
+      if(NOT dir IN_LIST added)
+        message(FATAL_ERROR "${dir} has a CMakeLists.txt that no parent folder adds")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
