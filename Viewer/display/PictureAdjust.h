@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Viewer/display/IplLibrary.h"
-#include "Viewer/shell/PlayState.h"
+#include "Viewer/state/ImageAdjustParams.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // Appends little-endian values to a byte buffer; the writing twin of
-// QsfByteReader.
+// qarn::ByteReader.
 
 #include <cstdint>
 #include <string_view>

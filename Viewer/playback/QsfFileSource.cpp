@@ -2,10 +2,10 @@
 
 #include "Platform/Messages.h"
 #include "Platform/Volumes.h"
-#include "Viewer/playback/QsfByteReader.h"
+#include "Platform/ByteReader.h"
 #include "Viewer/playback/QsfFileSeek.h"
 #include "Viewer/playback/StreamCommand.h"
-#include "Viewer/shell/PlayState.h"
+#include "Viewer/state/PlayState.h"
 
 #include <array>
 #include <cstdio>
@@ -28,7 +28,7 @@ struct DeliveryHead {
 
 DeliveryHead ParseHead(const uint8_t* head)
 {
-    QsfByteReader r(head, qsf::kDeliveryHeadSize);
+    qarn::ByteReader r(head, qsf::kDeliveryHeadSize);
     DeliveryHead h;
     h.length = r.U16();
     h.flags = r.U8();
@@ -99,7 +99,7 @@ int CQSFFileSource3::Open(const std::string& path)
         m_lastError = "File header corrupted 1\n";
         return 0;
     }
-    QsfByteReader r(head.data(), head.size());
+    qarn::ByteReader r(head.data(), head.size());
     const uint32_t tag = r.U32();
     const uint64_t first = uint64_t(r.U32()) + qsf::kObjectHeadSize;
     if (tag != qsf::kTagFileHeader) {
@@ -111,7 +111,7 @@ int CQSFFileSource3::Open(const std::string& path)
     if (closed) {
         m_firstPacket = static_cast<uint32_t>(first);
         SeekAbsolute(m_firstPacket);
-        QsfByteReader s(shortHead.data(), shortHead.size());
+        qarn::ByteReader s(shortHead.data(), shortHead.size());
         closed = m_file.Read(shortHead.data(), static_cast<int>(shortHead.size())) ==
                      static_cast<int>(shortHead.size()) &&
                  s.U16() != 0;
@@ -152,7 +152,7 @@ int CQSFFileSource3::Start(IQsfSourceSink* sink, int value)
         m_lastError = "File header corrupted 3";
         return 0;
     }
-    QsfByteReader r(head.data(), head.size());
+    qarn::ByteReader r(head.data(), head.size());
     r.U32();
     const uint32_t length = r.U32();
     // The header block must fit the record buffer.
@@ -643,7 +643,7 @@ int CQSFFileSource3::CountFramesToTarget(uint32_t time)
     uint64_t position = keyFrame;
     std::array<uint8_t, 9> head{};
     while (m_file.Read(head.data(), static_cast<int>(headSize)) == static_cast<int>(headSize)) {
-        QsfByteReader r(head.data(), head.size());
+        qarn::ByteReader r(head.data(), head.size());
         const uint16_t length = r.U16();
         const uint8_t flags = r.U8();
         const uint32_t packetTime = r.U32();

@@ -1,7 +1,7 @@
 #include "Viewer/playback/QsfIndex.h"
 
 #include "Platform/Volumes.h"
-#include "Viewer/playback/QsfByteReader.h"
+#include "Platform/ByteReader.h"
 #include "Viewer/playback/QsfFileSeek.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ bool ReadShortHead(CRawFile& file, ShortHead& head)
     std::array<uint8_t, qsf::kShortHeadSize> bytes{};
     if (file.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
         return false;
-    QsfByteReader r(bytes.data(), bytes.size());
+    qarn::ByteReader r(bytes.data(), bytes.size());
     head.length = r.U16();
     head.flags = r.U8();
     head.time = r.U32();
@@ -76,7 +76,7 @@ bool ReadEntries(CRawFile& file, size_t count, std::vector<QsfIndexEntry>& entri
     std::vector<uint8_t> bytes(count * qsf::kIndexEntrySize);
     if (count && file.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
         return false;
-    QsfByteReader r(bytes.data(), bytes.size());
+    qarn::ByteReader r(bytes.data(), bytes.size());
     entries.resize(count);
     for (QsfIndexEntry& entry : entries) {
         entry.offset = r.U32();
@@ -148,7 +148,7 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
         SeekToOffset(m_file, static_cast<uint32_t>(position));
         if (m_file.Read(probe.data(), static_cast<int>(probe.size())) != static_cast<int>(probe.size()))
             return false;
-        QsfByteReader r(probe.data(), probe.size());
+        qarn::ByteReader r(probe.data(), probe.size());
         const uint32_t tag = r.U32();
         const uint32_t length = r.U32();
         const uint32_t value = r.U32();
@@ -166,7 +166,7 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     SeekToOffset(m_file, static_cast<uint32_t>(blockOffset));
     if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size()))
         return false;
-    QsfByteReader r(head.data(), head.size());
+    qarn::ByteReader r(head.data(), head.size());
     index.tag = r.U32();
     index.length = r.U32();
     index.count = r.U16();
@@ -206,7 +206,7 @@ bool QsfIndexLoader::ReadDurationField(uint8_t& version, uint32_t& duration)
     std::array<uint8_t, 50> bytes{};
     m_file.Seek(kFilePropertyOffset, CRawFile::kBegin);
     const int got = m_file.Read(bytes.data(), static_cast<int>(bytes.size()));
-    QsfByteReader r(bytes.data(), static_cast<size_t>(got > 0 ? got : 0));
+    qarn::ByteReader r(bytes.data(), static_cast<size_t>(got > 0 ? got : 0));
     const uint32_t tag = r.U32();
     const uint32_t length = r.U32();
     const uint8_t propertyVersion = r.U8();
@@ -228,7 +228,7 @@ bool QsfIndexLoader::ReadSidecarLastTime(uint32_t& time)
     sidecar.Seek(-4, CRawFile::kEnd);
     if (sidecar.Read(bytes.data(), 4) != 4)
         return false;
-    QsfByteReader r(bytes.data(), bytes.size());
+    qarn::ByteReader r(bytes.data(), bytes.size());
     time = r.U32();
     return true;
 }

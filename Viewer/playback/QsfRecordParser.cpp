@@ -1,6 +1,6 @@
 #include "Viewer/playback/QsfRecordParser.h"
 
-#include "Viewer/playback/QsfByteReader.h"
+#include "Platform/ByteReader.h"
 
 #include <cstring>
 #include <optional>
@@ -8,7 +8,7 @@
 namespace {
 
 // Reads a counted text into `buffer`; an empty text gets a null pointer.
-QsfText ReadText(QsfByteReader& reader, std::array<char, 256>& buffer)
+QsfText ReadText(qarn::ByteReader& reader, std::array<char, 256>& buffer)
 {
     QsfText text;
     const uint8_t n = reader.U8();
@@ -34,14 +34,14 @@ void ExpandCells(const CBitArray& bits, std::vector<uint8_t>& cells)
 // length go, with the object's tag and length read into `object`; an object
 // length below its head or past the record gives no reader.
 template <class Object>
-std::optional<QsfByteReader> OpenObject(const uint8_t* record, size_t size, Object& object)
+std::optional<qarn::ByteReader> OpenObject(const uint8_t* record, size_t size, Object& object)
 {
-    QsfByteReader head(record, size);
+    qarn::ByteReader head(record, size);
     object.tag = head.U32();
     object.length = head.U32();
     if (!head.Ok() || object.length < qsf::kObjectHeadSize || object.length > size)
         return std::nullopt;
-    QsfByteReader reader(record, object.length);
+    qarn::ByteReader reader(record, object.length);
     reader.Skip(qsf::kObjectHeadSize);
     return reader;
 }
@@ -70,7 +70,7 @@ void QsfRecordParser::Clear()
 
 int QsfRecordParser::ParseRecord(uint8_t* record, size_t size, uint32_t& kind)
 {
-    QsfByteReader reader(record, size);
+    qarn::ByteReader reader(record, size);
     const uint32_t first = reader.U32();
     if (!reader.Ok()) {
         kind = qsf::kKindUnknown;
@@ -109,10 +109,10 @@ int QsfRecordParser::ParseRecord(uint8_t* record, size_t size, uint32_t& kind)
 bool QsfRecordParser::ParseFileProperty(const uint8_t* record, size_t size)
 {
     QsfFileProperty p;
-    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    std::optional<qarn::ByteReader> object = OpenObject(record, size, p);
     if (!object)
         return false;
-    QsfByteReader& r = *object;
+    qarn::ByteReader& r = *object;
     p.version = r.U8();
     r.Bytes(p.recorderData.data(), p.recorderData.size());
     p.recorderWord = r.U16();
@@ -193,10 +193,10 @@ void QsfRecordParser::LoadDerivedKey()
 bool QsfRecordParser::ParseVideoProperty(const uint8_t* record, size_t size)
 {
     QsfVideoProperty p;
-    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    std::optional<qarn::ByteReader> object = OpenObject(record, size, p);
     if (!object)
         return false;
-    QsfByteReader& r = *object;
+    qarn::ByteReader& r = *object;
     r.Bytes(p.guid.data(), p.guid.size());
     p.streamNumber = r.U8();
     p.fieldCoding = r.U8();
@@ -224,10 +224,10 @@ bool QsfRecordParser::ParseVideoProperty(const uint8_t* record, size_t size)
 bool QsfRecordParser::ParseAudioProperty(const uint8_t* record, size_t size)
 {
     QsfAudioProperty p;
-    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    std::optional<qarn::ByteReader> object = OpenObject(record, size, p);
     if (!object)
         return false;
-    QsfByteReader& r = *object;
+    qarn::ByteReader& r = *object;
     r.Bytes(p.guid.data(), p.guid.size());
     p.streamNumber = r.U8();
     p.sampleRateDiv10 = r.U16();
@@ -244,10 +244,10 @@ bool QsfRecordParser::ParseAudioProperty(const uint8_t* record, size_t size)
 bool QsfRecordParser::ParseIndexShape(const uint8_t* record, size_t size, QsfIndexObject& out)
 {
     QsfIndexObject p;
-    std::optional<QsfByteReader> object = OpenObject(record, size, p);
+    std::optional<qarn::ByteReader> object = OpenObject(record, size, p);
     if (!object)
         return false;
-    QsfByteReader& r = *object;
+    qarn::ByteReader& r = *object;
     p.value = r.U32();
     if (!r.Ok())
         return false;
@@ -263,12 +263,12 @@ bool QsfRecordParser::ParseIndexShape(const uint8_t* record, size_t size, QsfInd
 
 bool QsfRecordParser::ParsePacketHeader(uint8_t* record, size_t size)
 {
-    QsfByteReader r(record, size);
+    qarn::ByteReader r(record, size);
     QsfPacketHeader p;
     p.totalLength = r.U16();
     if (p.totalLength > size)
         return false;
-    r = QsfByteReader(record, p.totalLength);
+    r = qarn::ByteReader(record, p.totalLength);
     r.U16();
     p.flags = r.U8();
     p.keyFrame = p.flags & qsf::kPacketKeyFrame;

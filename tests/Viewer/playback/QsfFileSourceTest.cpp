@@ -6,7 +6,7 @@
 #include "Platform/Volumes.h"
 #include "Viewer/playback/QsfFileSource.h"
 #include "Viewer/playback/StreamCommand.h"
-#include "Viewer/shell/PlayState.h"
+#include "Viewer/state/PlayState.h"
 #include "Harness.h"
 #include "tests/support/qsf/QsfFixtures.h"
 

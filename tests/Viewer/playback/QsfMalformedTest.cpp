@@ -3,7 +3,7 @@
 // the sanitizer build turns any overrun into a failure.
 
 #include "Viewer/playback/StreamCommand.h"
-#include "Viewer/shell/PlayState.h"
+#include "Viewer/state/PlayState.h"
 #include "Harness.h"
 #include "tests/support/qsf/QsfFixtures.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// PlayState: the view's process-wide play-state record. The view builds it
-// once and hands its address to every playback site, file source and video
+// PlayState: the play-state record. The playback engine owns the one
+// instance and hands its address to every playback site, file source and video
 // window; it outlives them all. Its plain integers are read and written
 // without a lock, as the playback paths always have; fields that threads
 // share are atomics so that no access is a data race.
@@ -13,36 +13,8 @@
 #include <string>
 #include <vector>
 
-// Play modes.
-enum PlayMode : int32_t {
-    kPlayPause = 13,
-    kPlayForward = 14,
-    kPlayBackward = 15,
-    kPlayFastForward = 16,
-    kPlayFastBackward = 17,
-    kPlayStepForward = 18,
-    kPlayStepBackward = 19,
-};
-
-// The picture adjustments of one channel: brightness and contrast in percent,
-// then six on/off filters. The image-adjust dialog writes them, the picture
-// adjustment applies them.
-struct ImageAdjustParams {
-    int32_t brightness = 100;
-    int32_t contrast = 100;
-    int32_t blur = 0;
-    int32_t smooth = 0;
-    int32_t sharpen = 0;
-    int32_t grey = 0;
-    int32_t equalize = 0;
-    int32_t fixedFilter = 0;
-
-    // Anything other than the defaults.
-    bool IsActive() const
-    {
-        return brightness != 100 || contrast != 100 || blur || smooth || sharpen || grey || equalize || fixedFilter;
-    }
-};
+#include "Viewer/state/ImageAdjustParams.h"
+#include "Viewer/state/PlayMode.h"
 
 struct PlayState {
     uint32_t processorMhz = 0;
