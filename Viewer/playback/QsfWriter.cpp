@@ -120,7 +120,7 @@ std::vector<uint8_t> QsfWriter::BuildHeaderObjects(uint32_t indexBlockOffset, ui
     return out;
 }
 
-bool QsfWriter::EncodePacket(const QsfPacketSpec& packet, int fragmentCount, int fragmentNumber, uint32_t frameSize,
+bool QsfWriter::EncodePacket(const QsfPacketFields& packet, int fragmentCount, int fragmentNumber, uint32_t frameSize,
                              std::vector<uint8_t>& out) const
 {
     const bool fragmented = fragmentCount > 1;
@@ -171,17 +171,17 @@ bool QsfWriter::EncodePacket(const QsfPacketSpec& packet, int fragmentCount, int
     return true;
 }
 
-bool QsfWriter::AddPacket(const QsfPacketSpec& packet)
+bool QsfWriter::AddPacket(const QsfPacketFields& packet)
 {
     return AddFrame(packet, 1);
 }
 
-bool QsfWriter::AddFrame(const QsfPacketSpec& frame, int fragments)
+bool QsfWriter::AddFrame(const QsfPacketFields& frame, int fragments)
 {
     const int limit = m_layout.version >= qsf::kVersionWideFragments ? kMaxByteFragments : kMaxNibbleFragments;
     if (fragments < 1 || fragments > limit)
         return false;
-    std::vector<QsfPacketSpec> parts(fragments, frame);
+    std::vector<QsfPacketFields> parts(fragments, frame);
     const size_t total = frame.payload.size();
     for (int i = 0; i < fragments; ++i) {
         const size_t from = total * i / fragments;

@@ -86,7 +86,7 @@ struct QsfRecordingLayout {
     std::optional<uint32_t> durationOverride;
 };
 
-struct QsfPacketSpec {
+struct QsfPacketFields {
     uint8_t stream = 0;
     uint32_t time = 0;
     bool keyFrame = false;
@@ -108,9 +108,9 @@ public:
 
     // One whole packet; false when it cannot be written (too long, or a
     // protected payload the cipher cannot take).
-    bool AddPacket(const QsfPacketSpec& packet);
+    bool AddPacket(const QsfPacketFields& packet);
     // One frame split into `fragments` packets (1 = not fragmented).
-    bool AddFrame(const QsfPacketSpec& frame, int fragments);
+    bool AddFrame(const QsfPacketFields& frame, int fragments);
 
     // The whole recording as bytes.
     std::vector<uint8_t> Build() const;
@@ -133,7 +133,7 @@ public:
 
 private:
     std::vector<uint8_t> BuildHeaderObjects(uint32_t indexBlockOffset, uint32_t duration) const;
-    bool EncodePacket(const QsfPacketSpec& packet, int fragmentCount, int fragmentNumber, uint32_t frameSize,
+    bool EncodePacket(const QsfPacketFields& packet, int fragmentCount, int fragmentNumber, uint32_t frameSize,
                       std::vector<uint8_t>& out) const;
     uint32_t Duration() const;
 

@@ -43,7 +43,7 @@ bool BuildRecording(const std::filesystem::path& path, uint64_t bytesWanted)
     layout.index = QsfIndexPlacement::None;
     QsfWriter group(layout);
     for (int i = 0; i < kFramesPerGroup; ++i) {
-        QsfPacketSpec frame;
+        QsfPacketFields frame;
         frame.time = static_cast<uint32_t>(i) * kFrameMs;
         frame.keyFrame = i == 0;
         frame.payload.assign(kFrameBytes, static_cast<uint8_t>(i));

@@ -100,7 +100,7 @@ bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, cons
         const uint32_t time = static_cast<uint32_t>(static_cast<int64_t>(frame) * 1000 / options.frameRate);
         while (audio && audioSamples * 1000 / kAudioSampleRate <= time) {
             const auto samples = ToneSamples(audioSamples, kSamplesPerAudioPacket, tone, kAudioSampleRate);
-            QsfPacketSpec packet;
+            QsfPacketFields packet;
             packet.stream = kAudioStream;
             packet.time = static_cast<uint32_t>(audioSamples * 1000 / kAudioSampleRate);
             if (!audio->Encode(samples, packet.payload) || !writer.AddPacket(packet)) {
@@ -115,7 +115,7 @@ bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, cons
             error = std::string("the ") + NameOf(camera.video) + " encoder failed";
             return false;
         }
-        QsfPacketSpec packet;
+        QsfPacketFields packet;
         packet.time = time;
         packet.keyFrame = encoded.keyFrame;
         packet.payload = std::move(encoded.bytes);

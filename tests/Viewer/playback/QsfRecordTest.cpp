@@ -86,7 +86,7 @@ TEST_P(EveryVersion, HeaderObjectsRoundTrip)
 TEST_P(EveryVersion, FragmentsReassembleInEachEncoding)
 {
     QsfWriter writer(Layout(static_cast<uint8_t>(GetParam())));
-    QsfPacketSpec frame = qsftest::Packet(80, true, Payload(3000, 9));
+    QsfPacketFields frame = qsftest::Packet(80, true, Payload(3000, 9));
     ASSERT_TRUE(writer.AddFrame(frame, 3));
     const std::vector<uint8_t> file = writer.Build();
     // Up to version 17 count and number share one byte: fragment 1 of 3 is 0x31.
@@ -112,7 +112,7 @@ TEST(QsfRecordParser, PacketExtensionMaskAndTexts)
     QsfRecordingLayout layout = Layout(18);
     layout.cellMask = {0x80};
     QsfWriter writer(layout);
-    QsfPacketSpec packet = qsftest::Packet(5, true, Payload(20, 1));
+    QsfPacketFields packet = qsftest::Packet(5, true, Payload(20, 1));
     packet.extension = true;
     packet.extensionA = 7;
     packet.cellMarker = true;
@@ -145,7 +145,7 @@ TEST(QsfRecordParser, PacketExtensionMaskAndTexts)
 TEST(QsfRecordParser, CellMarkerWithoutVideoPropertyConsumesNothing)
 {
     QsfWriter writer(Layout(18)); // no mask in the video property
-    QsfPacketSpec packet = qsftest::Packet(5, false, Payload(20, 1));
+    QsfPacketFields packet = qsftest::Packet(5, false, Payload(20, 1));
     packet.extension = true;
     packet.cellMarker = true;
     writer.AddPacket(packet);
@@ -182,7 +182,7 @@ TEST_P(Protection, PayloadsComeBackInClear)
     if (c.passwordTyped)
         layout.typedPasswordDigest = digest;
     QsfWriter writer(layout);
-    QsfPacketSpec packet = qsftest::Packet(0, true, Payload(c.payloadSize, 3), 0, c.packetFlags);
+    QsfPacketFields packet = qsftest::Packet(0, true, Payload(c.payloadSize, 3), 0, c.packetFlags);
     ASSERT_TRUE(writer.AddPacket(packet));
     const std::vector<uint8_t> file = writer.Build();
     const uint32_t at = writer.PacketOffsets()[0];

@@ -10,9 +10,9 @@ std::vector<uint8_t> Payload(size_t size, uint8_t seed)
     return bytes;
 }
 
-QsfPacketSpec Packet(uint32_t time, bool keyFrame, std::vector<uint8_t> payload, uint8_t stream, uint8_t extraFlags)
+QsfPacketFields Packet(uint32_t time, bool keyFrame, std::vector<uint8_t> payload, uint8_t stream, uint8_t extraFlags)
 {
-    QsfPacketSpec packet;
+    QsfPacketFields packet;
     packet.stream = stream;
     packet.time = time;
     packet.keyFrame = keyFrame;
@@ -31,7 +31,7 @@ QsfRecordingLayout Layout(uint8_t version)
 void AddFrames(QsfWriter& writer, int frames, int keyEvery, int fragments, size_t payloadSize)
 {
     for (int i = 0; i < frames; ++i) {
-        QsfPacketSpec frame;
+        QsfPacketFields frame;
         frame.time = static_cast<uint32_t>(i * 40);
         frame.keyFrame = i % keyEvery == 0;
         frame.payload = Payload(payloadSize, static_cast<uint8_t>(i));

@@ -16,7 +16,7 @@ namespace qsftest {
 std::vector<uint8_t> Payload(size_t size, uint8_t seed);
 
 // One packet (or frame) of `stream` with the given payload.
-QsfPacketSpec Packet(uint32_t time, bool keyFrame, std::vector<uint8_t> payload, uint8_t stream = 0,
+QsfPacketFields Packet(uint32_t time, bool keyFrame, std::vector<uint8_t> payload, uint8_t stream = 0,
                      uint8_t extraFlags = 0);
 
 // A closed, unprotected layout of the given version.
