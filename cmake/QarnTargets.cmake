@@ -71,6 +71,8 @@ function(qarn_add_fuzz name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${F_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  # Where its seeds are, for scripts/fuzz.
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz/${name}.seeds "${F_CORPUS}")
   target_link_libraries(${name} PRIVATE ${F_LIBS})
   if(QARN_FUZZ)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
