@@ -149,15 +149,17 @@ int CMultimediaTimer::Start(unsigned periodMs)
     std::lock_guard lock(m_lock);
     if (m_running)
         return 0;
+    // Running before the thread starts: its first tick sees a running timer.
+    m_running = 1;
     try {
         m_runningThread = std::make_unique<TickThread>(*this, periodMs, qarn::platform::SystemClock());
     } catch (const std::exception&) {
+        m_running = 0;
         return 0;
     }
     if (++m_starts == 0)
         ++m_starts;
     m_timerId = m_starts;
-    m_running = 1;
     return 1;
 }
 
