@@ -2,6 +2,7 @@
 
 #include "NorvatLog/ConfigurationWatcher.h"
 
+#include <log4cxx/helpers/loglog.h>
 #include <log4cxx/logmanager.h>
 #include <log4cxx/xml/domconfigurator.h>
 
@@ -44,11 +45,17 @@ private:
     {
         const std::string path = ConfigurationPath();
         std::error_code error;
-        if (path.empty() || !std::filesystem::is_regular_file(path, error))
+        if (path.empty() || !std::filesystem::is_regular_file(path, error)) {
+            // A host without a configuration has asked for no log: log4cxx
+            // keeps its own set-up, without complaining on the host's
+            // standard error that nothing was configured.
+            log4cxx::helpers::LogLog::setQuietMode(true);
             return;
+        }
         log4cxx::xml::DOMConfigurator::configure(path);
         if (WantsWatching(path))
-            m_watcher = std::make_unique<ConfigurationWatcher>(path, kWatchPeriod);
+            m_watcher = std::make_unique<ConfigurationWatcher>(
+                path, kWatchPeriod, [path] { log4cxx::xml::DOMConfigurator::configure(path); });
     }
 
     log4cxx::LoggerPtr m_root;

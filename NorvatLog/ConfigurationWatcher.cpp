@@ -1,6 +1,6 @@
 #include "NorvatLog/ConfigurationWatcher.h"
 
-#include <log4cxx/xml/domconfigurator.h>
+#include "Platform/ThreadStart.h"
 
 namespace norvatlog {
 namespace {
@@ -14,36 +14,52 @@ std::filesystem::file_time_type LastWrite(const std::string& path)
 
 } // namespace
 
-ConfigurationWatcher::ConfigurationWatcher(std::string path, std::chrono::milliseconds period)
-    : m_path(std::move(path)), m_period(period), m_lastWrite(LastWrite(m_path))
+ConfigurationWatcher::ConfigurationWatcher(std::string path, std::chrono::milliseconds period,
+                                           std::function<void()> reload)
+    : m_path(std::move(path))
+    , m_period(period)
+    , m_reload(std::move(reload))
+    , m_lastWrite(LastWrite(m_path))
+    , m_thread(qarn::platform::StartThread([this] { Run(); }))
 {
-    m_thread = std::thread([this] { Run(); });
 }
 
 ConfigurationWatcher::~ConfigurationWatcher()
 {
     {
         std::lock_guard lock(m_lock);
-        m_stop = true;
+        m_state = State::Stopping;
     }
-    m_stopChanged.notify_all();
+    m_stateChanged.notify_all();
     m_thread.join();
 }
 
 void ConfigurationWatcher::Run()
 {
-    std::unique_lock lock(m_lock);
-    while (!m_stopChanged.wait_for(lock, m_period, [this] { return m_stop; })) {
-        const auto lastWrite = LastWrite(m_path);
-        if (lastWrite == std::filesystem::file_time_type::min() || lastWrite == m_lastWrite)
+    while (WaitOnePeriod()) {
+        if (!FileChanged())
             continue;
-        m_lastWrite = lastWrite;
         try {
-            log4cxx::xml::DOMConfigurator::configure(m_path);
+            m_reload();
         } catch (...) {
-            // A configuration log4cxx cannot read leaves the current one in place.
+            // A configuration that cannot be read leaves the current one in place.
         }
     }
+}
+
+bool ConfigurationWatcher::WaitOnePeriod()
+{
+    std::unique_lock lock(m_lock);
+    return !m_stateChanged.wait_for(lock, m_period, [this] { return m_state == State::Stopping; });
+}
+
+bool ConfigurationWatcher::FileChanged()
+{
+    const auto lastWrite = LastWrite(m_path);
+    if (lastWrite == std::filesystem::file_time_type::min() || lastWrite == m_lastWrite)
+        return false;
+    m_lastWrite = lastWrite;
+    return true;
 }
 
 } // namespace norvatlog

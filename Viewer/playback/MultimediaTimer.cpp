@@ -1,190 +1,190 @@
 #include "Viewer/playback/MultimediaTimer.h"
 
-#include <atomic>
-#include <cassert>
+#include "Platform/Clock.h"
+#include "Platform/ThreadStart.h"
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <map>
-#include <mutex>
-#include <system_error>
+#include <exception>
+#include <iterator>
 #include <thread>
 
-namespace {
-
-std::atomic<uint32_t> g_nextTimerId{1};
-
-// MultimediaTimerProc frames on this thread: nonzero inside a tick.
-thread_local int t_tickDepth = 0;
-
-} // namespace
-
-// A periodic thread calling MultimediaTimerProc with its identifier. Told to
-// end, it finishes the tick in progress (if any) and leaves its loop; its
-// destructor joins it, so a ticker is only destroyed outside a tick.
-struct CMultimediaTimer::Ticker {
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::thread thread; // last: starts once the members above exist
-
-    Ticker(uint32_t id, unsigned periodMs)
-        : thread([this, id, periodMs] { Run(id, periodMs); })
+// One periodic thread of a timer, from a Start to the Stop that ends it. The
+// thread's state is shared with it, so that it outlives this object in the
+// one case where the thread cannot be joined: the timer destroyed in its tick.
+class CMultimediaTimer::TickThread {
+public:
+    TickThread(CMultimediaTimer& timer, unsigned periodMs, qarn::platform::Clock& clock)
+        : m_thread(qarn::platform::StartThread([shared = m_shared, &timer, periodMs, &clock] {
+              Run(*shared, timer, std::max(periodMs, 1u), clock);
+          }))
     {
     }
 
-    Ticker(const Ticker&) = delete;
-    Ticker& operator=(const Ticker&) = delete;
-
-    void Run(uint32_t id, unsigned periodMs)
+    // Ends and joins the thread; on the thread itself (its timer destroyed
+    // in its tick) leaves it to leave its loop once the tick returns.
+    ~TickThread()
     {
-        auto next = std::chrono::steady_clock::now();
-        std::unique_lock lock(mutex);
-        while (!stopping) {
-            next += std::chrono::milliseconds(periodMs ? periodMs : 1);
-            if (wake.wait_until(lock, next, [&] { return stopping; }))
-                break;
+        End();
+        if (IsCallingThread())
+            m_thread.detach();
+        else
+            m_thread.join();
+    }
+
+    TickThread(const TickThread&) = delete;
+    TickThread& operator=(const TickThread&) = delete;
+
+    // No tick begins after this returns; a tick in progress goes on.
+    void End()
+    {
+        {
+            std::lock_guard lock(m_shared->lock);
+            m_shared->stop = true;
+        }
+        m_shared->wake.notify_all();
+    }
+
+    bool InTick() const
+    {
+        std::lock_guard lock(m_shared->lock);
+        return m_shared->state == State::Ticking;
+    }
+
+    bool IsCallingThread() const { return m_thread.get_id() == std::this_thread::get_id(); }
+
+private:
+    enum class State { Waiting, Ticking, Ended };
+
+    struct Shared {
+        std::mutex lock;
+        std::condition_variable wake;
+        State state = State::Waiting;
+        bool stop = false;
+    };
+
+    static void Run(Shared& shared, CMultimediaTimer& timer, uint64_t periodMs, qarn::platform::Clock& clock)
+    {
+        std::unique_lock lock(shared.lock);
+        uint64_t due = clock.TickMs64() + periodMs;
+        while (WaitUntilDue(shared, lock, clock, due)) {
+            shared.state = State::Ticking;
             lock.unlock();
-            MultimediaTimerProc(id);
+            try {
+                timer.OnTimer();
+            } catch (...) {
+                // A tick that throws ends that tick only.
+            }
             lock.lock();
+            shared.state = State::Waiting;
+            // A tick that overran its period is followed at once by the next.
+            due = std::max(due + periodMs, clock.TickMs64());
         }
+        shared.state = State::Ended;
     }
 
-    void RequestStop()
+    // Waits on the clock until `due`; false when told to end first.
+    static bool WaitUntilDue(Shared& shared, std::unique_lock<std::mutex>& lock, qarn::platform::Clock& clock,
+                             uint64_t due)
     {
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
+        while (!shared.stop) {
+            const uint64_t now = clock.TickMs64();
+            if (now >= due)
+                return true;
+            shared.wake.wait_for(lock, std::chrono::milliseconds(due - now));
         }
-        wake.notify_all();
+        return false;
     }
 
-    ~Ticker()
-    {
-        RequestStop();
-        assert(thread.get_id() != std::this_thread::get_id());
-        thread.join();
-    }
+    const std::shared_ptr<Shared> m_shared = std::make_shared<Shared>();
+    std::thread m_thread; // last: starts once m_shared exists
 };
-
-// The timers by identifier, and the threads of timers destroyed inside a
-// tick. Both are guarded by the lock; the orphans are joined by the next
-// Start, Stop or destruction of a timer outside a tick, or when the registry
-// goes at exit.
-struct CMultimediaTimer::Registry {
-    std::recursive_mutex lock;
-    std::map<uint32_t, CMultimediaTimer*> timers;
-    Tickers orphans;
-
-    ~Registry()
-    {
-        Tickers ending;
-        {
-            std::lock_guard guard(lock);
-            ending.swap(orphans);
-        }
-        ending.clear(); // joins
-    }
-};
-
-CMultimediaTimer::Registry& CMultimediaTimer::TheRegistry()
-{
-    static Registry registry;
-    return registry;
-}
-
-void CMultimediaTimer::EndRunningLocked()
-{
-    if (!m_running)
-        return;
-    TheRegistry().timers.erase(m_timerId);
-    m_ticker->RequestStop();
-    m_ended.push_back(std::move(m_ticker));
-    m_running = 0;
-    m_timerId = 0;
-}
-
-CMultimediaTimer::Tickers CMultimediaTimer::TakeJoinableLocked()
-{
-    Tickers joinable;
-    if (t_tickDepth > 0)
-        return joinable;
-    joinable.swap(m_ended);
-    Tickers& orphans = TheRegistry().orphans;
-    for (auto& ticker : orphans)
-        joinable.push_back(std::move(ticker));
-    orphans.clear();
-    return joinable;
-}
 
 CMultimediaTimer::CMultimediaTimer() = default;
 
 CMultimediaTimer::~CMultimediaTimer()
 {
-    Tickers joinable;
+    StopAndWait();
+    TickThreads own; // at most the thread of the tick that destroys this timer
     {
-        Registry& registry = TheRegistry();
-        std::lock_guard lock(registry.lock);
-        EndRunningLocked();
-        joinable = TakeJoinableLocked();
-        // Inside a tick nothing can be joined here: the registry keeps the
-        // threads this timer can no longer keep.
-        for (auto& ticker : m_ended)
-            registry.orphans.push_back(std::move(ticker));
-        m_ended.clear();
+        std::lock_guard lock(m_lock);
+        own.swap(m_ended);
     }
-    joinable.clear(); // joins outside the lock that ticks take
+}
+
+void CMultimediaTimer::EndRunningLocked()
+{
+    if (!m_runningThread)
+        return;
+    m_runningThread->End();
+    m_ended.push_back(std::move(m_runningThread));
+    m_running = 0;
+    m_timerId = 0;
+}
+
+CMultimediaTimer::TickThreads CMultimediaTimer::TakeJoinableLocked(bool waitForTicks)
+{
+    TickThreads joinable;
+    const auto keep = [waitForTicks](const std::unique_ptr<TickThread>& thread) {
+        return thread->IsCallingThread() || (!waitForTicks && thread->InTick());
+    };
+    const auto kept = std::stable_partition(m_ended.begin(), m_ended.end(), keep);
+    std::move(kept, m_ended.end(), std::back_inserter(joinable));
+    m_ended.erase(kept, m_ended.end());
+    return joinable;
 }
 
 int CMultimediaTimer::Start(unsigned periodMs)
 {
-    Tickers joinable;
-    int started = 0;
+    TickThreads joinable;
     {
-        Registry& registry = TheRegistry();
-        std::lock_guard lock(registry.lock);
-        joinable = TakeJoinableLocked();
-        if (!m_running) {
-            const uint32_t id = g_nextTimerId++;
-            try {
-                m_ticker = std::make_unique<Ticker>(id, periodMs);
-            } catch (const std::system_error&) {
-                m_ticker.reset();
-            }
-            if (m_ticker) {
-                m_timerId = id;
-                registry.timers[id] = this;
-                m_running = 1;
-                started = 1;
-            }
-        }
+        std::lock_guard lock(m_lock);
+        if (m_running)
+            return 0;
+        joinable = TakeJoinableLocked(true);
     }
-    joinable.clear(); // joins outside the lock that ticks take
-    return started;
+    joinable.clear(); // waits for the last ticks of earlier starts, outside the lock they may take
+
+    std::lock_guard lock(m_lock);
+    if (m_running)
+        return 0;
+    // Running before the thread starts: its first tick sees a running timer.
+    m_running = 1;
+    try {
+        m_runningThread = std::make_unique<TickThread>(*this, periodMs, qarn::platform::SystemClock());
+    } catch (const std::exception&) {
+        m_running = 0;
+        return 0;
+    }
+    if (++m_starts == 0)
+        ++m_starts;
+    m_timerId = m_starts;
+    return 1;
 }
 
 int CMultimediaTimer::Stop()
 {
-    Tickers joinable;
+    TickThreads joinable;
     {
-        // Waits for a tick in progress; later ticks find nothing.
-        std::lock_guard lock(TheRegistry().lock);
+        std::lock_guard lock(m_lock);
         EndRunningLocked();
-        joinable = TakeJoinableLocked();
+        joinable = TakeJoinableLocked(false);
     }
-    joinable.clear(); // joins outside the lock that ticks take
+    joinable.clear(); // threads that were not in a tick: they end at once
     return 1;
 }
 
-void CMultimediaTimer::MultimediaTimerProc(uint32_t timerId)
+int CMultimediaTimer::StopAndWait()
 {
-    Registry& registry = TheRegistry();
-    std::lock_guard lock(registry.lock);
-    const auto found = registry.timers.find(timerId);
-    if (found == registry.timers.end())
-        return;
-    struct TickFrame {
-        TickFrame() { ++t_tickDepth; }
-        ~TickFrame() { --t_tickDepth; }
-    } frame;
-    found->second->OnTimer();
+    TickThreads joinable;
+    bool ownTick = false;
+    {
+        std::lock_guard lock(m_lock);
+        EndRunningLocked();
+        joinable = TakeJoinableLocked(true);
+        ownTick = !m_ended.empty();
+    }
+    joinable.clear(); // waits for ticks in progress, outside the lock they may take
+    return ownTick ? 0 : 1;
 }

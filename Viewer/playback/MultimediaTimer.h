@@ -1,25 +1,25 @@
 #pragma once
 
-// CMultimediaTimer: a periodic timer whose ticks run on a timer thread. While
-// a tick runs, the process-wide registry lock is held, so that Stop (which
-// takes the same lock) returns only when no tick of the timer is running.
-// The lock is recursive: a tick may stop, start or destroy its own or another
-// timer. A derived class stops the timer in its own destructor, before its
-// members go.
+// CMultimediaTimer: a periodic timer whose ticks run on a thread of its own,
+// one thread per start. Timers share nothing: the ticks of different timers
+// run at the same time, and no lock is held while a tick runs.
 //
-// Every timer thread is joined, never detached. Stop called outside a tick
-// ends the thread and joins it before returning. Inside a tick (on a timer
-// thread, or within a direct call of MultimediaTimerProc) a join could wait
-// on the thread of this very tick, or on a thread waiting for the registry
-// lock this tick holds, so the thread is only told to end its loop (after the
-// tick in progress returns) and is kept by the timer. The next Start, Stop or
-// destruction of that timer outside a tick joins it. A timer destroyed inside
-// a tick hands its threads to the registry, which joins them at the next
-// Start, Stop or destruction of any timer outside a tick, and when it goes.
+// Stop never waits for a tick in progress (that tick may be waiting on the
+// caller): once it returns no further tick begins, and the tick in progress,
+// if any, ends on its own. A thread that was not in a tick is joined by Stop
+// at once; one that was is joined later by StopAndWait, the next Start or the
+// destructor, which wait for its last tick. So a tick may stop, restart or
+// stop another timer.
+//
+// A derived class whose ticks use its own members calls StopAndWait in its
+// destructor, before those members go. A timer destroyed from within its own
+// tick cannot wait for the thread that runs it: that one thread is left to
+// end by itself right after the tick returns.
 
 #include "Viewer/playback/Timer.h"
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CMultimediaTimer : public CTimer {
@@ -32,23 +32,23 @@ public:
     int Start(unsigned periodMs) override;
     int Stop() override;
 
-    // The tick of a system timer: looks the identifier up and calls OnTimer
-    // under the registry lock. Unknown identifiers do nothing.
-    static void MultimediaTimerProc(uint32_t timerId);
+    // Stop, then waits until no tick of this timer runs and joins its
+    // threads. Within a tick of this timer it cannot wait for itself: it
+    // stops the timer and returns 0, and the thread is joined later.
+    int StopAndWait();
 
 private:
-    struct Ticker;
-    struct Registry;
-    using Tickers = std::vector<std::unique_ptr<Ticker>>;
+    class TickThread;
+    using TickThreads = std::vector<std::unique_ptr<TickThread>>;
 
-    static Registry& TheRegistry();
-    // Under the registry lock: takes the running thread out of the registry
-    // and tells it to end, keeping it among the threads still to be joined.
+    // Under m_lock: ends the running thread (no further tick begins) and keeps it.
     void EndRunningLocked();
-    // Under the registry lock: the threads the caller may join once it has
-    // released the lock (none inside a tick).
-    Tickers TakeJoinableLocked();
+    // Under m_lock: the ended threads the calling thread may join now; with
+    // `waitForTicks` false only those not in a tick (they end at once).
+    TickThreads TakeJoinableLocked(bool waitForTicks);
 
-    std::unique_ptr<Ticker> m_ticker;  // the running thread
-    Tickers m_ended;                   // told to end, not yet joined
+    std::mutex m_lock;                            // guards the members below and m_timerId
+    std::unique_ptr<TickThread> m_runningThread;  // set while running
+    TickThreads m_ended;                          // told to end, not yet joined
+    uint32_t m_starts = 0;                        // starts so far; names the running one
 };

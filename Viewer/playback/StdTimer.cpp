@@ -1,26 +1,6 @@
 #include "Viewer/playback/StdTimer.h"
 
-#include <atomic>
-#include <mutex>
 #include <vector>
-
-namespace {
-
-std::mutex& RegistryLock()
-{
-    static std::mutex lock;
-    return lock;
-}
-
-std::map<uint32_t, CStdTimer*>& Registry()
-{
-    static std::map<uint32_t, CStdTimer*> registry;
-    return registry;
-}
-
-std::atomic<uint32_t> g_nextManualId{1};
-
-} // namespace
 
 CStdTimer::~CStdTimer()
 {
@@ -37,8 +17,8 @@ int CStdTimer::Start(unsigned periodMs)
         return 0;
     m_timerId = id;
     m_running = 1;
-    std::lock_guard lock(RegistryLock());
-    Registry()[id] = this;
+    std::lock_guard lock(m_host.m_timersLock);
+    m_host.m_timers[id] = this;
     return 1;
 }
 
@@ -47,8 +27,8 @@ int CStdTimer::Stop()
     if (!m_running)
         return 1;
     {
-        std::lock_guard lock(RegistryLock());
-        Registry().erase(m_timerId);
+        std::lock_guard lock(m_host.m_timersLock);
+        m_host.m_timers.erase(m_timerId);
     }
     if (!m_host.KillTimer(m_timerId))
         return 0;
@@ -57,13 +37,13 @@ int CStdTimer::Stop()
     return 1;
 }
 
-void CStdTimer::StdTimerProc(uint32_t timerId)
+void CStdTimer::StdTimerProc(IStdTimerHost& host, uint32_t timerId)
 {
     CStdTimer* timer = nullptr;
     {
-        std::lock_guard lock(RegistryLock());
-        const auto found = Registry().find(timerId);
-        if (found != Registry().end())
+        std::lock_guard lock(host.m_timersLock);
+        const auto found = host.m_timers.find(timerId);
+        if (found != host.m_timers.end())
             timer = found->second;
     }
     if (timer)
@@ -72,7 +52,7 @@ void CStdTimer::StdTimerProc(uint32_t timerId)
 
 uint32_t ManualTimerHost::SetTimer(unsigned periodMs)
 {
-    const uint32_t id = g_nextManualId++;
+    const uint32_t id = ++m_lastId;
     m_periods[id] = periodMs;
     return id;
 }
@@ -93,6 +73,6 @@ void ManualTimerHost::Tick()
         ids.push_back(id);
     for (uint32_t id : ids) {
         if (m_periods.count(id)) // a tick may kill a later timer
-            CStdTimer::StdTimerProc(id);
+            CStdTimer::StdTimerProc(*this, id);
     }
 }

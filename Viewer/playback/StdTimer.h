@@ -6,18 +6,29 @@
 
 #include "Viewer/playback/Timer.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <mutex>
+
+class CStdTimer;
 
 // What runs standard timers: starts and kills them and, on its own thread,
-// calls CStdTimer::StdTimerProc with the identifier at each period.
+// calls CStdTimer::StdTimerProc with itself and the identifier at each
+// period. Each host keeps the running timers it started by identifier, so
+// identifiers need only be unique within one host.
 class IStdTimerHost {
 public:
     virtual ~IStdTimerHost() = default;
     // A new timer's identifier, 0 when none can be started.
     virtual uint32_t SetTimer(unsigned periodMs) = 0;
     virtual bool KillTimer(uint32_t timerId) = 0;
+
+private:
+    friend class CStdTimer;
+    // The running timers of this host; the lock guards only the map.
+    std::mutex m_timersLock;
+    std::map<uint32_t, CStdTimer*> m_timers;
 };
 
 class CStdTimer : public CTimer {
@@ -30,9 +41,9 @@ public:
     int Start(unsigned periodMs) override;
     int Stop() override;
 
-    // One tick of a timer: looks it up under the registry lock and calls
-    // OnTimer outside it. Unknown identifiers do nothing.
-    static void StdTimerProc(uint32_t timerId);
+    // One tick of a timer of `host`: looks it up under the host's lock and
+    // calls OnTimer outside it. Identifiers the host does not run do nothing.
+    static void StdTimerProc(IStdTimerHost& host, uint32_t timerId);
 
 private:
     IStdTimerHost& m_host;
@@ -51,5 +62,6 @@ public:
 
 private:
     std::map<uint32_t, unsigned> m_periods;
+    uint32_t m_lastId = 0;
     int m_failKills = 0;
 };

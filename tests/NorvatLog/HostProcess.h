@@ -10,12 +10,13 @@
 
 namespace qarn::test {
 
-// A child program started with an argument list, its standard output going to
-// a file. A process still running when this object goes is killed and reaped.
+// A child program started with an argument list, its standard output and
+// standard error going to files. A process still running when this object
+// goes is killed and reaped.
 class HostProcess {
 public:
     HostProcess(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                const std::filesystem::path& outputFile);
+                const std::filesystem::path& outputFile, const std::filesystem::path& errorFile);
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
@@ -29,9 +30,16 @@ private:
     pid_t m_pid = -1;
 };
 
-// Runs a program to its end (within a minute) and returns its output, or
-// nothing when it failed to start, crashed, hung or exited with a non-zero code.
-std::optional<std::string> RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                                    const std::filesystem::path& outputFile);
+// What a program wrote to its standard output and standard error.
+struct HostOutput {
+    std::string output;
+    std::string errors;
+};
+
+// Runs a program to its end (within a minute), its output going to files in
+// `folder`; nothing when it failed to start, crashed, hung or exited with a
+// non-zero code.
+std::optional<HostOutput> RunToEnd(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                                   const std::filesystem::path& folder);
 
 } // namespace qarn::test

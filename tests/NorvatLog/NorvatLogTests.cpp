@@ -63,15 +63,18 @@ protected:
     void Configure(const std::string& xml) const { ASSERT_TRUE(qarn::test::WriteFile(ConfigPath(), xml)); }
 
     // Runs the host with one command; returns its thread id text ("" on failure).
-    std::string Run(const std::vector<std::string>& arguments, std::string* output = nullptr) const
+    std::string Run(const std::vector<std::string>& arguments, std::string* output = nullptr,
+                    std::string* errors = nullptr) const
     {
-        const auto text = qarn::test::RunToEnd(m_host, arguments, m_folder / "stdout.txt");
-        if (!text)
+        const auto written = qarn::test::RunToEnd(m_host, arguments, m_folder);
+        if (!written)
             return "";
         if (output)
-            *output = *text;
+            *output = written->output;
+        if (errors)
+            *errors = written->errors;
         std::smatch match;
-        return std::regex_search(*text, match, std::regex("tid=(\\d+)")) ? match[1].str() : "";
+        return std::regex_search(written->output, match, std::regex("tid=(\\d+)")) ? match[1].str() : "";
     }
 
     std::vector<std::string> LogLines(const std::string& name = "norvat.log") const
@@ -149,6 +152,23 @@ TEST_F(NorvatLogHostTest, WithoutConfigurationMessagesAreHarmless)
     EXPECT_FALSE(fs::exists(LogPath()));
 }
 
+TEST_F(NorvatLogHostTest, WithoutConfigurationTheHostWritesNothingToStandardError)
+{
+    for (const std::string command : { "example", "levels", "long", "odd" }) {
+        std::string errors = "not run";
+        EXPECT_FALSE(Run({ command }, nullptr, &errors).empty()) << command;
+        EXPECT_EQ(errors, "") << command;
+    }
+}
+
+TEST_F(NorvatLogHostTest, AConfigurationThatCannotBeReadIsStillReported)
+{
+    Configure("<log4j:configuration");
+    std::string errors;
+    EXPECT_FALSE(Run({ "example" }, nullptr, &errors).empty());
+    EXPECT_NE(errors, "");
+}
+
 // Whether the marker is seen shows in the watchdog thread that a watched
 // configuration starts; the file is read either way.
 TEST_F(NorvatLogHostTest, OnlyAMarkerWithinTheFirst1023BytesMakesAWatchedConfiguration)
@@ -179,7 +199,8 @@ TEST_F(NorvatLogHostTest, WatchedConfigurationPicksUpAChangeAndTheHostExitsPromp
     const std::string marker = "__CONFIGURE_AND_WATCH__";
     Configure(Configuration(LogPath("first.log"), "all", marker));
     const fs::path stopFile = m_folder / "stop";
-    qarn::test::HostProcess host(m_host, { "tick", stopFile.string() }, m_folder / "stdout.txt");
+    qarn::test::HostProcess host(m_host, { "tick", stopFile.string() }, m_folder / "stdout.txt",
+                                 m_folder / "stderr.txt");
     ASSERT_TRUE(host.Started());
 
     const auto waitFor = [&](const std::string& logName, std::chrono::seconds limit) {
@@ -189,9 +210,9 @@ TEST_F(NorvatLogHostTest, WatchedConfigurationPicksUpAChangeAndTheHostExitsPromp
         return !LogLines(logName).empty();
     };
     ASSERT_TRUE(waitFor("first.log", 10s));
-    // A later modification time than the one the watchdog saw.
-    std::this_thread::sleep_for(1100ms);
+    const auto seen = fs::last_write_time(ConfigPath());
     Configure(Configuration(LogPath("second.log"), "all", marker));
+    fs::last_write_time(ConfigPath(), seen + 1s); // later than the time the watcher saw
     EXPECT_TRUE(waitFor("second.log", 40s)) << "the changed configuration was not picked up";
 
     ASSERT_TRUE(qarn::test::WriteFile(stopFile, "stop"));
