@@ -126,7 +126,7 @@ DriveType MountEntry::Type() const
     if (optical) {
         return DriveType::CdRom;
     }
-    if (removable || usb) {
+    if (removable) {
         return DriveType::Removable;
     }
     return DriveType::Fixed;

@@ -66,7 +66,9 @@ struct MountEntry {
     bool optical = false; // sr* device (or SCSI CD-ROM major 11)
     bool network = false; // nfs, nfs4, cifs, smb3, smbfs, sshfs, 9p, ...
 
-    // Remote, CdRom, Removable (removable or usb), else Fixed.
+    // Remote, CdRom, Removable (the removable flag), else Fixed. A USB disk
+    // that does not call itself removable is Fixed, as the system reports
+    // it; the drive listing asks a fixed drive for its bus.
     DriveType Type() const;
 };
 
