@@ -685,23 +685,33 @@ std::optional<fs::path> Volumes::ResolveParsed(const Parsed& parsed, Access acce
         return writable.path;
     }
     // Writing: make the writable layer's folders when the folder exists in
-    // either layer, and copy up a file that only ships.
+    // either layer, and copy up a file that only ships, under its shipped
+    // names.
+    fs::path target = writable.path;
+    if (shipped.exists) {
+        std::vector<std::string> names = parsed.parts;
+        auto component = shipped.path.end();
+        for (size_t i = names.size(); i > skip; --i) {
+            names[i - 1] = (--component)->string();
+        }
+        target = ResolveUnder(drive->root, names, 0).path;
+    }
     std::error_code ec;
     std::vector<std::string> parentParts(parsed.parts.begin(), parsed.parts.end() - (parsed.parts.empty() ? 0 : 1));
     const bool parentKnown = parentParts.size() <= skip || ResolveUnder(real, parentParts, skip).exists
         || ResolveUnder(drive->root, parentParts, 0).exists;
     if (parentKnown && parsed.parts.size() > skip) {
-        fs::create_directories(writable.path.parent_path(), ec);
+        fs::create_directories(target.parent_path(), ec);
     }
     if (shipped.exists && fs::is_regular_file(shipped.path, ec)) {
         const auto content = ReadWholeFile(shipped.path);
         if (content) {
-            UpdateFile(writable.path, [&](const std::optional<std::string>& current) {
+            UpdateFile(target, [&](const std::optional<std::string>& current) {
                 return current ? FileEdit::Keep() : FileEdit::Replace(*content);
             });
         }
     }
-    return writable.path;
+    return target;
 }
 
 std::optional<fs::path> Volumes::ResolvePath(std::string_view windowsPath, Access access) const
