@@ -1,5 +1,6 @@
 #include "Platform/Guid.h"
 
+#include "Platform/ByteReader.h"
 #include "Platform/Text.h"
 
 #include <cstdio>
@@ -58,14 +59,12 @@ std::string Guid::ToString() const
 
 Guid Guid::FromBytes(const uint8_t b[16])
 {
+    ByteReader reader(b, 16);
     Guid g;
-    g.data1 = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16
-        | static_cast<uint32_t>(b[3]) << 24;
-    g.data2 = static_cast<uint16_t>(b[4] | b[5] << 8);
-    g.data3 = static_cast<uint16_t>(b[6] | b[7] << 8);
-    for (int i = 0; i < 8; ++i) {
-        g.data4[i] = b[8 + i];
-    }
+    g.data1 = reader.U32();
+    g.data2 = reader.U16();
+    g.data3 = reader.U16();
+    reader.Bytes(g.data4, sizeof g.data4);
     return g;
 }
 
@@ -89,10 +88,10 @@ std::array<uint8_t, 16> Guid::ToBytes() const
 std::array<uint32_t, 4> Guid::Words() const
 {
     const auto b = ToBytes();
+    ByteReader reader(b.data(), b.size());
     std::array<uint32_t, 4> w {};
-    for (int i = 0; i < 4; ++i) {
-        w[i] = static_cast<uint32_t>(b[4 * i]) | static_cast<uint32_t>(b[4 * i + 1]) << 8
-            | static_cast<uint32_t>(b[4 * i + 2]) << 16 | static_cast<uint32_t>(b[4 * i + 3]) << 24;
+    for (uint32_t& word : w) {
+        word = reader.U32();
     }
     return w;
 }

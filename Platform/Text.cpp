@@ -499,9 +499,7 @@ std::string UpperAscii(std::string_view text)
 {
     std::string out(text);
     for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
+        c = UpperAscii(c);
     }
     return out;
 }
@@ -518,10 +516,9 @@ std::string LowerAscii(std::string_view text)
 }
 
 namespace {
-inline unsigned char UpperByte(char c)
+unsigned char UpperByte(char c)
 {
-    auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') ? static_cast<unsigned char>(u - 'a' + 'A') : u;
+    return static_cast<unsigned char>(UpperAscii(c));
 }
 } // namespace
 

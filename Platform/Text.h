@@ -50,6 +50,10 @@ std::string WideToUtf8(std::wstring_view wide);
 bool IsValidUtf8(std::string_view bytes);
 
 // Windows name rules (file names, keys, sections), ASCII case folding.
+constexpr char UpperAscii(char c)
+{
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 std::string UpperAscii(std::string_view text);
 std::string LowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);

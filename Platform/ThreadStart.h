@@ -17,38 +17,50 @@
 
 namespace qarn::platform {
 
-// The size of each thread's alternate signal stack.
-inline constexpr std::size_t kThreadSignalStackSize = 64 * 1024;
+namespace detail {
+
+// The calling thread's alternate signal stack, taken down and freed when the
+// thread ends.
+class AlternateSignalStack {
+public:
+    static constexpr std::size_t kSize = 64 * 1024;
+
+    AlternateSignalStack()
+    {
+        stack_t stack{};
+        stack.ss_sp = m_memory.get();
+        stack.ss_size = kSize;
+        m_installed = sigaltstack(&stack, nullptr) == 0;
+    }
+    ~AlternateSignalStack()
+    {
+        // Take it down only while it is still ours.
+        stack_t current{};
+        if (!m_installed || sigaltstack(nullptr, &current) != 0 || current.ss_sp != m_memory.get())
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+    AlternateSignalStack(const AlternateSignalStack&) = delete;
+    AlternateSignalStack& operator=(const AlternateSignalStack&) = delete;
+
+    bool Installed() const { return m_installed; }
+
+private:
+    std::unique_ptr<char[]> m_memory = std::make_unique_for_overwrite<char[]>(kSize);
+    bool m_installed = false;
+};
+
+} // namespace detail
 
 // Installs an alternate signal stack for the calling thread, once; it is
 // taken down and freed when the thread ends. Returns false when the system
 // refused it (the thread then runs without one, as before).
 inline bool PrepareThreadSignalStack()
 {
-    struct AlternateStack {
-        std::unique_ptr<char[]> memory = std::make_unique_for_overwrite<char[]>(kThreadSignalStackSize);
-        bool installed = false;
-
-        AlternateStack()
-        {
-            stack_t stack{};
-            stack.ss_sp = memory.get();
-            stack.ss_size = kThreadSignalStackSize;
-            installed = sigaltstack(&stack, nullptr) == 0;
-        }
-        ~AlternateStack()
-        {
-            // Take it down only while it is still ours.
-            stack_t current{};
-            if (!installed || sigaltstack(nullptr, &current) != 0 || current.ss_sp != memory.get())
-                return;
-            stack_t off{};
-            off.ss_flags = SS_DISABLE;
-            sigaltstack(&off, nullptr);
-        }
-    };
-    thread_local AlternateStack stack;
-    return stack.installed;
+    thread_local detail::AlternateSignalStack stack;
+    return stack.Installed();
 }
 
 // std::thread running `body` after PrepareThreadSignalStack.

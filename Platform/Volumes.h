@@ -23,6 +23,10 @@
 // file that exists only in the real program folder is copied up first, so a
 // changed setting keeps its siblings. Listings of the folder merge both.
 
+#include "Platform/DriveType.h"
+#include "Platform/Mounts.h"
+#include "Platform/Wildcard.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -34,17 +38,6 @@
 
 namespace qarn::platform {
 
-// GetDriveType numbers.
-enum class DriveType : int {
-    Unknown = 0,
-    NoRootDir = 1,
-    Removable = 2,
-    Fixed = 3,
-    Remote = 4,
-    CdRom = 5,
-    RamDisk = 6,
-};
-
 struct Drive {
     char letter = 0; // 'A'..'Z'
     std::filesystem::path root; // host folder
@@ -52,35 +45,6 @@ struct Drive {
     std::string burner; // burner address for CD-ROM drives ("/dev/sr0"), may be empty
     bool discovered = false; // from the mount table, not configured
 };
-
-// One line of a mountinfo file with what sysfs says about its device.
-struct MountEntry {
-    std::string mountPoint; // unescaped (\040 -> ' ')
-    std::string root; // root of the mount within its file system
-    std::string fsType; // "vfat", "nfs4", "fuse.sshfs", ...
-    std::string source; // "/dev/sdb1", "server:/export", ...
-    unsigned major = 0;
-    unsigned minor = 0;
-    bool removable = false; // sysfs "removable" of the disk is 1
-    bool usb = false; // the device's sysfs path passes through a USB bus
-    bool optical = false; // sr* device (or SCSI CD-ROM major 11)
-    bool network = false; // nfs, nfs4, cifs, smb3, smbfs, sshfs, 9p, ...
-
-    // Remote, CdRom, Removable (removable or usb), else Fixed.
-    DriveType Type() const;
-};
-
-// Reads a mountinfo file (normally /proc/self/mountinfo) and classifies each
-// mount with the sysfs tree at `sysfs` (normally /sys: dev/block/MAJ:MIN).
-// Every mount is returned, in file order; pseudo file systems included.
-std::vector<MountEntry> ReadMountInfo(
-    const std::filesystem::path& mountInfo = "/proc/self/mountinfo", const std::filesystem::path& sysfs = "/sys");
-
-// The mounts that become drive letters: removable, USB, optical and network
-// mounts, one per device (the mount of the device's root preferred), sorted
-// by mount point.
-std::vector<MountEntry> DiscoverMounts(
-    const std::filesystem::path& mountInfo = "/proc/self/mountinfo", const std::filesystem::path& sysfs = "/sys");
 
 // What the table is built from. Defaults read the environment.
 struct VolumeOptions {
@@ -187,9 +151,5 @@ private:
     std::vector<Drive> m_drives;
     std::string m_currentFolder;
 };
-
-// Windows wildcard match of one name ('*', '?', case-insensitive ASCII, the
-// "*.*", final ".*" and trailing-dot rules above).
-bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 } // namespace qarn::platform

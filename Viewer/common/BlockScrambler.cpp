@@ -1,5 +1,7 @@
 #include "Viewer/common/BlockScrambler.h"
 
+#include "Platform/ByteReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -11,12 +13,6 @@ constexpr uint32_t kInitialP[CBlockScrambler::kPWords] = {
     0x243F6A88, 0x85A308D3, 0x13198A2E, 0x03707344, 0xA4093822,
     0x299F31D0, 0x082EFA98, 0xEC4E6C89, 0x452821E6, 0x38D01377,
 };
-
-uint32_t LoadLittleEndian(const uint8_t* bytes)
-{
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8
-        | static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
 
 void StoreLittleEndian(uint32_t word, uint8_t* bytes)
 {
@@ -98,7 +94,8 @@ void CBlockScrambler::TransformBlocks(uint8_t* buffer, int length, bool encrypt)
     if (buffer == nullptr)
         return;
     for (int offset = 0; offset + 8 <= length; offset += 8) {
-        uint32_t block[2] = {LoadLittleEndian(buffer + offset), LoadLittleEndian(buffer + offset + 4)};
+        qarn::ByteReader words(buffer + offset, 8);
+        uint32_t block[2] = {words.U32(), words.U32()};
         if (encrypt)
             EncryptBlock(block);
         else

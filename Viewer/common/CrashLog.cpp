@@ -1,7 +1,9 @@
 #include "Viewer/common/CrashLog.h"
 
+#include "Platform/ThreadStart.h"
 #include "Platform/Volumes.h"
 #include "Viewer/common/SignalSafeText.h"
+#include "Viewer/common/UtcOffsetTable.h"
 
 #include <cerrno>
 #include <csignal>
@@ -17,10 +19,11 @@ namespace {
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS};
 constexpr int kMaxFrames = 64;
 
-// Everything the handler needs is settled when it is installed.
+// Everything the handler needs is settled when it is installed. The handler
+// runs on the alternate signal stack of the failing thread, which every
+// thread started through StartThread has, and so has the installing thread.
 char g_logPath[4096];
-long g_utcOffsetSeconds = 0;
-alignas(16) char g_alternateStack[64 * 1024];
+UtcOffsetTable g_utcOffsets;
 
 const char* SignalName(int signal)
 {
@@ -40,13 +43,14 @@ bool HasFaultAddress(int signal)
     return signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
 }
 
-// "MM/DD/YYYY hh:mm:ss \n" in local time, from the offset taken at install
-// (localtime is not safe in a signal handler).
+// "MM/DD/YYYY hh:mm:ss \n" in local time, with the offset in force now taken
+// from the table prepared at install (localtime is not safe in a signal
+// handler).
 void AddLocalTime(SignalSafeText& line)
 {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
-    const int64_t local = static_cast<int64_t>(now.tv_sec) + g_utcOffsetSeconds;
+    const int64_t local = static_cast<int64_t>(now.tv_sec) + g_utcOffsets.OffsetAt(now.tv_sec);
     int64_t days = local / 86400;
     int64_t seconds = local % 86400;
     if (seconds < 0) {
@@ -152,19 +156,13 @@ int InstallCrashHandlerAt(const std::filesystem::path& hostLog)
     else
         g_logPath[0] = '\0';
 
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    g_utcOffsetSeconds = local.tm_gmtoff;
+    g_utcOffsets.Prepare(time(nullptr));
 
     // The first backtrace loads the unwinder; do that now, not in the handler.
     void* frame[1];
     backtrace(frame, 1);
 
-    stack_t stack{};
-    stack.ss_sp = g_alternateStack;
-    stack.ss_size = sizeof g_alternateStack;
-    if (sigaltstack(&stack, nullptr) != 0)
+    if (!qarn::platform::PrepareThreadSignalStack())
         return 0;
 
     struct sigaction action{};

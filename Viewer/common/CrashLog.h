@@ -9,7 +9,12 @@
 //
 // Record: " \nQARNViewer Crash Output:MM/DD/YYYY hh:mm:ss \n", then
 // "\t Fault Reason: ... \n", "\t Register String: ... \n", "\t Stack Trace: \n"
-// and one "\t <frame> \n" per stack frame.
+// and one "\t <frame> \n" per stack frame. The time is local time at the
+// moment of the crash, daylight-saving changes since install included.
+//
+// The handler runs on the failing thread's alternate signal stack, so a
+// stack overflow still leaves its record on the installing thread and on
+// every thread started through qarn::platform::StartThread.
 
 inline constexpr char kCrashLogPath[] = "C:\\QarnTech\\Log\\Crash.log";
 inline constexpr char kCrashHandlerFailedText[] = "HX Crash Handler Failed";

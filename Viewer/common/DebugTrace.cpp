@@ -9,7 +9,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <unistd.h>
+#include <type_traits>
 #include <vector>
 
 namespace text = qarn::platform::text;
@@ -46,8 +46,10 @@ std::string ToCodePageWithin(std::string_view line, size_t limit)
     return converted;
 }
 
-// One socket for the process, non-blocking, shared by every thread; it
-// lives as long as the process.
+// One socket for the process, non-blocking, shared by every thread. It is
+// never closed: the sender is trivially destructible, so objects that trace
+// from their own destructors at exit never find the socket closed (or its
+// number reused) under them.
 class TraceSender {
 public:
     TraceSender()
@@ -58,11 +60,6 @@ public:
         m_usable = m_fd >= 0 && path && path->native().size() < sizeof m_address.sun_path;
         if (m_usable)
             std::memcpy(m_address.sun_path, path->c_str(), path->native().size() + 1);
-    }
-    ~TraceSender()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
     }
     TraceSender(const TraceSender&) = delete;
     TraceSender& operator=(const TraceSender&) = delete;
@@ -80,6 +77,7 @@ private:
     sockaddr_un m_address{};
     bool m_usable = false;
 };
+static_assert(std::is_trivially_destructible_v<TraceSender>);
 
 std::string Format(const char* format, va_list arguments)
 {
@@ -127,8 +125,6 @@ void DebugTrace(uint32_t level, const char* format, ...)
     const std::string message = Format(format, arguments);
     va_end(arguments);
 
-    // Never destroyed: objects that trace from their own destructors at exit
-    // must not find the socket closed (or its number reused) under them.
-    static const TraceSender& sender = *new TraceSender;
+    static const TraceSender sender;
     sender.Send(MakeTraceBlock(level, message, qarn::platform::SystemClock().Now()));
 }

@@ -53,14 +53,15 @@ void CDriveList::EnumerateUsbDrives(const qarn::platform::Volumes& volumes, cons
         const DriveType type = volumes.GetDriveType(letter + ":\\");
         switch (type) {
         case DriveType::Removable:
+            AddToTable(drive.letter);
+            break;
         case DriveType::Fixed: {
+            // A USB disk reports itself as a fixed drive: ask for its bus.
             const MountEntry* mount = MountOf(drive.root, mounts);
             if (mount != nullptr && mount->usb) {
                 AddToTable(drive.letter);
                 m_strUsbLetter = letter;
                 m_usbLetters.push_back(letter);
-            } else if (type == DriveType::Removable) {
-                AddToTable(drive.letter);
             }
             break;
         }

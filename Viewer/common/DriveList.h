@@ -20,9 +20,10 @@ public:
     void EnumerateUsbDrives();
 
     // The same over any drive table and mounts. Removable, network and
-    // optical drives enter the table; a fixed or removable drive whose mount
-    // sits on a USB bus enters it as a USB disk; other fixed drives and
-    // letters without a root stay out.
+    // optical drives enter the table; a fixed drive whose mount sits on a USB
+    // bus enters it as a USB disk (a removable stick is a removable drive,
+    // not a USB disk); other fixed drives and letters without a root stay
+    // out.
     void EnumerateUsbDrives(const qarn::platform::Volumes& volumes,
                             const std::vector<qarn::platform::MountEntry>& mounts);
 

@@ -9,13 +9,16 @@
 
 namespace {
 
-// Windows paths resolve through the drive table; a host path (starting with
-// '/') is taken as it is.
-std::string HostPathOf(const std::string& path)
+using qarn::platform::Access;
+
+// Windows paths resolve through the drive table for the use at hand (a file
+// of the program folder opened for writing is the writable layer's copy); a
+// host path (starting with '/') is taken as it is.
+std::string HostPathOf(const std::string& path, Access access)
 {
     if (!path.empty() && path[0] == '/')
         return path;
-    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path);
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path, access);
     return host ? host->string() : std::string();
 }
 
@@ -23,22 +26,22 @@ std::string HostPathOf(const std::string& path)
 
 int CRawFile::Open(const std::string& path)
 {
-    return OpenWith(path, O_RDONLY);
+    return OpenWith(path, false);
 }
 
 int CRawFile::OpenReadWrite(const std::string& path)
 {
-    return OpenWith(path, O_RDWR);
+    return OpenWith(path, true);
 }
 
-int CRawFile::OpenWith(const std::string& path, int flags)
+int CRawFile::OpenWith(const std::string& path, bool readWrite)
 {
     // A second open must not leak the first handle.
     Close();
-    const std::string host = HostPathOf(path);
+    const std::string host = HostPathOf(path, readWrite ? Access::Write : Access::Read);
     if (host.empty())
         return 0;
-    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
+    const int fd = ::open(host.c_str(), (readWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return 0;
     struct stat info{};

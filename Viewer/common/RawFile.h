@@ -19,7 +19,9 @@ public:
 
     // 1 when the existing file opened for reading, else 0 (stays closed).
     int Open(const std::string& path);
-    // 1 when the existing file opened for reading and writing, else 0.
+    // 1 when the existing file opened for reading and writing, else 0. A
+    // file of the program folder is opened in its writable layer (copied up
+    // first when it only ships), never in the read-only program folder.
     int OpenReadWrite(const std::string& path);
 
     // Bytes read at the current position (fewer at the end); 0 when closed
@@ -44,7 +46,7 @@ public:
     const std::string& GetPath() const { return m_path; }
 
 private:
-    int OpenWith(const std::string& path, int flags);
+    int OpenWith(const std::string& path, bool readWrite);
 
     int m_fd = -1;
     std::string m_path;

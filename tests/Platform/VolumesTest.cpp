@@ -276,6 +276,11 @@ protected:
         Link(sysfs, "8:17", usbDisk + "/sdb1");
         WriteFile(sysfs / usbDisk / "sdb1" / "partition", "1\n");
         WriteFile(sysfs / usbDisk / "removable", "0\n"); // a USB disk that says it is not removable
+        const std::string usbStick
+            = "devices/pci0000:00/0000:00:14.0/usb2/2-2/2-2:1.0/host7/target7:0:0/7:0:0:0/block/sde";
+        Link(sysfs, "8:65", usbStick + "/sde1");
+        WriteFile(sysfs / usbStick / "sde1" / "partition", "1\n");
+        WriteFile(sysfs / usbStick / "removable", "1\n");
         const std::string sata = "devices/pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sdc";
         Link(sysfs, "8:33", sata + "/sdc1");
         WriteFile(sysfs / sata / "sdc1" / "partition", "1\n");
@@ -300,6 +305,7 @@ protected:
             "35 22 8:17 /sub /home/user/bound rw shared:10 - vfat /dev/sdb1 rw\n"
             "36 22 8:48 / /media/card rw shared:15 - exfat /dev/sdd rw\n"
             "37 22 0:52 / /home/user/remote rw - fuse.sshfs user@host:/ rw\n"
+            "38 22 8:65 / /media/user/STICK rw,nosuid shared:16 - vfat /dev/sde1 rw\n"
             "garbage line\n");
     }
     fs::path sysfs, mountInfo;
@@ -308,11 +314,15 @@ protected:
 TEST_F(MountFixture, MountInfoIsReadAndClassified)
 {
     const auto mounts = ReadMountInfo(mountInfo, sysfs);
-    ASSERT_EQ(mounts.size(), 11u);
+    ASSERT_EQ(mounts.size(), 12u);
     EXPECT_EQ(mounts[3].mountPoint, "/media/user/USBSTICK");
     EXPECT_TRUE(mounts[3].usb);
     EXPECT_FALSE(mounts[3].removable);
-    EXPECT_EQ(mounts[3].Type(), DriveType::Removable);
+    EXPECT_EQ(mounts[3].Type(), DriveType::Fixed); // a USB disk is typed by its removable flag, as the system does
+    EXPECT_EQ(mounts[11].mountPoint, "/media/user/STICK");
+    EXPECT_TRUE(mounts[11].usb);
+    EXPECT_TRUE(mounts[11].removable);
+    EXPECT_EQ(mounts[11].Type(), DriveType::Removable);
     EXPECT_EQ(mounts[4].mountPoint, "/media/user/DVD DISC");
     EXPECT_TRUE(mounts[4].optical);
     EXPECT_EQ(mounts[4].Type(), DriveType::CdRom);
@@ -346,9 +356,10 @@ TEST_F(MountFixture, DiscoveredMountsTakeFreeLettersFromD)
         { 'E', share.string(), DriveType::Remote, "" },
         { 'F', "/media/card", DriveType::Removable, "" },
         { 'G', "/media/user/DVD DISC", DriveType::CdRom, "/dev/sr0" },
-        { 'H', "/media/user/USBSTICK", DriveType::Removable, "" },
-        { 'I', "/mnt/nfs", DriveType::Remote, "" },
-        { 'J', "/mnt/share", DriveType::Remote, "" },
+        { 'H', "/media/user/STICK", DriveType::Removable, "" },
+        { 'I', "/media/user/USBSTICK", DriveType::Fixed, "" }, // on USB: a letter, typed fixed
+        { 'J', "/mnt/nfs", DriveType::Remote, "" },
+        { 'K', "/mnt/share", DriveType::Remote, "" },
     };
     const auto drives = volumes.Drives();
     ASSERT_EQ(drives.size(), expected.size());

@@ -1,5 +1,6 @@
 // tracemon: prints the debug trace lines that the programs send.
 //   tracemon [--count N]    stop after N lines (default: until interrupted)
+//   tracemon --help
 #include "Platform/Text.h"
 #include "Viewer/common/DebugTrace.h"
 
@@ -8,12 +9,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 namespace {
+
+void PrintHelp()
+{
+    std::printf("usage: tracemon [--count N]\n"
+                "\n"
+                "Prints the debug trace that QarnViewer and the other Qarn programs send,\n"
+                "one line per message: \"[level] YYYY/MM/DD hh:mm:ss:mmmm - message\".\n"
+                "It listens on the per-user socket %s in the runtime folder\n"
+                "($XDG_RUNTIME_DIR, else /tmp/qarn-<uid>) and says where when it starts.\n"
+                "Only one monitor listens at a time: a second one is refused.\n"
+                "\n"
+                "  --count N   stop after N lines (N at least 1); default: until interrupted\n"
+                "  --help      show this text\n",
+                kTraceSocketName);
+}
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -38,17 +57,62 @@ void PrintBlock(const char* block, size_t size)
     std::fflush(stdout);
 }
 
-// No arguments (count -1: until interrupted), or "--count N" with N >= 1.
-bool ParseArguments(int argc, char** argv, long& count)
+enum class Command { Listen, Help, Wrong };
+
+// No arguments (count -1: until interrupted), "--count N" with N >= 1, or
+// "--help".
+Command ParseArguments(int argc, char** argv, long& count)
 {
     if (argc == 1)
-        return true;
+        return Command::Listen;
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+        return Command::Help;
     if (argc != 3 || std::strcmp(argv[1], "--count") != 0)
-        return false;
+        return Command::Wrong;
     char* end = nullptr;
     errno = 0;
     count = std::strtol(argv[2], &end, 10);
-    return end != argv[2] && *end == '\0' && errno == 0 && count >= 1;
+    return end != argv[2] && *end == '\0' && errno == 0 && count >= 1 ? Command::Listen : Command::Wrong;
+}
+
+// True when something is bound to the socket at `address` and takes
+// datagrams; a file that a killed monitor left behind refuses them.
+bool SomeoneListens(const sockaddr_un& address)
+{
+    const int probe = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const bool connected = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(probe);
+    return connected;
+}
+
+// The socket of the one monitor. Its lock file, held while the monitor runs,
+// keeps two monitors from starting at once; the probe also finds a listener
+// that does not take the lock. Returns the bound socket, or -1 after saying
+// why.
+int Listen(const std::string& path, const sockaddr_un& address)
+{
+    const std::string lockPath = path + ".lock";
+    const int lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) {
+        std::fprintf(stderr, "tracemon: cannot open %s: %s\n", lockPath.c_str(), std::strerror(errno));
+        return -1;
+    }
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0 || SomeoneListens(address)) {
+        std::fprintf(stderr, "tracemon: another monitor is already listening on %s; not taking it over\n",
+                     path.c_str());
+        return -1;
+    }
+    // The lock stays held (the descriptor stays open) until the process ends.
+    ::unlink(path.c_str()); // a socket left by a monitor that was killed
+    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        std::fprintf(stderr, "tracemon: cannot listen on %s: %s\n", path.c_str(), std::strerror(errno));
+        return -1;
+    }
+    std::fprintf(stderr, "tracemon: listening on %s\n", path.c_str());
+    return fd;
 }
 
 } // namespace
@@ -56,9 +120,15 @@ bool ParseArguments(int argc, char** argv, long& count)
 int main(int argc, char** argv)
 {
     long count = -1;
-    if (!ParseArguments(argc, argv, count)) {
-        std::fprintf(stderr, "usage: tracemon [--count N]   (N at least 1)\n");
+    switch (ParseArguments(argc, argv, count)) {
+    case Command::Help:
+        PrintHelp();
+        return 0;
+    case Command::Wrong:
+        std::fprintf(stderr, "usage: tracemon [--count N]   (N at least 1; --help tells more)\n");
         return 2;
+    case Command::Listen:
+        break;
     }
 
     const auto path = TraceSocketPath();
@@ -70,12 +140,9 @@ int main(int argc, char** argv)
     }
     std::memcpy(address.sun_path, path->c_str(), path->native().size() + 1);
 
-    const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    ::unlink(path->c_str()); // a socket left by a monitor that was killed
-    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        std::fprintf(stderr, "tracemon: cannot listen on %s: %s\n", path->c_str(), std::strerror(errno));
+    const int fd = Listen(path->native(), address);
+    if (fd < 0)
         return 1;
-    }
 
     struct sigaction stop{};
     stop.sa_handler = OnStop;

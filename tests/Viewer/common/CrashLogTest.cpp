@@ -1,5 +1,6 @@
 #include "Viewer/common/CrashLog.h"
 
+#include "Platform/ThreadStart.h"
 #include "Platform/Volumes.h"
 #include "TestEnvironment.h"
 
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -18,7 +20,7 @@ namespace {
 
 using qarn::platform::Volumes;
 
-enum class Crash { ProtectedWrite, Abort, FloatingPoint, DeepStack, StackOverflow };
+enum class Crash { ProtectedWrite, Abort, FloatingPoint, DeepStack, StackOverflow, WorkerStackOverflow };
 
 void WriteToProtectedPage()
 {
@@ -40,12 +42,17 @@ __attribute__((noinline)) int Recurse(int depth)
     return frame[0];
 }
 
-// Runs a child that installs the handler and then fails as asked; returns
-// the signal that ended it (0 when it did not die of one).
-int CrashChild(Crash how)
+// Runs a child that installs the handler (in the time zone `zone` when
+// given) and then fails as asked; returns the signal that ended it (0 when
+// it did not die of one).
+int CrashChild(Crash how, const char* zone = nullptr)
 {
     const pid_t child = fork();
     if (child == 0) {
+        if (zone != nullptr) {
+            setenv("TZ", zone, 1);
+            tzset();
+        }
         if (InstallCrashHandler() != 1)
             _exit(3);
         switch (how) {
@@ -54,6 +61,7 @@ int CrashChild(Crash how)
         case Crash::FloatingPoint: raise(SIGFPE); break;
         case Crash::DeepStack: g_depthLimit = 200; Recurse(0); break;
         case Crash::StackOverflow: Recurse(0); break;
+        case Crash::WorkerStackOverflow: qarn::platform::StartThread([] { Recurse(0); }).join(); break;
         }
         _exit(4);
     }
@@ -124,12 +132,50 @@ TEST_F(CrashLogTest, EachCrashAppendsOneWellFormedRecordAndStillDies)
 TEST_F(CrashLogTest, DeepAndOverflowedStacksGiveOneWholeRecord)
 {
     std::filesystem::create_directories(m_logFolder);
-    for (Crash how : {Crash::DeepStack, Crash::StackOverflow}) {
+    for (Crash how : {Crash::DeepStack, Crash::StackOverflow, Crash::WorkerStackOverflow}) {
         std::filesystem::remove(m_logFolder / "Crash.log");
-        EXPECT_EQ(CrashChild(how), SIGSEGV);
+        EXPECT_EQ(CrashChild(how), SIGSEGV) << static_cast<int>(how);
         const std::string log = Log();
-        EXPECT_EQ(RecordNames(log), "SIGSEGV");
+        EXPECT_EQ(RecordNames(log), "SIGSEGV") << static_cast<int>(how);
         EXPECT_GT(log.size(), 1024u);
+    }
+}
+
+// The record's "MM/DD/YYYY hh:mm:ss" in the time zone `zone` for a UTC time.
+std::string RecordTime(std::time_t utc, const char* zone)
+{
+    const std::string saved = std::getenv("TZ") != nullptr ? std::getenv("TZ") : "";
+    setenv("TZ", zone, 1);
+    tzset();
+    std::tm local{};
+    localtime_r(&utc, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%m/%d/%Y %H:%M:%S", &local);
+    setenv("TZ", saved.c_str(), 1);
+    tzset();
+    return text;
+}
+
+TEST_F(CrashLogTest, RecordTimeIsLocalTimeOfTheCrash)
+{
+    std::filesystem::create_directories(m_logFolder);
+    // Zones on either side of UTC, with and without daylight-saving time
+    // and with a part-hour offset; Lord Howe's summer is half an hour long.
+    for (const char* zone : {"UTC0", "NPT-5:45", "CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0",
+                             "EST5EDT,M3.2.0,M11.1.0"}) {
+        std::filesystem::remove(m_logFolder / "Crash.log");
+        const std::time_t before = std::time(nullptr);
+        EXPECT_EQ(CrashChild(Crash::ProtectedWrite, zone), SIGSEGV) << zone;
+        const std::time_t after = std::time(nullptr);
+
+        const std::string log = Log();
+        const std::string header = " \nQARNViewer Crash Output:";
+        ASSERT_EQ(log.compare(0, header.size(), header), 0) << log;
+        const std::string stamped = log.substr(header.size(), 19);
+        bool matched = false;
+        for (std::time_t t = before; t <= after && !matched; ++t)
+            matched = stamped == RecordTime(t, zone);
+        EXPECT_TRUE(matched) << zone << ": " << stamped << " vs " << RecordTime(before, zone);
     }
 }
 

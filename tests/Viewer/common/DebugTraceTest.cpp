@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <future>
@@ -149,37 +150,163 @@ std::string MonitorProgram()
     return (bin / "tracemon").string();
 }
 
+// The monitor program run with `arguments`, its output and its errors piped
+// back to the test.
+class MonitorRun {
+public:
+    explicit MonitorRun(const std::vector<std::string>& arguments)
+    {
+        int output[2];
+        int errors[2];
+        EXPECT_EQ(pipe(output), 0);
+        EXPECT_EQ(pipe(errors), 0);
+        const std::string program = MonitorProgram();
+        std::vector<std::string> words{"tracemon"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            dup2(output[1], STDOUT_FILENO);
+            dup2(errors[1], STDERR_FILENO);
+            close(output[0]);
+            close(errors[0]);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(output[1]);
+        close(errors[1]);
+        m_output = output[0];
+        m_errors = errors[0];
+    }
+    ~MonitorRun()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            Wait();
+        }
+        close(m_output);
+        close(m_errors);
+    }
+    MonitorRun(const MonitorRun&) = delete;
+    MonitorRun& operator=(const MonitorRun&) = delete;
+
+    // Reads its errors until it says that it listens, or until it ends.
+    std::string WaitUntilListening()
+    {
+        std::string said;
+        WithinWatchdog([&] {
+            while (said.find("listening on") == std::string::npos || said.back() != '\n') {
+                const std::string more = ReadSome(m_errors);
+                if (more.empty())
+                    break;
+                said += more;
+            }
+        });
+        return said;
+    }
+
+    // Its exit code once it has ended; -1 when a signal ended it.
+    int Wait()
+    {
+        int status = 0;
+        WithinWatchdog([&] { waitpid(m_pid, &status, 0); });
+        m_pid = 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Output() { return ReadAll(m_output); }
+    std::string Errors() { return ReadAll(m_errors); }
+
+private:
+    static std::string ReadSome(int fd)
+    {
+        char chunk[512];
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        return got > 0 ? std::string(chunk, static_cast<size_t>(got)) : std::string();
+    }
+    static std::string ReadAll(int fd)
+    {
+        std::string all;
+        WithinWatchdog([&] {
+            for (std::string more; !(more = ReadSome(fd)).empty();)
+                all += more;
+        });
+        return all;
+    }
+
+    pid_t m_pid = 0;
+    int m_output = -1;
+    int m_errors = -1;
+};
+
 TEST(DebugTrace, MonitorPrintsWhatArrives)
 {
-    const std::string monitor = MonitorProgram();
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        execl(monitor.c_str(), "tracemon", "--count", "2", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(output[1]);
-
-    // Keep tracing until the monitor is up and has taken two lines.
-    std::string printed;
-    WithinWatchdog([&] {
-        int status = 0;
-        for (int i = 0; waitpid(child, &status, WNOHANG) == 0; ++i) {
-            DebugTrace(7, "Frame %d\n", i);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        char chunk[512];
-        for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) > 0;)
-            printed.append(chunk, static_cast<size_t>(got));
-    });
-    close(output[0]);
+    MonitorRun monitor({"--count", "2"});
+    EXPECT_EQ(monitor.WaitUntilListening(), "tracemon: listening on " + TraceSocketPath()->string() + "\n");
+    DebugTrace(7, "Frame %d\n", 0);
+    DebugTrace(7, "Frame %d\n", 1);
+    EXPECT_EQ(monitor.Wait(), 0);
+    const std::string printed = monitor.Output();
     EXPECT_TRUE(std::regex_match(printed, std::regex(
         "(\\[7\\] \\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d:\\d{4} - Frame \\d+\n){2}"))) << printed;
     EXPECT_FALSE(std::filesystem::exists(*TraceSocketPath()));
+}
+
+// A second monitor must not take the socket over from a listener that is
+// still there, be it a monitor or anything else bound to it.
+TEST(DebugTrace, SecondListenerIsRefusedAndTheFirstKeepsItsLines)
+{
+    const std::string refusal = "tracemon: another monitor is already listening on " + TraceSocketPath()->string();
+    {
+        MonitorRun first({"--count", "1"});
+        ASSERT_NE(first.WaitUntilListening().find("listening on"), std::string::npos);
+        MonitorRun second({});
+        EXPECT_EQ(second.Wait(), 1);
+        EXPECT_NE(second.Errors().find(refusal), std::string::npos);
+        DebugTrace(3, "still heard\n");
+        EXPECT_EQ(first.Wait(), 0);
+        EXPECT_NE(first.Output().find(" - still heard\n"), std::string::npos);
+    }
+    {
+        TraceListener listener;
+        MonitorRun monitor({});
+        EXPECT_EQ(monitor.Wait(), 1);
+        EXPECT_NE(monitor.Errors().find(refusal), std::string::npos);
+        DebugTrace(3, "still heard\n");
+        EXPECT_NE(listener.Receive().find(" - still heard\n"), std::string::npos);
+    }
+}
+
+TEST(DebugTrace, MonitorTakesOverASocketLeftBehind)
+{
+    // A monitor that was killed leaves its socket file with nobody bound.
+    const int left = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, TraceSocketPath()->c_str());
+    ASSERT_EQ(::bind(left, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(left);
+    ASSERT_TRUE(std::filesystem::exists(*TraceSocketPath()));
+
+    MonitorRun monitor({"--count", "1"});
+    ASSERT_NE(monitor.WaitUntilListening().find("listening on"), std::string::npos);
+    DebugTrace(1, "after the old one\n");
+    EXPECT_EQ(monitor.Wait(), 0);
+    EXPECT_NE(monitor.Output().find(" - after the old one\n"), std::string::npos);
+}
+
+TEST(DebugTrace, MonitorHelpSaysWhatItDoes)
+{
+    MonitorRun monitor({"--help"});
+    EXPECT_EQ(monitor.Wait(), 0);
+    const std::string help = monitor.Output();
+    EXPECT_NE(help.find("usage: tracemon [--count N]"), std::string::npos) << help;
+    EXPECT_NE(help.find("debug trace"), std::string::npos) << help;
+    EXPECT_NE(help.find(kTraceSocketName), std::string::npos) << help;
+    EXPECT_TRUE(monitor.Errors().empty());
 }
 
 } // namespace

@@ -67,11 +67,38 @@ TEST_F(DriveListTest, CdUsbAndNetworkDrivesEnterTheTable)
 TEST_F(DriveListTest, TheLastUsbDiskIsTheUsbLetter)
 {
     CDriveList list;
-    list.EnumerateUsbDrives(Table({"C", "E,3", "F,2", "G,2"}), {UsbMount('E'), UsbMount('G')});
+    list.EnumerateUsbDrives(Table({"C", "E,3", "F,2", "G,3"}), {UsbMount('E'), UsbMount('G')});
     EXPECT_EQ(TableLetters(list), "EFG");
     EXPECT_EQ(list.m_strUsbLetter, "G");
     EXPECT_EQ(list.m_usbLetters, (std::vector<std::string>{"E", "G"}));
     EXPECT_TRUE(list.m_strCdLetter.empty());
+}
+
+// Only fixed drives are asked for their bus: a removable stick on USB enters
+// the table as a removable drive, not as a USB disk.
+TEST_F(DriveListTest, RemovableUsbStickIsNotAUsbDisk)
+{
+    CDriveList list;
+    list.EnumerateUsbDrives(Table({"C", "E,2", "F,3"}), {UsbMount('E'), UsbMount('F')});
+    EXPECT_EQ(TableLetters(list), "EF");
+    EXPECT_EQ(list.m_strUsbLetter, "F");
+    EXPECT_EQ(list.m_usbLetters, std::vector<std::string>{"F"});
+}
+
+// Drives typed from their mounts, as discovery types them: the USB disk that
+// says it is not removable is the USB disk, the stick is only in the table.
+TEST_F(DriveListTest, DiscoveredUsbDevicesAreTypedByTheirRemovableFlag)
+{
+    const MountEntry disk = UsbMount('E');
+    MountEntry stick = UsbMount('F');
+    stick.removable = true;
+    const auto typed = [](char letter, const MountEntry& mount) {
+        return std::string(1, letter) + "," + std::to_string(static_cast<int>(mount.Type()));
+    };
+    CDriveList list;
+    list.EnumerateUsbDrives(Table({"C", typed('E', disk), typed('F', stick)}), {disk, stick});
+    EXPECT_EQ(TableLetters(list), "EF");
+    EXPECT_EQ(list.m_usbLetters, std::vector<std::string>{"E"});
 }
 
 TEST_F(DriveListTest, DrivesWithoutARootAreLeftOut)

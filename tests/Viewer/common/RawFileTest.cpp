@@ -1,5 +1,6 @@
 #include "Viewer/common/RawFile.h"
 
+#include "Platform/Folders.h"
 #include "Platform/Volumes.h"
 #include "TestEnvironment.h"
 
@@ -129,6 +130,38 @@ TEST_F(RawFileTest, ReadWriteOpenChangesTheFileInPlace)
     EXPECT_EQ(file.Read(head, 5), 5);
     EXPECT_EQ(std::string(head, 5), "01ZZ4");
     EXPECT_EQ(file.Write("yy", 2), 0); // opened for reading only
+}
+
+// The program folder ships read-only; a file of it opened for writing is the
+// writable layer's copy, as written settings are.
+TEST_F(RawFileTest, ReadWriteOpenOfAShippedFileWritesTheWritableLayer)
+{
+    const std::filesystem::path shipped = qarn::test::MakeTempFolder("shipped");
+    ASSERT_TRUE(qarn::test::WriteFile(shipped / "Index.bin", "0123456789"));
+    const std::filesystem::path writable
+        = qarn::platform::Volumes::Instance().GetDrive('C')->root / "QarnTech" / "Bin";
+    std::filesystem::remove_all(writable);
+    qarn::platform::SetProgramFolder(shipped);
+
+    CRawFile file;
+    ASSERT_EQ(file.OpenReadWrite("C:\\QarnTech\\Bin\\index.bin"), 1);
+    char head[2];
+    EXPECT_EQ(file.Read(head, 2), 2); // the copy starts as the shipped file
+    EXPECT_EQ(std::string(head, 2), "01");
+    EXPECT_EQ(file.Write("ZZ", 2), 2);
+    file.Close();
+
+    EXPECT_EQ(qarn::test::ReadFile(shipped / "Index.bin"), "0123456789");
+    EXPECT_EQ(qarn::test::ReadFile(writable / "Index.bin"), "01ZZ456789");
+    ASSERT_EQ(file.Open("C:\\QarnTech\\Bin\\Index.bin"), 1); // reading finds the written copy
+    char all[10];
+    EXPECT_EQ(file.Read(all, 10), 10);
+    EXPECT_EQ(std::string(all, 10), "01ZZ456789");
+
+    // A file that exists in neither layer is not made.
+    EXPECT_EQ(file.OpenReadWrite("C:\\QarnTech\\Bin\\missing.bin"), 0);
+    EXPECT_FALSE(std::filesystem::exists(writable / "missing.bin"));
+    qarn::platform::SetProgramFolder({});
 }
 
 } // namespace
