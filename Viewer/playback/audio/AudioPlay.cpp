@@ -31,10 +31,9 @@ NorvatCodecGuid CodecGuid(const qsf::Guid& guid)
 
 } // namespace
 
-CAudioPlay::CAudioPlay(const void* ownerWindow, intptr_t siteValue, AudioClockLink clockLink,
+CAudioPlay::CAudioPlay(const void* ownerWindow, intptr_t /*siteValue*/, AudioClockLink clockLink,
                        qarn::platform::Clock& clock, ErrorBox errorBox)
     : m_ownerWindow(ownerWindow)
-    , m_siteValue(siteValue)
     , m_errorBox(std::move(errorBox))
     , m_output(clockLink, clock)
 {

@@ -31,6 +31,7 @@ public:
 
     static constexpr const char* kDecoderFailureText = "Audio Decoder initialization failure";
 
+    // The site value is the site's own; the player does not read it.
     CAudioPlay(const void* ownerWindow, intptr_t siteValue, AudioClockLink clockLink,
                qarn::platform::Clock& clock = qarn::platform::SystemClock(), ErrorBox errorBox = {});
     virtual ~CAudioPlay();
@@ -75,7 +76,6 @@ private:
     bool PassesPcmThrough() const;
 
     const void* m_ownerWindow;
-    const intptr_t m_siteValue; // kept for the site; not read here
     ErrorBox m_errorBox;
     CSoundOutput m_output;
 
