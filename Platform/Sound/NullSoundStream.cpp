@@ -54,7 +54,7 @@ void NullSoundStream::CatchLocked()
     m_playedSinceStart = due;
     // Only the last minute is kept; older sound is played into nothing.
     uint64_t skip = bytes > m_keepBytes ? (bytes - m_keepBytes) / format.blockAlign * format.blockAlign : 0;
-    uint8_t scratch[4096 - 4096 % 4];
+    uint8_t scratch[4096];
     const uint32_t step = sizeof(scratch) / format.blockAlign * format.blockAlign;
     for (uint64_t left = bytes; left > 0;) {
         const uint32_t piece = static_cast<uint32_t>(left < step ? left : step);
