@@ -16,7 +16,8 @@ set(QARN_TEST_ENVIRONMENT
   "QARN_BIN_DIR=${QARN_BIN_DIR}"
   "TZ=UTC"
   "LC_ALL=C.UTF-8"
-  "QT_QPA_PLATFORM=offscreen")
+  "QT_QPA_PLATFORM=offscreen"
+  "QARN_AUDIO=null")
 
 # qarn_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [LABELS ...]
 #               [FIXTURES_REQUIRED ...] [FIXTURES_SETUP ...])

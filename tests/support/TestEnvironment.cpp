@@ -23,6 +23,9 @@ void IsolateProcess(const char* programName)
     tzset();
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Sound goes to the null output, which keeps what it played; a test of
+    // the real device unsets this itself.
+    setenv("QARN_AUDIO", "null", 1);
     setenv("QARN_BIN_DIR", QARN_TEST_BIN_DIR, 1);
 
     std::filesystem::path base = QARN_TEST_ROOT_DIR;
