@@ -1,8 +1,7 @@
 #include "Viewer/display/DibImage.h"
 
-#include "Viewer/display/LittleEndianReader.h"
-
 #include "Platform/AtomicFile.h"
+#include "Platform/ByteReader.h"
 #include "Platform/Text.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -41,34 +41,31 @@ bool IsSupportedDepth(int bits, bool info)
     }
 }
 
-// Reads the information or core header; std::nullopt for any other header,
-// a compressed bitmap or sizes out of range.
-std::optional<DibLayout> ReadLayout(LittleEndianReader& reader, std::uint32_t headerSize)
+// Reads the information or core header after its size field; std::nullopt
+// for any other header, a compressed bitmap, sizes out of range or a header
+// cut short.
+std::optional<DibLayout> ReadLayout(qarn::ByteReader& reader, std::uint32_t headerSize)
 {
     DibLayout layout;
     std::uint32_t usedColours = 0;
     if (headerSize >= kInfoHeaderSize) {
-        const auto width = reader.I32();
-        const auto height = reader.I32();
-        const auto planes = reader.U16();
-        const auto bits = reader.U16();
-        const auto compression = reader.U32();
-        if (!width || !height || !planes || !bits || !compression || *compression != 0)
+        layout.width = reader.I32();
+        layout.height = reader.I32();
+        reader.Skip(2); // planes
+        layout.bitsPerPixel = reader.U16();
+        const std::uint32_t compression = reader.U32();
+        reader.Skip(12); // image size, resolution
+        usedColours = reader.U32();
+        layout.info = true;
+        if (!reader.Ok() || compression != 0)
             return std::nullopt;
-        reader.Skip(12);
-        const auto used = reader.U32();
-        if (!used)
-            return std::nullopt;
-        layout = {*width, *height, *bits, true, 0};
-        usedColours = *used;
     } else if (headerSize == kCoreHeaderSize) {
-        const auto width = reader.U16();
-        const auto height = reader.U16();
-        const auto planes = reader.U16();
-        const auto bits = reader.U16();
-        if (!width || !height || !planes || !bits)
+        layout.width = reader.U16();
+        layout.height = reader.U16();
+        reader.Skip(2); // planes
+        layout.bitsPerPixel = reader.U16();
+        if (!reader.Ok())
             return std::nullopt;
-        layout = {*width, *height, *bits, false, 0};
     } else {
         return std::nullopt;
     }
@@ -202,15 +199,16 @@ int CDibImage::LoadFromFileBytes(std::span<const std::uint8_t> file)
 
 int CDibImage::LoadFileBytes(std::span<const std::uint8_t> file)
 {
-    LittleEndianReader reader(file);
-    const auto type = reader.U16();
-    const auto size = reader.U32();
-    const auto reserved1 = reader.U16();
-    const auto reserved2 = reader.U16();
-    const auto bitsOffset = reader.U32();
-    if (!bitsOffset)
+    qarn::ByteReader reader(file);
+    BitmapFileHeader header;
+    header.type = reader.U16();
+    header.size = reader.U32();
+    header.reserved1 = reader.U16();
+    header.reserved2 = reader.U16();
+    header.bitsOffset = reader.U32();
+    if (!reader.Ok())
         return Fail(Failure::NoHeader);
-    m_fileHeader = {*type, *size, *reserved1, *reserved2, *bitsOffset};
+    m_fileHeader = header;
     if (m_fileHeader.type != kBitmapType)
         return Fail(Failure::NotBitmap);
     // The declared size must cover the file header and name no more bytes
@@ -240,31 +238,33 @@ int CDibImage::AcceptCopy(std::span<const std::uint8_t> bytes)
 
 bool CDibImage::AcceptData(std::vector<std::uint8_t> data)
 {
-    LittleEndianReader reader(data);
-    const auto headerSize = reader.U32();
-    if (!headerSize || *headerSize > data.size())
+    qarn::ByteReader reader(data);
+    const std::uint32_t headerSize = reader.U32();
+    if (!reader.Ok() || headerSize > data.size())
         return Fail(Failure::CannotRead);
-    const auto layout = ReadLayout(reader, *headerSize);
+    const auto layout = ReadLayout(reader, headerSize);
     if (!layout)
         return Fail(Failure::CannotRead);
 
     const std::size_t entrySize = layout->info ? 4 : 3;
-    const std::size_t bitsOffset = *headerSize + static_cast<std::size_t>(layout->colours) * entrySize;
+    const std::size_t bitsOffset = headerSize + static_cast<std::size_t>(layout->colours) * entrySize;
     const std::int64_t rows = layout->height < 0 ? -layout->height : layout->height;
     const std::int64_t rowBytes = (layout->width * layout->bitsPerPixel + 31) / 32 * 4;
     if (bitsOffset > data.size() || static_cast<std::int64_t>(data.size() - bitsOffset) < rows * rowBytes)
         return Fail(Failure::CannotRead);
 
     std::vector<DibPaletteEntry> palette;
-    LittleEndianReader table(std::span<const std::uint8_t>(data).subspan(*headerSize));
+    qarn::ByteReader table(std::span<const std::uint8_t>(data).subspan(headerSize));
     for (int i = 0; i < layout->colours; ++i) {
-        const auto entry = table.Bytes(entrySize);
-        palette.push_back({(*entry)[2], (*entry)[1], (*entry)[0]});
+        const std::span<const std::uint8_t> entry = table.Span(entrySize);
+        if (!table.Ok())
+            return Fail(Failure::CannotRead);
+        palette.push_back({entry[2], entry[1], entry[0]});
     }
 
     m_data = std::move(data);
     m_palette = std::move(palette);
-    m_headerSize = static_cast<int>(*headerSize);
+    m_headerSize = static_cast<int>(headerSize);
     m_width = static_cast<int>(layout->width);
     m_height = static_cast<int>(rows);
     m_topDown = layout->height < 0;
