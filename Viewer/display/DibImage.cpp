@@ -3,6 +3,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/ByteReader.h"
 #include "Platform/Text.h"
+#include "Platform/Volumes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -176,12 +177,13 @@ void CDibImage::Clear()
 int CDibImage::LoadFromFile(const std::string& path)
 {
     m_path = path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Fail(Failure::NoFile);
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
+    if (!host || !std::filesystem::is_regular_file(*host, ec))
+        return Fail(Failure::NoFile);
+    std::ifstream file(*host, std::ios::binary);
+    const auto size = std::filesystem::file_size(*host, ec);
+    if (!file || ec)
         return Fail(Failure::NoFile);
     if (size > kLargestFile)
         return Fail(Failure::NoMemory);
@@ -337,5 +339,6 @@ int CDibImage::SaveAs(const std::string& path) const
     put(0, 4);
     put(kFileHeaderSize + bitsOffset, 4);
     bytes.append(reinterpret_cast<const char*>(m_data.data()), m_data.size());
-    return qarn::platform::WriteFileAtomically(path, bytes) ? 1 : 0;
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path, qarn::platform::Access::Write);
+    return host && qarn::platform::WriteFileAtomically(*host, bytes) ? 1 : 0;
 }

@@ -37,6 +37,9 @@ public:
     // Loads a bitmap resource of the program (defined with the resources).
     explicit CDibImage(unsigned resourceId);
     // Loads a ".bmp" file; a failure is reported through the error reporter.
+    // Paths are Windows paths, resolved through the drive table like every
+    // other file ("C:\QarnTech\Bin\Logo\ChLogo.bmp" finds the logo beside the
+    // program).
     explicit CDibImage(const std::string& path);
     CDibImage(const CDibImage&) = delete;
     CDibImage& operator=(const CDibImage&) = delete;
@@ -50,7 +53,8 @@ public:
     // A resource starts with the information header; no file header.
     int LoadFromResource(std::span<const std::uint8_t> resource);
 
-    // Writes the picture as a ".bmp" file (atomically); BOOL result.
+    // Writes the picture as a ".bmp" file (atomically) at a Windows path;
+    // BOOL result.
     int SaveAs(const std::string& path) const;
 
     // Draws the picture stretched into (x, y, width, height); a width or
