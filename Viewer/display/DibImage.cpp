@@ -277,6 +277,13 @@ bool CDibImage::AcceptData(std::vector<std::uint8_t> data)
     return true;
 }
 
+BitmapInfo CDibImage::Info() const
+{
+    if (!IsLoaded())
+        return {0, 0, 0, {}};
+    return {m_width, m_topDown ? -m_height : m_height, m_bitsPerPixel, m_palette};
+}
+
 const std::uint8_t* CDibImage::GetBits() const
 {
     if (!IsLoaded())
