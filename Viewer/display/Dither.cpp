@@ -4,8 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <cstring>
+#include <new>
 #include <mutex>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -24,6 +23,9 @@ struct ChromaTables {
 };
 
 std::atomic<int> g_fastPath{-1};
+
+// Alignment of the output buffer.
+constexpr std::size_t kAlignment = 32;
 
 // Fixed-point coefficients in units of 1/65536 (full range).
 constexpr int kRedCr = 91881;    // 1.402
@@ -130,14 +132,15 @@ int CDither::Prepare(int width, int height, int type, int noFastPath)
     if (width <= 0 || height <= 0)
         return 0;
     const std::size_t bytes = static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height);
-    // 32 bytes of slack: room for the 16-byte alignment and for a packed
-    // store that reaches past the last pixel.
-    m_allocation = static_cast<std::uint8_t*>(std::malloc(bytes + 32));
-    if (!m_allocation)
+    // Zero-filled, with room to align the output to 32 bytes and 16 bytes
+    // more past the picture.
+    try {
+        m_storage.assign(bytes + kAlignment + 16, 0);
+    } catch (const std::bad_alloc&) {
         return 0;
-    const auto address = reinterpret_cast<std::uintptr_t>(m_allocation);
-    m_output = m_allocation + ((16 - address % 16) % 16);
-    std::memset(m_output, 0, bytes);
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(m_storage.data());
+    m_output = m_storage.data() + (kAlignment - address % kAlignment) % kAlignment;
     m_preparedBytes = bytes;
     m_notPrepared = 0;
     return 1;
@@ -145,8 +148,7 @@ int CDither::Prepare(int width, int height, int type, int noFastPath)
 
 void CDither::FreeBuffer()
 {
-    std::free(m_allocation);
-    m_allocation = nullptr;
+    m_storage = std::vector<std::uint8_t>();
     m_output = nullptr;
     m_preparedBytes = 0;
     m_notPrepared = 1;
