@@ -39,7 +39,10 @@ public:
     // The process-wide routine choice: 1 fast, 0 table, -1 not yet decided.
     static int FastPathFlag();
 
+    // The table routine (full range).
     static void ConvertPlain(int width, int height, const YuvPlanes& planes, std::uint8_t* out);
+    // The fast routine (video range) with the widest kernel this processor
+    // runs; every kernel gives the same bytes.
     static void ConvertMmx(int width, int height, int chromaStride, const YuvPlanes& planes, std::uint8_t* out);
 
 private:
