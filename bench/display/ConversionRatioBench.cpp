@@ -1,6 +1,7 @@
 // Converts the same D1 4:2:0 frames to 24-bit pixels with each of the
 // converter's routines, each kernel of the fast routine, and libswscale
-// (yuv420p to bgr24), then prints how each compares with libswscale: the
+// (yuv420p to bgr24; also kept from AVX, as the reference for the SSSE3
+// kernel), then prints how each compares with libswscale: the
 // median time of the repetitions over libswscale's median in the same run.
 // Without options it runs 9 repetitions in random order, so a change of
 // machine load falls on every candidate alike:
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/pixfmt.h>
 #include <libswscale/swscale.h>
 }
@@ -123,10 +125,14 @@ void FastAvx2(benchmark::State& state)
     FastKernel(state, qarn::display::FastKernel::Avx2);
 }
 
-void Swscale(benchmark::State& state)
+// libswscale with the instruction sets it may use; it picks its routines
+// when the context is made.
+void SwscaleWith(benchmark::State& state, int cpuFlags)
 {
+    av_force_cpu_flags(cpuFlags);
     SwsContext* context = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_BGR24,
                                          SWS_BILINEAR, nullptr, nullptr, nullptr);
+    av_force_cpu_flags(-1);
     if (!context) {
         state.SkipWithError("no swscale context");
         return;
@@ -147,12 +153,26 @@ void Swscale(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
+void Swscale(benchmark::State& state)
+{
+    SwscaleWith(state, -1);
+}
+
+// As on a processor without AVX2, the reference for the SSSE3 kernel.
+void SwscaleWithoutAvx2(benchmark::State& state)
+{
+    SwscaleWith(state, av_get_cpu_flags() & ~(AV_CPU_FLAG_AVX | AV_CPU_FLAG_AVX2 | AV_CPU_FLAG_FMA3 |
+                                              AV_CPU_FLAG_FMA4 | AV_CPU_FLAG_XOP | AV_CPU_FLAG_AVX512 |
+                                              AV_CPU_FLAG_AVX512ICL | AV_CPU_FLAG_SLOW_GATHER));
+}
+
 BENCHMARK(TableRoutine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FastRoutine)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FastPortable)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FastSsse3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FastAvx2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Swscale)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SwscaleWithoutAvx2)->Unit(benchmark::kMicrosecond);
 
 double Median(std::vector<double> values)
 {
@@ -175,16 +195,22 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        const auto reference = m_perFrame.find("Swscale");
-        if (reference == m_perFrame.end())
-            return;
-        const double swscale = Median(reference->second);
-        if (swscale <= 0)
-            return;
-        for (const auto& [name, times] : m_perFrame)
-            if (name != "Swscale")
-                std::printf("%s / libswscale: %.2f (median of %zu repetitions, time per D1 frame)\n", name.c_str(),
-                            Median(times) / swscale, times.size());
+        const struct {
+            const char* candidate;
+            const char* reference;
+        } ratios[] = {
+            {"TableRoutine", "Swscale"}, {"FastRoutine", "Swscale"},       {"FastPortable", "Swscale"},
+            {"FastSsse3", "Swscale"},    {"FastAvx2", "Swscale"},          {"FastSsse3", "SwscaleWithoutAvx2"},
+        };
+        for (const auto& ratio : ratios) {
+            const auto candidate = m_perFrame.find(ratio.candidate);
+            const auto reference = m_perFrame.find(ratio.reference);
+            if (candidate == m_perFrame.end() || reference == m_perFrame.end() || Median(reference->second) <= 0)
+                continue;
+            std::printf("%s / %s: %.2f (median of %zu repetitions, time per D1 frame)\n", ratio.candidate,
+                        ratio.reference, Median(candidate->second) / Median(reference->second),
+                        candidate->second.size());
+        }
     }
 
 private:
