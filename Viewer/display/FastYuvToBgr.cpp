@@ -16,6 +16,7 @@ int MulHigh(int a, int b)
     return (a * b) >> 16;
 }
 
+// a + b with 16-bit signed saturation, then to a byte with unsigned saturation.
 std::uint8_t SaturatedByte(int a, int b)
 {
     return static_cast<std::uint8_t>(std::clamp(std::clamp(a + b, -32768, 32767), 0, 255));

@@ -86,7 +86,7 @@ std::array<int, 3> FastReference(int y, int u, int v)
 
 TEST(DitherRoutines, FastRoutineMatchesItsFixedPointStepsOnEveryPixel)
 {
-    for (int width : {64, 24, 20}) { // packed steps of sixteen and eight, then single pairs
+    for (int width : {64, 24, 20}) { // packed steps of 32 and 16 pixels, then single pairs
         Picture picture(width, 6);
         std::mt19937 random(width);
         for (auto* plane : {&picture.y, &picture.cb, &picture.cr})
