@@ -1,9 +1,9 @@
 #include "Viewer/display/DibImage.h"
 
-#include "Viewer/display/LittleEndianReader.h"
-
 #include "Platform/AtomicFile.h"
+#include "Platform/ByteReader.h"
 #include "Platform/Text.h"
+#include "Platform/Volumes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -41,34 +42,31 @@ bool IsSupportedDepth(int bits, bool info)
     }
 }
 
-// Reads the information or core header; std::nullopt for any other header,
-// a compressed bitmap or sizes out of range.
-std::optional<DibLayout> ReadLayout(LittleEndianReader& reader, std::uint32_t headerSize)
+// Reads the information or core header after its size field; std::nullopt
+// for any other header, a compressed bitmap, sizes out of range or a header
+// cut short.
+std::optional<DibLayout> ReadLayout(qarn::ByteReader& reader, std::uint32_t headerSize)
 {
     DibLayout layout;
     std::uint32_t usedColours = 0;
     if (headerSize >= kInfoHeaderSize) {
-        const auto width = reader.I32();
-        const auto height = reader.I32();
-        const auto planes = reader.U16();
-        const auto bits = reader.U16();
-        const auto compression = reader.U32();
-        if (!width || !height || !planes || !bits || !compression || *compression != 0)
+        layout.width = reader.I32();
+        layout.height = reader.I32();
+        reader.Skip(2); // planes
+        layout.bitsPerPixel = reader.U16();
+        const std::uint32_t compression = reader.U32();
+        reader.Skip(12); // image size, resolution
+        usedColours = reader.U32();
+        layout.info = true;
+        if (!reader.Ok() || compression != 0)
             return std::nullopt;
-        reader.Skip(12);
-        const auto used = reader.U32();
-        if (!used)
-            return std::nullopt;
-        layout = {*width, *height, *bits, true, 0};
-        usedColours = *used;
     } else if (headerSize == kCoreHeaderSize) {
-        const auto width = reader.U16();
-        const auto height = reader.U16();
-        const auto planes = reader.U16();
-        const auto bits = reader.U16();
-        if (!width || !height || !planes || !bits)
+        layout.width = reader.U16();
+        layout.height = reader.U16();
+        reader.Skip(2); // planes
+        layout.bitsPerPixel = reader.U16();
+        if (!reader.Ok())
             return std::nullopt;
-        layout = {*width, *height, *bits, false, 0};
     } else {
         return std::nullopt;
     }
@@ -179,12 +177,13 @@ void CDibImage::Clear()
 int CDibImage::LoadFromFile(const std::string& path)
 {
     m_path = path;
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return Fail(Failure::NoFile);
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path);
     std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
+    if (!host || !std::filesystem::is_regular_file(*host, ec))
+        return Fail(Failure::NoFile);
+    std::ifstream file(*host, std::ios::binary);
+    const auto size = std::filesystem::file_size(*host, ec);
+    if (!file || ec)
         return Fail(Failure::NoFile);
     if (size > kLargestFile)
         return Fail(Failure::NoMemory);
@@ -202,15 +201,16 @@ int CDibImage::LoadFromFileBytes(std::span<const std::uint8_t> file)
 
 int CDibImage::LoadFileBytes(std::span<const std::uint8_t> file)
 {
-    LittleEndianReader reader(file);
-    const auto type = reader.U16();
-    const auto size = reader.U32();
-    const auto reserved1 = reader.U16();
-    const auto reserved2 = reader.U16();
-    const auto bitsOffset = reader.U32();
-    if (!bitsOffset)
+    qarn::ByteReader reader(file);
+    BitmapFileHeader header;
+    header.type = reader.U16();
+    header.size = reader.U32();
+    header.reserved1 = reader.U16();
+    header.reserved2 = reader.U16();
+    header.bitsOffset = reader.U32();
+    if (!reader.Ok())
         return Fail(Failure::NoHeader);
-    m_fileHeader = {*type, *size, *reserved1, *reserved2, *bitsOffset};
+    m_fileHeader = header;
     if (m_fileHeader.type != kBitmapType)
         return Fail(Failure::NotBitmap);
     // The declared size must cover the file header and name no more bytes
@@ -240,31 +240,33 @@ int CDibImage::AcceptCopy(std::span<const std::uint8_t> bytes)
 
 bool CDibImage::AcceptData(std::vector<std::uint8_t> data)
 {
-    LittleEndianReader reader(data);
-    const auto headerSize = reader.U32();
-    if (!headerSize || *headerSize > data.size())
+    qarn::ByteReader reader(data);
+    const std::uint32_t headerSize = reader.U32();
+    if (!reader.Ok() || headerSize > data.size())
         return Fail(Failure::CannotRead);
-    const auto layout = ReadLayout(reader, *headerSize);
+    const auto layout = ReadLayout(reader, headerSize);
     if (!layout)
         return Fail(Failure::CannotRead);
 
     const std::size_t entrySize = layout->info ? 4 : 3;
-    const std::size_t bitsOffset = *headerSize + static_cast<std::size_t>(layout->colours) * entrySize;
+    const std::size_t bitsOffset = headerSize + static_cast<std::size_t>(layout->colours) * entrySize;
     const std::int64_t rows = layout->height < 0 ? -layout->height : layout->height;
     const std::int64_t rowBytes = (layout->width * layout->bitsPerPixel + 31) / 32 * 4;
     if (bitsOffset > data.size() || static_cast<std::int64_t>(data.size() - bitsOffset) < rows * rowBytes)
         return Fail(Failure::CannotRead);
 
     std::vector<DibPaletteEntry> palette;
-    LittleEndianReader table(std::span<const std::uint8_t>(data).subspan(*headerSize));
+    qarn::ByteReader table(std::span<const std::uint8_t>(data).subspan(headerSize));
     for (int i = 0; i < layout->colours; ++i) {
-        const auto entry = table.Bytes(entrySize);
-        palette.push_back({(*entry)[2], (*entry)[1], (*entry)[0]});
+        const std::span<const std::uint8_t> entry = table.Span(entrySize);
+        if (!table.Ok())
+            return Fail(Failure::CannotRead);
+        palette.push_back({entry[2], entry[1], entry[0]});
     }
 
     m_data = std::move(data);
     m_palette = std::move(palette);
-    m_headerSize = static_cast<int>(*headerSize);
+    m_headerSize = static_cast<int>(headerSize);
     m_width = static_cast<int>(layout->width);
     m_height = static_cast<int>(rows);
     m_topDown = layout->height < 0;
@@ -273,6 +275,13 @@ bool CDibImage::AcceptData(std::vector<std::uint8_t> data)
     m_isInfoHeader = layout->info ? 1 : 0;
     m_message.clear();
     return true;
+}
+
+BitmapInfo CDibImage::Info() const
+{
+    if (!IsLoaded())
+        return {0, 0, 0, {}};
+    return {m_width, m_topDown ? -m_height : m_height, m_bitsPerPixel, m_palette};
 }
 
 const std::uint8_t* CDibImage::GetBits() const
@@ -337,5 +346,6 @@ int CDibImage::SaveAs(const std::string& path) const
     put(0, 4);
     put(kFileHeaderSize + bitsOffset, 4);
     bytes.append(reinterpret_cast<const char*>(m_data.data()), m_data.size());
-    return qarn::platform::WriteFileAtomically(path, bytes) ? 1 : 0;
+    const auto host = qarn::platform::Volumes::Instance().ResolvePath(path, qarn::platform::Access::Write);
+    return host && qarn::platform::WriteFileAtomically(*host, bytes) ? 1 : 0;
 }

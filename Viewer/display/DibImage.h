@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Viewer/display/BitmapInfo.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,13 +15,6 @@ struct BitmapFileHeader {
     std::uint16_t reserved1 = 0;
     std::uint16_t reserved2 = 0;
     std::uint32_t bitsOffset = 0;
-};
-
-struct DibPaletteEntry {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    bool operator==(const DibPaletteEntry&) const = default;
 };
 
 // One device-independent bitmap loaded from a bitmap resource of the program
@@ -37,6 +32,9 @@ public:
     // Loads a bitmap resource of the program (defined with the resources).
     explicit CDibImage(unsigned resourceId);
     // Loads a ".bmp" file; a failure is reported through the error reporter.
+    // Paths are Windows paths, resolved through the drive table like every
+    // other file ("C:\QarnTech\Bin\Logo\ChLogo.bmp" finds the logo beside the
+    // program).
     explicit CDibImage(const std::string& path);
     CDibImage(const CDibImage&) = delete;
     CDibImage& operator=(const CDibImage&) = delete;
@@ -50,7 +48,8 @@ public:
     // A resource starts with the information header; no file header.
     int LoadFromResource(std::span<const std::uint8_t> resource);
 
-    // Writes the picture as a ".bmp" file (atomically); BOOL result.
+    // Writes the picture as a ".bmp" file (atomically) at a Windows path;
+    // BOOL result.
     int SaveAs(const std::string& path) const;
 
     // Draws the picture stretched into (x, y, width, height); a width or
@@ -70,6 +69,9 @@ public:
     // The loaded data: header, colour table, pixels.
     std::span<const std::uint8_t> Data() const { return m_data; }
 
+    // The picture as a drawer sees it (valid while the image lives and keeps
+    // its picture); all zero when nothing is loaded.
+    BitmapInfo Info() const;
     // The first pixel byte: after the header and the colour table.
     const std::uint8_t* GetBits() const;
     // Bytes of one stored row (rounded up to whole 32-bit words).

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // Turns one planar 4:2:0 picture (planes luma, Cb, Cr) into 24-bit blue-green-red pixels stored
 // bottom row first, ready to be drawn as a bottom-up bitmap. Two routines
@@ -29,7 +30,7 @@ public:
     void FreeBuffer();
     int NeedsPrepare() const { return m_notPrepared; }
     int Type() const { return m_type; }
-    // The output buffer (16-byte aligned), null while unprepared.
+    // The output buffer (32-byte aligned), null while unprepared.
     const std::uint8_t* Bits() const { return m_output; }
 
     // Whether the processor offers the packed-integer instructions of the
@@ -38,12 +39,15 @@ public:
     // The process-wide routine choice: 1 fast, 0 table, -1 not yet decided.
     static int FastPathFlag();
 
+    // The table routine (full range).
     static void ConvertPlain(int width, int height, const YuvPlanes& planes, std::uint8_t* out);
+    // The fast routine (video range) with the widest kernel this processor
+    // runs; every kernel gives the same bytes.
     static void ConvertMmx(int width, int height, int chromaStride, const YuvPlanes& planes, std::uint8_t* out);
 
 private:
     int m_type = 1;
-    std::uint8_t* m_allocation = nullptr;
+    std::vector<std::uint8_t> m_storage; // the output buffer with room to align it
     std::uint8_t* m_output = nullptr;
     int m_notPrepared = 1;
     std::size_t m_preparedBytes = 0;

@@ -3,7 +3,6 @@
 #include "Viewer/display/AdjustTables.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <numeric>
@@ -112,24 +111,20 @@ void MakeGrey(const IplLibrary& library, IplImage* picture, int width, int heigh
     library.grayToColor(grey.get(), picture, 1.0f, 1.0f, 1.0f);
 }
 
+std::size_t PictureBytes(int width, int height)
+{
+    return static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height);
+}
+
 } // namespace
 
-void ProcessImage(std::uint8_t** picture, std::uint8_t** keep, int width, int height,
-                  const ImageAdjustParams& settings, const IplLibrary& library)
+void ProcessImage(std::uint8_t* picture, int width, int height, const ImageAdjustParams& settings,
+                  const IplLibrary& library)
 {
-    if (!library.IsLoaded() || !picture || !*picture || width <= 0 || height <= 0)
+    if (!library.IsLoaded() || !picture || width <= 0 || height <= 0)
         return;
-    const std::size_t bytes = static_cast<std::size_t>(width) * 3 * static_cast<std::size_t>(height);
-    if (keep) {
-        auto* copy = static_cast<std::uint8_t*>(std::malloc(bytes));
-        if (!copy)
-            return;
-        std::memcpy(copy, *picture, bytes);
-        *keep = *picture;
-        *picture = copy;
-    }
-
-    LibraryImage current(library, 3, width, height, *picture);
+    const std::size_t bytes = PictureBytes(width, height);
+    LibraryImage current(library, 3, width, height, picture);
     if (!current.IsUsable())
         return;
     if (settings.grey)
@@ -184,18 +179,23 @@ void ProcessImage(std::uint8_t** picture, std::uint8_t** keep, int width, int he
         });
     }
 
-    if (changed && from->imageData != *picture)
-        std::memcpy(*picture, from->imageData, bytes);
+    if (changed && from->imageData != picture)
+        std::memcpy(picture, from->imageData, bytes);
 }
 
-void ProcessImage(std::uint8_t** picture, std::uint8_t** keep, int width, int height, int grey, int equalize,
-                  int smooth, int sharpen, int fixedFilter, int blur, int brightness, int contrast)
+std::vector<std::uint8_t> ProcessImageCopy(const std::uint8_t* picture, int width, int height,
+                                           const ImageAdjustParams& settings, const IplLibrary& library)
+{
+    if (!library.IsLoaded() || !picture || width <= 0 || height <= 0)
+        return {};
+    std::vector<std::uint8_t> copy(picture, picture + PictureBytes(width, height));
+    ProcessImage(copy.data(), width, height, settings, library);
+    return copy;
+}
+
+void ProcessImage(std::uint8_t* picture, int width, int height, int grey, int equalize, int smooth, int sharpen,
+                  int fixedFilter, int blur, int brightness, int contrast)
 {
     const ImageAdjustParams settings{brightness, contrast, blur, smooth, sharpen, grey, equalize, fixedFilter};
-    ProcessImage(picture, keep, width, height, settings);
-}
-
-void ReleaseAdjustedPicture(std::uint8_t* picture)
-{
-    std::free(picture);
+    ProcessImage(picture, width, height, settings);
 }

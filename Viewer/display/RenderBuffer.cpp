@@ -2,6 +2,7 @@
 
 #include "Viewer/display/DisplayTrace.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -27,34 +28,28 @@ void RenderBuffer::Append(const std::uint8_t* data, std::uint32_t length, std::u
     chunk->length = length;
     chunk->value = value;
     std::lock_guard lock(m_lock);
-    if (m_list.AddTail(chunk.get()))
-        chunk.release();
+    m_list.push_back(std::move(chunk));
 }
 
-CNodeList::Position RenderBuffer::PositionOf(long index) const
+FrameBuffer* RenderBuffer::ChunkAt(long index) const
 {
-    if (index < 1 || index > m_list.GetCount())
+    if (index < 1 || static_cast<unsigned long>(index) > m_list.size())
         return nullptr;
-    CNodeList::Position position = m_list.GetHeadPosition();
-    for (long i = 1; i < index; ++i)
-        position = position->next;
-    return position;
+    return m_list[static_cast<std::size_t>(index - 1)].get();
 }
 
 FrameBuffer* RenderBuffer::PeekChunk(long index)
 {
-    const CNodeList::Position position = PositionOf(index);
-    if (!position) {
-        DisplayTrace("the list count is:%ld & requested count is:%ld", static_cast<long>(m_list.GetCount()), index);
-        return nullptr;
-    }
-    return static_cast<FrameBuffer*>(m_list.GetAt(position));
+    FrameBuffer* chunk = ChunkAt(index);
+    if (!chunk)
+        DisplayTrace("the list count is:%ld & requested count is:%ld", static_cast<long>(m_list.size()), index);
+    return chunk;
 }
 
 std::uint32_t RenderBuffer::PeekHead(const std::uint8_t** data, std::uint32_t* value)
 {
     std::lock_guard lock(m_lock);
-    const auto* chunk = static_cast<const FrameBuffer*>(m_list.GetAt(m_list.GetHeadPosition()));
+    const FrameBuffer* chunk = ChunkAt(1);
     *data = chunk ? chunk->data.get() : nullptr;
     if (chunk)
         *value = chunk->value;
@@ -76,9 +71,7 @@ std::uint32_t RenderBuffer::ReadFrom(long index, const std::uint8_t** piece, std
 {
     std::lock_guard lock(m_lock);
     if (m_remaining == 0) {
-        const FrameBuffer* chunk = index == kHead
-                                       ? static_cast<const FrameBuffer*>(m_list.GetAt(m_list.GetHeadPosition()))
-                                       : PeekChunk(index);
+        const FrameBuffer* chunk = index == kHead ? ChunkAt(1) : PeekChunk(index);
         if (!chunk)
             return 0;
         m_reading = chunk;
@@ -114,38 +107,38 @@ std::uint32_t RenderBuffer::ReadAt(const std::uint8_t** piece, std::uint32_t max
     return ReadFrom(index, piece, maxBytes, value, isLast);
 }
 
-void RenderBuffer::Delete(FrameBuffer* chunk)
+void RenderBuffer::Remove(std::deque<std::unique_ptr<FrameBuffer>>::iterator chunk)
 {
     // A chunk dropped while it is being read takes the read position with it.
-    if (chunk == m_reading) {
+    if (chunk->get() == m_reading) {
         m_reading = nullptr;
         m_readPointer = nullptr;
         m_remaining = 0;
     }
-    delete chunk;
+    m_list.erase(chunk);
 }
 
 int RenderBuffer::DropHead()
 {
     std::lock_guard lock(m_lock);
-    if (m_list.GetCount() == 0)
+    if (m_list.empty())
         return 0;
-    Delete(static_cast<FrameBuffer*>(m_list.RemoveHead()));
+    Remove(m_list.begin());
     return 1;
 }
 
 void RenderBuffer::DropAt(long index)
 {
     std::lock_guard lock(m_lock);
-    if (const CNodeList::Position position = PositionOf(index))
-        Delete(static_cast<FrameBuffer*>(m_list.RemoveAt(position)));
+    if (ChunkAt(index))
+        Remove(m_list.begin() + (index - 1));
 }
 
 void RenderBuffer::Clear()
 {
     std::lock_guard lock(m_lock);
-    while (m_list.GetCount() > 0)
-        Delete(static_cast<FrameBuffer*>(m_list.RemoveHead()));
+    m_list.clear();
+    m_reading = nullptr;
     m_remaining = 0;
     m_readPointer = nullptr;
     m_value = 0;
@@ -154,5 +147,5 @@ void RenderBuffer::Clear()
 int RenderBuffer::GetCount()
 {
     std::lock_guard lock(m_lock);
-    return m_list.GetCount();
+    return static_cast<int>(m_list.size());
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Viewer/playback/NodeList.h"
-
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -47,17 +46,20 @@ public:
     int GetCount();
 
 private:
-    CNodeList::Position PositionOf(long index) const;
+    // The chunk at position index (from 1), or null.
+    FrameBuffer* ChunkAt(long index) const;
+    // The same, written to the debug trace when there is none.
     FrameBuffer* PeekChunk(long index);
     // index 0: the head chunk.
     std::uint32_t ReadFrom(long index, const std::uint8_t** piece, std::uint32_t maxBytes, std::uint32_t* value,
                            int* isLast);
-    void Delete(FrameBuffer* chunk);
+    // Removes the chunk at the list position; the read position goes with it.
+    void Remove(std::deque<std::unique_ptr<FrameBuffer>>::iterator chunk);
 
     std::uint32_t m_remaining = 0;
     const std::uint8_t* m_readPointer = nullptr;
     const FrameBuffer* m_reading = nullptr;
-    CNodeList m_list{32};
+    std::deque<std::unique_ptr<FrameBuffer>> m_list;
     std::recursive_mutex m_lock;
     std::uint32_t m_value = 0;
 };

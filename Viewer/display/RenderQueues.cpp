@@ -1,15 +1,16 @@
 #include "Viewer/display/RenderQueues.h"
 
+#include "Platform/ThreadStart.h"
+
 #include <chrono>
 
 namespace {
 
-using std::chrono::milliseconds;
-
-constexpr auto kProducerPause = milliseconds(30);
-constexpr auto kIdlePause = milliseconds(40);
-constexpr auto kStopGrace = milliseconds(25);
+// How often a wait looks again at the owner's flags, which change without
+// telling the queues unless the owner calls OwnerChanged.
+constexpr auto kOwnerRecheck = std::chrono::milliseconds(30);
 constexpr int kMostQueued = 4;
+constexpr int kSlots = 4;
 
 } // namespace
 
@@ -23,140 +24,161 @@ void RenderQueues::Start(RenderQueueOwner* owner, RenderQueueCallback callback)
     if (!owner || !callback)
         return;
     if (m_worker.joinable()) {
-        m_stop = 1;
+        Stop();
         m_worker.join();
     }
-    m_writeSet = 0;
-    m_stop = 0;
-    m_resetting = 0;
-    m_writeIndex = 0;
-    m_owner = owner;
-    m_callback = callback;
-    m_worker = std::thread([this] { WorkerLoop(); });
+    {
+        std::lock_guard lock(m_lock);
+        m_writeSet = 0;
+        m_stop = false;
+        m_writeIndex = 0;
+        m_owner = owner;
+        m_callback = callback;
+    }
+    m_worker = qarn::platform::StartThread([this] { Run(); });
 }
 
-bool RenderQueues::ShouldGiveUp() const
+bool RenderQueues::GivesUpLocked(unsigned resetsAtStart) const
 {
-    return m_stop || m_resetting || !m_owner || !m_owner->IsPlayingBackward();
+    return m_stop || m_resets != resetsAtStart || !m_owner || !m_owner->IsPlayingBackward();
 }
 
 template <typename Busy>
-bool RenderQueues::WaitWhile(Busy busy) const
+bool RenderQueues::WaitWhileLocked(std::unique_lock<std::mutex>& lock, unsigned resetsAtStart, Busy busy)
 {
     while (busy()) {
-        if (ShouldGiveUp())
+        if (GivesUpLocked(resetsAtStart))
             return false;
-        std::this_thread::sleep_for(kProducerPause);
+        m_changed.wait_for(lock, kOwnerRecheck);
     }
     return true;
 }
 
-void RenderQueues::Exchange()
+void RenderQueues::ExchangeLocked()
 {
-    std::lock_guard lock(m_lock);
-    const int newWriteSet = 1 - m_writeSet;
-    m_writeSet = newWriteSet;
-    m_count[newWriteSet] = 0;
+    m_writeSet = 1 - m_writeSet;
+    m_count[m_writeSet] = 0;
     m_writeIndex = 0;
+    m_changed.notify_all();
 }
 
 void RenderQueues::Push(const YuvPlanes& planes, int width, int height, int value, int store, int publishNow)
 {
-    const bool storing = !m_stop && store && !m_resetting && m_owner && m_owner->IsPlayingBackward();
+    std::unique_lock lock(m_lock);
+    const unsigned resets = m_resets;
+    const auto readSetBusy = [this] { return m_count[1 - m_writeSet] != 0; };
+    const bool storing = !m_stop && store && m_owner && m_owner->IsPlayingBackward();
     if (!storing) {
-        if (WaitWhile([this] { return ReadCount() != 0; }))
-            Exchange();
+        if (WaitWhileLocked(lock, resets, readSetBusy))
+            ExchangeLocked();
         return;
     }
-    if (!WaitWhile([this] { return m_count[0] + m_count[1] > kMostQueued; }))
+    if (!WaitWhileLocked(lock, resets, [this] { return m_count[0] + m_count[1] > kMostQueued; }))
         return;
-    if (WriteCount() >= 4 || m_writeIndex >= 4 || publishNow) {
-        if (!WaitWhile([this] { return ReadCount() != 0; }))
+    if (m_count[m_writeSet] >= kSlots || m_writeIndex >= kSlots || publishNow) {
+        if (!WaitWhileLocked(lock, resets, readSetBusy))
             return;
-        Exchange();
+        ExchangeLocked();
     }
-    std::lock_guard lock(m_lock);
-    if (m_stop || m_resetting)
+    if (GivesUpLocked(resets)) // stopped or reset while the last wait ended
         return;
-    const int set = m_writeSet;
-    m_sets[set][m_writeIndex].Fill(planes, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
-                                   value);
+    m_sets[m_writeSet][m_writeIndex].Fill(planes, static_cast<std::uint16_t>(width),
+                                          static_cast<std::uint16_t>(height), value);
     ++m_writeIndex;
-    ++m_count[set];
+    ++m_count[m_writeSet];
 }
 
 void RenderQueues::Swap()
 {
-    if (ReadCount() == 0 && WriteCount() != 0)
-        Exchange();
+    std::lock_guard lock(m_lock);
+    if (m_count[1 - m_writeSet] == 0 && m_count[m_writeSet] != 0)
+        ExchangeLocked();
 }
 
 int RenderQueues::IsEmpty() const
 {
+    std::lock_guard lock(m_lock);
     return m_count[0] + m_count[1] < 1 ? 1 : 0;
+}
+
+int RenderQueues::WriteCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_count[m_writeSet];
+}
+
+int RenderQueues::ReadCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_count[1 - m_writeSet];
 }
 
 void RenderQueues::Reset()
 {
-    m_resetting = 1;
-    {
-        std::lock_guard lock(m_lock);
-        for (SlotSet& set : m_sets)
-            for (PictureSlot& slot : set)
-                slot.Clear();
-        m_count[0] = 0;
-        m_count[1] = 0;
-    }
-    m_resetting = 0;
+    std::lock_guard lock(m_lock);
+    for (SlotSet& set : m_sets)
+        for (PictureSlot& slot : set)
+            slot.Clear();
+    m_count = {};
+    ++m_resets;
+    m_changed.notify_all();
 }
 
 void RenderQueues::Stop()
 {
-    m_stop = 1;
-    std::this_thread::sleep_for(kStopGrace);
+    {
+        std::lock_guard lock(m_lock);
+        m_stop = true;
+    }
     Reset();
 }
 
 void RenderQueues::StopAndWait()
 {
-    m_stop = 1;
-    Reset();
-    if (m_worker.joinable())
+    Stop();
+    if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
         m_worker.join();
 }
 
-void RenderQueues::WorkerLoop()
+void RenderQueues::OwnerChanged()
 {
-    while (!m_stop)
-        WorkerStep();
+    std::lock_guard lock(m_lock);
+    m_changed.notify_all();
 }
 
-void RenderQueues::WorkerStep()
+bool RenderQueues::TakeLocked()
 {
-    if (m_stop || m_resetting)
-        return;
-    bool took = false;
-    {
-        // One look at the read set under the record lock, so the sets cannot
-        // change roles, nor a reset empty them, between finding the highest
-        // full slot and taking its picture.
-        std::lock_guard lock(m_lock);
-        const int readSet = 1 - m_writeSet;
-        const bool mayTake = !m_stop && !m_resetting && !m_owner->IsDrawingSuspended();
-        for (int i = 3; i >= 0 && mayTake && !took; --i) {
-            PictureSlot& slot = m_sets[readSet][i];
-            if (slot.Take(m_current)) {
-                slot.Clear();
-                --m_count[readSet];
-                took = true;
-            }
+    if (m_owner->IsDrawingSuspended())
+        return false;
+    const int readSet = 1 - m_writeSet;
+    for (int i = kSlots - 1; i >= 0; --i) {
+        PictureSlot& slot = m_sets[readSet][i];
+        if (slot.Take(m_current)) {
+            slot.Clear();
+            --m_count[readSet];
+            m_changed.notify_all();
+            return true;
         }
     }
-    if (!took) {
-        std::this_thread::sleep_for(kIdlePause);
-        return;
-    }
-    if (!m_current.IsEmpty() && (!m_stop || m_resetting)) {
+    return false;
+}
+
+void RenderQueues::Run()
+{
+    for (;;) {
+        {
+            std::unique_lock lock(m_lock);
+            while (!m_stop && !TakeLocked()) {
+                // A picture held back only by the owner's suspension is
+                // looked at again; an empty read set waits for an exchange.
+                if (m_count[1 - m_writeSet] != 0)
+                    m_changed.wait_for(lock, kOwnerRecheck);
+                else
+                    m_changed.wait(lock);
+            }
+            if (m_stop)
+                return;
+        }
         YuvPlanes planes = m_current.Planes();
         m_callback(&planes, 0, m_current.value, m_owner);
     }

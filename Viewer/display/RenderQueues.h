@@ -3,7 +3,7 @@
 #include "Viewer/display/PictureSlot.h"
 
 #include <array>
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -26,11 +26,16 @@ using RenderQueueCallback = void (*)(YuvPlanes* planes, int reserved, int value,
 // Decoded pictures of backward play on their way to the display. The decode
 // thread stores pictures, in forward order, into the write set of four
 // slots; a worker thread takes them from the read set highest slot first and
-// hands them to the drawing callback, so each set reaches the display in
-// reverse order. The two sets change roles only while the read set is empty.
+// hands them to the drawing callback, with no lock held, so each set reaches
+// the display in reverse order. The two sets change roles only while the read
+// set is empty. One lock guards the sets, their counts and the flags; waits
+// sleep on a condition variable that every change wakes. The owner's flags
+// are the window's own: it calls OwnerChanged when it flips them, and waits
+// look at them again every 30 ms in any case.
 class RenderQueues {
 public:
     RenderQueues() = default;
+    // Stops the worker and joins it.
     ~RenderQueues();
     RenderQueues(const RenderQueues&) = delete;
     RenderQueues& operator=(const RenderQueues&) = delete;
@@ -48,35 +53,41 @@ public:
     // Hands the write set over when the read set is empty and the write set not.
     void Swap();
     int IsEmpty() const;
-    // Drops every queued picture.
+    // Drops every queued picture; a producer waiting at the time gives up.
     void Reset();
     // Asks the worker to end, drops the pictures; does not wait.
     void Stop();
     // Asks the worker to end, drops the pictures and joins the worker.
     void StopAndWait();
+    // The owner's backward-play or drawing-suspended flag changed.
+    void OwnerChanged();
 
     // Pictures in the write and read sets (for the frame supply and tests).
-    int WriteCount() const { return m_count[m_writeSet.load()].load(); }
-    int ReadCount() const { return m_count[1 - m_writeSet.load()].load(); }
+    int WriteCount() const;
+    int ReadCount() const;
 
 private:
     using SlotSet = std::array<PictureSlot, 4>;
 
-    bool ShouldGiveUp() const;
-    // Sleeps while `busy` holds; false when the wait gave up.
+    // Stop, a reset since the wait began, or backward play ended.
+    bool GivesUpLocked(unsigned resetsAtStart) const;
+    // Waits while `busy` holds; false when the wait gave up.
     template <typename Busy>
-    bool WaitWhile(Busy busy) const;
-    // Under the record lock: the sets change roles; the new write set starts empty.
-    void Exchange();
-    void WorkerLoop();
-    void WorkerStep();
+    bool WaitWhileLocked(std::unique_lock<std::mutex>& lock, unsigned resetsAtStart, Busy busy);
+    // The sets change roles; the new write set starts empty.
+    void ExchangeLocked();
+    // Moves the highest picture of the read set into m_current; false when
+    // there is none or drawing is suspended.
+    bool TakeLocked();
+    void Run();
 
     mutable std::mutex m_lock;
-    std::atomic<int> m_stop{0};
-    std::atomic<int> m_resetting{0};
-    std::atomic<int> m_writeIndex{0};
-    std::atomic<int> m_writeSet{0}; // 0: set A is written, B read; 1: the other way
-    std::array<std::atomic<int>, 2> m_count{};
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    unsigned m_resets = 0; // counts Reset calls, so waits see one that came and went
+    int m_writeIndex = 0;
+    int m_writeSet = 0; // 0: set A is written, B read; 1: the other way
+    std::array<int, 2> m_count{};
     std::array<SlotSet, 2> m_sets;
     PictureCopy m_current; // the picture last handed to the callback (worker only)
     RenderQueueOwner* m_owner = nullptr;

@@ -3,7 +3,10 @@
 #include <QColor>
 #include <QFontMetrics>
 #include <QImage>
+#include <QList>
 #include <QPainter>
+
+#include <cstddef>
 
 namespace {
 
@@ -13,12 +16,48 @@ QColor FromColorRef(std::uint32_t colour)
                   static_cast<int>((colour >> 16) & 0xFF));
 }
 
+bool IsPaletteDepth(int bitCount)
+{
+    return bitCount == 1 || bitCount == 4 || bitCount == 8;
+}
+
+// Pixel x of a stored row of 1, 4 or 8 bits a pixel: its colour table index.
+int PaletteIndex(const uchar* row, int x, int bitCount)
+{
+    switch (bitCount) {
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+    default: return row[x];
+    }
+}
+
+// The stored rows of a palette picture as an indexed image of 256 colours,
+// those past the picture's colour table black.
+QImage StoredPaletteImage(const uchar* bits, const BitmapInfo& info, int rows)
+{
+    QList<QRgb> colours(256, qRgb(0, 0, 0));
+    for (std::size_t i = 0; i < info.palette.size() && i < 256; ++i)
+        colours[static_cast<qsizetype>(i)] = qRgb(info.palette[i].red, info.palette[i].green, info.palette[i].blue);
+    QImage stored(info.width, rows, QImage::Format_Indexed8);
+    stored.setColorTable(colours);
+    for (int y = 0; y < rows; ++y) {
+        const uchar* row = bits + static_cast<std::size_t>(y) * info.RowBytes();
+        uchar* indices = stored.scanLine(y);
+        for (int x = 0; x < info.width; ++x)
+            indices[x] = static_cast<uchar>(PaletteIndex(row, x, info.bitCount));
+    }
+    return stored;
+}
+
 // The source rectangle as a top-down image of its own: the rows of a
 // bottom-up picture are counted from its last stored row.
 QImage SourceImage(const void* bits, const BitmapInfo& info, const QRect& source)
 {
     const int rows = info.height < 0 ? -info.height : info.height;
-    const QImage stored(static_cast<const uchar*>(bits), info.width, rows, info.RowBytes(), QImage::Format_BGR888);
+    const auto* bytes = static_cast<const uchar*>(bits);
+    const QImage stored = IsPaletteDepth(info.bitCount)
+                              ? StoredPaletteImage(bytes, info, rows)
+                              : QImage(bytes, info.width, rows, info.RowBytes(), QImage::Format_BGR888);
     if (info.height < 0)
         return stored.copy(source);
     const QRect storedRect(source.left(), rows - 1 - source.bottom(), source.width(), source.height());
@@ -49,7 +88,8 @@ int CVideoDraw::Setup(QWidget* window, int /*videoWidth*/, int /*videoHeight*/, 
 int CVideoDraw::Draw(QPainter* dc, const PixelRect& destination, const PixelRect& source, const void* bits,
                      const BitmapInfo& info, int /*useDirectDraw*/)
 {
-    if (!bits || !dc || info.bitCount != 24 || info.width <= 0 || info.height == 0)
+    if (!bits || !dc || (info.bitCount != 24 && !IsPaletteDepth(info.bitCount)) || info.width <= 0 ||
+        info.height == 0)
         return 1;
     const int rows = info.height < 0 ? -info.height : info.height;
     const QRect picture(0, 0, info.width, rows);

@@ -29,7 +29,9 @@ public:
     int Setup(QWidget* window, int videoWidth, int videoHeight, int fullScreen, int screenWidth, int screenHeight,
               int bitDepth, int overlay);
     // Draws the source rectangle (picture coordinates, top row 0) of the bits
-    // stretched into the destination rectangle. Null bits draw nothing.
+    // stretched into the destination rectangle: 24-bit pictures and palette
+    // pictures of 1, 4 or 8 bits a pixel. Null bits, and other depths, draw
+    // nothing.
     int Draw(QPainter* dc, const PixelRect& destination, const PixelRect& source, const void* bits,
              const BitmapInfo& info, int useDirectDraw);
     // colour is a COLORREF, 0x00BBGGRR. 0 without a device context.

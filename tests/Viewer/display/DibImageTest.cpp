@@ -1,7 +1,9 @@
 #include "Viewer/display/DibImage.h"
 
 #include "BitmapBuilder.h"
+#include "Platform/Folders.h"
 #include "Platform/Text.h"
+#include "Platform/Volumes.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -15,30 +17,30 @@ using qarn::test::BitmapBuilder;
 
 std::vector<std::string> g_reported;
 
-// Works inside a folder of its own, so that files go by their bare names and
-// the loading messages, which keep only 80 bytes, show them whole.
+// Bitmaps go by Windows paths through the drive table, whose C: drive is a
+// folder of this test process. Files sit in a short folder of their own, so
+// the loading messages, which keep only 80 bytes, show their paths whole.
 class DibImageTest : public testing::Test {
 protected:
     void SetUp() override
     {
         g_reported.clear();
         CDibImage::SetErrorReporter([](const std::string& message) { g_reported.push_back(message); });
-        m_previousFolder = std::filesystem::current_path();
-        std::filesystem::current_path(qarn::test::MakeTempFolder("dib"));
+        m_cDrive = qarn::platform::Volumes::Instance().GetDrive('C')->root;
+        std::filesystem::remove_all(m_cDrive / "d");
+        std::filesystem::create_directories(m_cDrive / "d");
+        std::filesystem::remove_all(m_cDrive / "QarnTech" / "Bin");
     }
-    void TearDown() override
+    void TearDown() override { CDibImage::SetErrorReporter(nullptr); }
+
+    // Writes C:\d\<name> and returns that Windows path.
+    std::string Write(const std::string& name, const std::string& bytes) const
     {
-        std::filesystem::current_path(m_previousFolder);
-        CDibImage::SetErrorReporter(nullptr);
+        EXPECT_TRUE(qarn::test::WriteFile(m_cDrive / "d" / name, bytes));
+        return "C:\\d\\" + name;
     }
 
-    static std::string Write(const std::string& name, const std::string& bytes)
-    {
-        EXPECT_TRUE(qarn::test::WriteFile(name, bytes));
-        return name;
-    }
-
-    std::filesystem::path m_previousFolder;
+    std::filesystem::path m_cDrive;
 };
 
 TEST_F(DibImageTest, TrueColourFileHasNoColourTableAndBitsRightAfterTheHeader)
@@ -69,14 +71,44 @@ TEST_F(DibImageTest, SavedFileLoadsAgainWithTheSamePicture)
     bitmap.pixels = {0, 1, 2, 1, 2, 1, 0, 2};
     CDibImage image;
     ASSERT_EQ(image.LoadFromResource(bitmap.Resource()), 1);
-    const std::string path = "saved.bmp";
+    const std::string path = "C:\\d\\saved.bmp";
     ASSERT_EQ(image.SaveAs(path), 1);
-    EXPECT_EQ(qarn::test::ReadFile(path), bitmap.File());
+    EXPECT_EQ(qarn::test::ReadFile(m_cDrive / "d" / "saved.bmp"), bitmap.File());
     CDibImage again(path);
     ASSERT_TRUE(again.IsLoaded()) << again.Message();
     EXPECT_EQ(again.ToArgb(), image.ToArgb());
     EXPECT_EQ(again.FileHeader().bitsOffset, 14u + 40u + 12u);
     EXPECT_EQ(CDibImage().SaveAs(path), 0) << "nothing loaded";
+}
+
+TEST_F(DibImageTest, LogosBesideTheProgramLoadThroughTheDriveTable)
+{
+    BitmapBuilder bitmap;
+    bitmap.FillRows(40);
+    const std::filesystem::path bin = m_cDrive / "QarnTech" / "Bin";
+    ASSERT_TRUE(qarn::test::WriteFile(bin / "Logo" / "ChLogo.bmp", bitmap.File()));
+    ASSERT_TRUE(qarn::test::WriteFile(bin / "Logo" / "viewerlogo.BMP", bitmap.File()));
+    // A picture that ships with the program only, in the real program folder.
+    const std::filesystem::path shipped = qarn::test::MakeTempFolder("shipped");
+    ASSERT_TRUE(qarn::test::WriteFile(shipped / "Logo" / "Print.bmp", bitmap.File()));
+    qarn::platform::SetProgramFolder(shipped);
+
+    const std::string folder = qarn::platform::ProgramWindowsFolder() + "\\Logo\\";
+    for (const char* name : {"ChLogo.bmp", "ViewerLogo.bmp", "Print.bmp"}) {
+        CDibImage logo(folder + name);
+        EXPECT_TRUE(logo.IsLoaded()) << name << ": " << logo.Message();
+        EXPECT_EQ(logo.Path(), folder + name);
+        EXPECT_EQ(logo.Width(), 4) << name;
+    }
+    CDibImage missing(folder + "Missing.bmp");
+    EXPECT_EQ(missing.Message(), folder + "Missing.bmp 화일이 없습니다");
+    CDibImage noDrive("Q:\\Logo\\ChLogo.bmp");
+    EXPECT_EQ(noDrive.Message(), "Q:\\Logo\\ChLogo.bmp 화일이 없습니다");
+
+    CDibImage logo(folder + "ChLogo.bmp");
+    ASSERT_EQ(logo.SaveAs(folder + "Copy.bmp"), 1);
+    EXPECT_EQ(qarn::test::ReadFile(bin / "Logo" / "Copy.bmp"), bitmap.File()) << "written on the C: drive";
+    qarn::platform::SetProgramFolder({});
 }
 
 TEST_F(DibImageTest, UsedColourCountSizesThePalette)
@@ -132,7 +164,7 @@ TEST_F(DibImageTest, MonochromeAndTopDownPicturesDecode)
 
 TEST_F(DibImageTest, MissingOrForeignFilesAreReportedWithTheirPath)
 {
-    const std::string missing = "none.bmp";
+    const std::string missing = "C:\\d\\none.bmp";
     CDibImage absent(missing);
     EXPECT_FALSE(absent.IsLoaded());
     EXPECT_EQ(absent.Message(), missing + " 화일이 없습니다");

@@ -1,11 +1,14 @@
 #include "Viewer/display/Dither.h"
+#include "Viewer/display/FastYuvToBgr.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -83,7 +86,7 @@ std::array<int, 3> FastReference(int y, int u, int v)
 
 TEST(DitherRoutines, FastRoutineMatchesItsFixedPointStepsOnEveryPixel)
 {
-    for (int width : {64, 24, 20}) { // packed steps of sixteen and eight, then single pairs
+    for (int width : {64, 24, 20}) { // packed steps of 32 and 16 pixels, then single pairs
         Picture picture(width, 6);
         std::mt19937 random(width);
         for (auto* plane : {&picture.y, &picture.cb, &picture.cr})
@@ -99,6 +102,60 @@ TEST(DitherRoutines, FastRoutineMatchesItsFixedPointStepsOnEveryPixel)
             }
         EXPECT_EQ(out[width * 6 * 3], 0xEE) << "nothing written past the picture";
     }
+}
+
+// Every (Y, Cb, Cr) triple through every kernel this processor runs. In each
+// of 64 pictures chroma column c and chroma row r hold Cb c and Cr r, and the
+// four luma pixels of a chroma sample take four of the 256 luma values. The
+// width, 16 x 32 + 16 + 8, also sends columns through each kernel's shorter
+// steps at the end of a row.
+TEST(DitherRoutines, EveryKernelGivesTheFixedPointBytesForEveryTriple)
+{
+    using qarn::display::FastKernel;
+    constexpr int kWidth = 536;
+    constexpr int kHeight = 512;
+    constexpr std::size_t kBytes = kWidth * kHeight * 3;
+    constexpr std::uint8_t kGuard = 0xEE;
+    Picture picture(kWidth, kHeight);
+    for (int r = 0; r < kHeight / 2; ++r)
+        for (int c = 0; c < kWidth / 2; ++c) {
+            picture.cb[r * (kWidth / 2) + c] = static_cast<std::uint8_t>(c);
+            picture.cr[r * (kWidth / 2) + c] = static_cast<std::uint8_t>(r);
+        }
+    const FastKernel kernels[] = {FastKernel::Portable, FastKernel::Ssse3, FastKernel::Avx2};
+    std::vector<std::uint8_t> expected(kBytes), out(kBytes + 64);
+    for (int step = 0; step < 64; ++step) {
+        for (int row = 0; row < kHeight; ++row)
+            for (int x = 0; x < kWidth; ++x) {
+                const int y = 4 * step + x % 2 + 2 * (row % 2);
+                picture.y[row * kWidth + x] = static_cast<std::uint8_t>(y);
+                const auto rgb = FastReference(y, (x / 2) % 256, row / 2);
+                std::uint8_t* bgr = expected.data() + ((kHeight - 1 - row) * kWidth + x) * 3;
+                bgr[0] = static_cast<std::uint8_t>(rgb[2]);
+                bgr[1] = static_cast<std::uint8_t>(rgb[1]);
+                bgr[2] = static_cast<std::uint8_t>(rgb[0]);
+            }
+        for (FastKernel kernel : kernels) {
+            if (!qarn::display::KernelAvailable(kernel))
+                continue;
+            std::fill(out.begin(), out.end(), kGuard);
+            qarn::display::ConvertFast(kernel, kWidth, kHeight, kWidth / 2, picture.Planes(), out.data());
+            const auto [differs, _] = std::mismatch(expected.begin(), expected.end(), out.begin());
+            ASSERT_EQ(differs, expected.end())
+                << "kernel " << static_cast<int>(kernel) << " luma step " << step << " byte "
+                << (differs - expected.begin());
+            EXPECT_TRUE(std::all_of(out.begin() + kBytes, out.end(), [](std::uint8_t b) { return b == kGuard; }))
+                << "kernel " << static_cast<int>(kernel) << " wrote past the picture";
+        }
+    }
+    if (!qarn::display::KernelAvailable(FastKernel::Avx2))
+        std::printf("note: this processor has no AVX2; that kernel went untested\n");
+}
+
+TEST(DitherRoutines, TheBestKernelIsOneThisProcessorRuns)
+{
+    EXPECT_TRUE(qarn::display::KernelAvailable(qarn::display::BestFastKernel()));
+    EXPECT_TRUE(qarn::display::KernelAvailable(qarn::display::FastKernel::Portable));
 }
 
 TEST(DitherRoutines, RowsAreStoredBottomFirstAndPixelPairsShareChroma)

@@ -40,8 +40,7 @@ protected:
 
     static Pixels Adjusted(Pixels pixels, const ImageAdjustParams& settings, int width = 4)
     {
-        std::uint8_t* picture = pixels.data();
-        ProcessImage(&picture, nullptr, width, 2, settings, s_library);
+        ProcessImage(pixels.data(), width, 2, settings, s_library);
         return pixels;
     }
 
@@ -114,29 +113,21 @@ TEST_F(PictureAdjustTest, RowsNeedNoPaddingWhateverTheWidth)
     EXPECT_EQ(Adjusted(pixels, With([](auto& s) { s.brightness = 50; }), 6), Pixels(6 * 2 * 3, 100));
 }
 
-TEST_F(PictureAdjustTest, KeepReceivesTheOriginalAndThePictureAnAdjustedCopy)
+TEST_F(PictureAdjustTest, ACopyIsAdjustedAndTheOriginalKept)
 {
-    Pixels original = Flat(200);
-    std::uint8_t* picture = original.data();
-    std::uint8_t* kept = nullptr;
-    ProcessImage(&picture, &kept, 4, 2, With([](auto& s) { s.brightness = 50; }), s_library);
-    ASSERT_EQ(kept, original.data());
-    ASSERT_NE(picture, original.data());
+    const Pixels original = Flat(200);
+    const Pixels copy = ProcessImageCopy(original.data(), 4, 2, With([](auto& s) { s.brightness = 50; }), s_library);
     EXPECT_EQ(original, Flat(200));
-    EXPECT_EQ(Pixels(picture, picture + original.size()), Flat(100));
-    ReleaseAdjustedPicture(picture);
+    EXPECT_EQ(copy, Flat(100));
 }
 
 TEST_F(PictureAdjustTest, WithoutTheLibraryNothingChanges)
 {
     IplLibrary missing;
     Pixels pixels = Columns({0, 9, 90, 200});
-    std::uint8_t* picture = pixels.data();
-    std::uint8_t* kept = nullptr;
     ImageAdjustParams everything{250, 0, 1, 1, 1, 1, 1, 1};
-    ProcessImage(&picture, &kept, 4, 2, everything, missing);
-    EXPECT_EQ(picture, pixels.data());
-    EXPECT_EQ(kept, nullptr);
+    EXPECT_TRUE(ProcessImageCopy(pixels.data(), 4, 2, everything, missing).empty());
+    ProcessImage(pixels.data(), 4, 2, everything, missing);
     EXPECT_EQ(pixels, Columns({0, 9, 90, 200}));
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -148,6 +149,26 @@ TEST_F(RenderQueuesTest, AWaitingProducerGivesUpWhenTheQueuesStop)
     EXPECT_TRUE(returned) << "watchdog";
     producer.join();
     EXPECT_EQ(m_queues.IsEmpty(), 1);
+    EXPECT_TRUE(m_owner.Drawn().empty());
+}
+
+TEST_F(RenderQueuesTest, AWaitingProducerGivesUpWhenBackwardPlayEnds)
+{
+    m_owner.suspended = true;
+    m_queues.Start(&m_owner, &RecordingOwner::Draw);
+    for (int value = 1; value <= 5; ++value)
+        Push(m_queues, value);
+    std::promise<void> returned;
+    std::thread producer([&] {
+        Push(m_queues, 6); // waits while more than four are queued
+        returned.set_value();
+    });
+    m_owner.backward = false;
+    m_queues.OwnerChanged();
+    EXPECT_EQ(returned.get_future().wait_for(10s), std::future_status::ready) << "watchdog";
+    producer.join();
+    EXPECT_EQ(m_queues.WriteCount() + m_queues.ReadCount(), 5) << "the sixth picture was dropped";
+    m_queues.StopAndWait();
     EXPECT_TRUE(m_owner.Drawn().empty());
 }
 

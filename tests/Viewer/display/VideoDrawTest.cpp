@@ -109,6 +109,72 @@ TEST(VideoDraw, TextTakesItsColourRefAndHangsBelowThePoint)
     EXPECT_LT(bottom, 20 + height);
 }
 
+// A 4 x 2 bottom-up picture of 8 bits a pixel with a colour table of 20
+// entries; value 25 lies past the table.
+TEST(VideoDraw, PalettePicturesDrawThroughTheirColourTable)
+{
+    std::vector<DibPaletteEntry> palette(20, DibPaletteEntry{128, 128, 128});
+    palette[0] = {255, 0, 0};
+    palette[1] = {0, 255, 0};
+    palette[2] = {0, 0, 255};
+    palette[3] = {255, 255, 255};
+    const std::vector<std::uint8_t> bits = {0, 1, 2, 3, /* top row */ 3, 2, 1, 25};
+    QImage back(8, 4, QImage::Format_RGB32);
+    back.fill(kMagenta);
+    CVideoDraw drawer;
+    {
+        QPainter painter(&back);
+        EXPECT_EQ(drawer.Draw(&painter, {0, 0, 8, 4}, {0, 0, 4, 2}, bits.data(), {4, 2, 8, palette}, 0), 1);
+    }
+    const QRgb expected[2][4] = {{kWhite, kBlue, kGreen, kBlack}, {kRed, kGreen, kBlue, kWhite}};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            EXPECT_EQ(At(back, x, y), expected[y / 2][x / 2]) << x << "," << y;
+}
+
+// A palette logo (the program's 1-bit banner) comes out the same through the
+// drawer as through the bitmap's own drawing; and a striped 8-bit logo is
+// saved when QARN_SNAPSHOT_DIR names a folder, to look at.
+TEST(VideoDraw, PaletteLogosLookAsTheBitmapDrawsThem)
+{
+    CDibImage banner(355u);
+    ASSERT_TRUE(banner.IsLoaded()) << banner.Message();
+    QImage own(640, 27, QImage::Format_RGB32), drawn(640, 27, QImage::Format_RGB32);
+    own.fill(kMagenta);
+    drawn.fill(kMagenta);
+    CVideoDraw drawer;
+    {
+        QPainter painter(&own);
+        banner.Draw(0, 0, 0, 0, &painter);
+    }
+    {
+        QPainter painter(&drawn);
+        EXPECT_EQ(drawer.Draw(&painter, {0, 0, 640, 27}, {0, 0, 640, 27}, banner.GetBits(), banner.Info(), 0), 1);
+    }
+    EXPECT_EQ(drawn, own);
+
+    // Sixteen colours in stripes of 8 columns, the lower half shifted by 8.
+    std::vector<DibPaletteEntry> rainbow(16);
+    for (int i = 0; i < 16; ++i)
+        rainbow[i] = {static_cast<std::uint8_t>(i < 8 ? 255 - 32 * i : 0), static_cast<std::uint8_t>(16 * i),
+                      static_cast<std::uint8_t>(i < 8 ? 32 * i : 255)};
+    std::vector<std::uint8_t> stripes(128 * 64);
+    for (int stored = 0; stored < 64; ++stored)
+        for (int x = 0; x < 128; ++x)
+            stripes[stored * 128 + x] = static_cast<std::uint8_t>((x / 8 + (stored < 32 ? 8 : 0)) % 16);
+    QImage window(352, 288, QImage::Format_RGB32);
+    window.fill(Qt::black);
+    {
+        QPainter painter(&window);
+        drawer.Draw(&painter, {16, 16, 336, 272}, {0, 0, 128, 64}, stripes.data(), {128, 64, 8, rainbow}, 0);
+    }
+    EXPECT_EQ(At(window, 20, 20), qRgb(255, 0, 0)) << "top left: colour 0";
+    EXPECT_EQ(At(window, 20, 270), qRgb(0, 128, 255)) << "bottom left: colour 8";
+    if (const char* folder = std::getenv("QARN_SNAPSHOT_DIR")) {
+        EXPECT_TRUE(window.save(QString::fromLocal8Bit(folder) + "/video-draw-palette.png"));
+    }
+}
+
 std::vector<std::string> g_lines;
 
 TEST(VideoDraw, DirectDrawIsNeverAvailableSoTheDrawerStaysInGdiMode)
