@@ -9,6 +9,7 @@
 #include "Viewer/playback/archive/HourIndex.h"
 #include "Viewer/playback/archive/PosFile.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
+#include "Viewer/playback/archive/SegmentEnd.h"
 
 #include <algorithm>
 
@@ -22,17 +23,6 @@ bool IsSamePosSeries(const std::string& headPath, const std::string& name)
     const auto headSeries = PosSeriesOf(SplitFolderAndName(headPath).second);
     const auto series = PosSeriesOf(name);
     return headSeries && series && *headSeries == *series;
-}
-
-// The end of a file followed by one that starts at `next`: a second
-// earlier, but never before the file's own start nor past its own hour
-// (a second before 10:00:00 is 09:59:59, not a time of another slot).
-uint32_t SecondBefore(uint32_t next, uint32_t start)
-{
-    if (SlotOf(next) != SlotOf(start)) {
-        return SlotOf(start) * kSlotTimeHourSlot + kHourMs - 1'000;
-    }
-    return std::max(start, next >= 1'000 ? next - 1'000 : 0u);
 }
 
 long SortNumberOfPath(const std::string& path)
@@ -132,7 +122,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
             SlotTime start = 0;
             ComposeTimeMs(time->hour, time->minute, time->second, 0, latestRepeated, start);
             if (isPending && pending.end == pending.start) {
-                pending.end = SecondBefore(start, pending.start);
+                pending.end = EstimatedSegmentEnd(pending.start, start, RecordingDate{year, month, day}, m_clock->Now());
                 appendPending();
             }
             pending = FileRecord{FindIndexedRecording(indexPath, channel, *time, latestRepeated), start, start};
@@ -149,17 +139,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
         }
     }
     if (isPending) {
-        // A file without an end record: still being written when it lies in
-        // the current hour of today, else cut short (ends with its hour).
-        const platform::LocalTime now = m_clock->Now();
-        const bool today = now.year == year && now.month == month && now.day == day;
-        if (today && SlotOf(pending.start) / 2 == static_cast<uint32_t>(now.hour)) {
-            SlotTime current = 0;
-            ComposeTimeMs(now.hour, now.minute, now.second, 0, latestRepeated, current);
-            pending.end = std::max(pending.start, current);
-        } else {
-            pending.end = EndOfHourSlot(pending.start);
-        }
+        pending.end = EstimatedSegmentEnd(pending.start, std::nullopt, RecordingDate{year, month, day}, m_clock->Now());
         appendPending();
     }
 }

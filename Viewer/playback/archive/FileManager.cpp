@@ -7,15 +7,15 @@
 #include "Viewer/playback/archive/ArchiveDisk.h"
 #include "Viewer/playback/archive/ArchiveText.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
+#include "Viewer/playback/archive/SegmentEnd.h"
 
 #include <algorithm>
+#include <compare>
+#include <tuple>
 #include <utility>
 
 namespace qarn::playback {
 namespace {
-
-// Estimated ends lie this far before the next file's start.
-constexpr uint32_t kGapBeforeNextFile = 61'000;
 
 int StartNumberOf(const std::string& path)
 {
@@ -72,7 +72,9 @@ int clsFileManager::IsRepeatedByHeader(const std::string& path)
     return dataFolderSeen && HasRepeatedHourFlag(path) ? 1 : 0;
 }
 
-std::string clsFileManager::FindFileForTime(int, int, int, int h, int m, int s, int repeatedForm,
+// The lists hold the files of the loaded day: a time of an earlier day lies
+// before all of them, one of a later day after all of them.
+std::string clsFileManager::FindFileForTime(int y, int mo, int d, int h, int m, int s, int repeatedForm,
                                             int channel, uint32_t* result, int remember)
 {
     uint32_t code = FM_NO_FILES;
@@ -81,15 +83,17 @@ std::string clsFileManager::FindFileForTime(int, int, int, int h, int m, int s, 
         FileList& files = channelFiles[channel];
         SlotTime time = 0;
         ComposeTimeMs(h, m, s, 0, repeatedForm, time);
-        auto chosen = std::find_if(files.begin(), files.end(), [time](const FileRecord& file) {
-            return file.start <= time && time <= file.end;
+        const auto dayOrder = std::tie(y, mo, d) <=> std::tie(year, month, day);
+        auto chosen = std::find_if(files.begin(), files.end(), [time, dayOrder](const FileRecord& file) {
+            return dayOrder == 0 && file.start <= time && time <= file.end;
         });
         if (chosen != files.end()) {
             code = FM_FOUND;
             path = platform::text::UpperAscii(chosen->path);
         } else {
-            chosen = std::find_if(files.begin(), files.end(),
-                                  [time](const FileRecord& file) { return time < file.start; });
+            chosen = std::find_if(files.begin(), files.end(), [time, dayOrder](const FileRecord& file) {
+                return dayOrder < 0 || (dayOrder == 0 && time < file.start);
+            });
             if (chosen != files.end()) {
                 code = FM_BEFORE_FILE;
                 path = platform::text::UpperAscii(chosen->path);
@@ -196,6 +200,7 @@ void clsFileManager::ForgetPositions(int channels)
 
 void clsFileManager::CompleteEndTimes()
 {
+    const platform::LocalTime now = m_clock->Now();
     for (int c = 0; c < m_channelCount; ++c) {
         FileList& files = channelFiles[c];
         for (auto file = files.begin(); file != files.end(); ++file) {
@@ -203,13 +208,9 @@ void clsFileManager::CompleteEndTimes()
                 continue;
             }
             const auto next = std::next(file);
-            if (next != files.end()) {
-                // Never wrap before 00:01:01 and never end before the file starts.
-                const uint32_t estimate = next->start > kGapBeforeNextFile ? next->start - kGapBeforeNextFile : 0;
-                file->end = std::max(file->start, estimate);
-            } else {
-                file->end = EndOfHourSlot(file->start);
-            }
+            file->end = EstimatedSegmentEnd(file->start,
+                                            next != files.end() ? std::optional<SlotTime>(next->start) : std::nullopt,
+                                            RecordingDate{year, month, day}, now);
         }
     }
 }

@@ -77,7 +77,7 @@ TEST_F(DayLoadingTest, IndexRecordsBecomeSegments)
     EXPECT_EQ(Segments(1), (std::vector<Segment>{
                                {"09000001.qsf", SlotTimeAt(9, 0, 0, 0, 0), SlotTimeAt(9, 15, 0, 0, 0)},
                                {"09300001.qsf", SlotTimeAt(9, 30, 0, 0, 0), SlotTimeAt(9, 59, 59, 0, 0)},
-                               {"10000001.qsf", SlotTimeAt(10, 0, 0, 0, 0), SlotTimeAt(10, 19, 59, 0, 0)},
+                               {"10000001.qsf", SlotTimeAt(10, 0, 0, 0, 0), SlotTimeAt(10, 18, 59, 0, 0)},
                                {"10200001.qsf", SlotTimeAt(10, 20, 0, 0, 0), SlotTimeAt(10, 40, 0, 0, 0)},
                                {"01300001d.qsf", 31'800'000u, SlotTimeAt(1, 0, 0, 0, 1) + kHourMs},
                            }));

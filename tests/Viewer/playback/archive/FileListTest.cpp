@@ -17,6 +17,9 @@ protected:
     const std::string folder = "C:\\QarnTech\\Qarn\\20240105\\";
     clsFileManager manager;
 
+    // The lists hold the files of 5 January 2024.
+    void SetUp() override { manager.LoadDay(2024, 1, 5, 0); }
+
     void Add(int h, int m, int s, int channel, uint32_t duration)
     {
         RecordingHeader header;
@@ -51,6 +54,33 @@ TEST_F(FileListTest, LookupsFindCoveringLaterOrLastFile)
     EXPECT_EQ(result, FM_AFTER_LAST);
     EXPECT_EQ(Find(9, 0, 0, &result), platform::text::UpperAscii(folder + "10000002.qsf"));
     EXPECT_EQ(result, FM_BEFORE_FILE);
+}
+
+// A time of another day never finds a file of the loaded day as covering it.
+TEST_F(FileListTest, LookupsKeepToTheLoadedDay)
+{
+    Add(10, 0, 0, 2, 600'000);
+    Add(10, 20, 0, 2, 600'000);
+    const struct {
+        int year, month, day;
+        uint32_t result;
+        std::string path;
+    } cases[] = {
+        {2024, 1, 5, FM_FOUND, platform::text::UpperAscii(folder + "10000002.qsf")},
+        {2024, 1, 4, FM_BEFORE_FILE, platform::text::UpperAscii(folder + "10000002.qsf")},
+        {2023, 12, 31, FM_BEFORE_FILE, platform::text::UpperAscii(folder + "10000002.qsf")},
+        {2024, 1, 6, FM_AFTER_LAST, folder + "10200002.qsf"},
+        {2025, 1, 1, FM_AFTER_LAST, folder + "10200002.qsf"},
+    };
+    for (const auto& c : cases) {
+        uint32_t result = 0;
+        EXPECT_EQ(manager.FindFileForTime(c.year, c.month, c.day, 10, 5, 0, 0, 2, &result, 1), c.path)
+            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(result, c.result) << c.year << "-" << c.month << "-" << c.day;
+    }
+    uint32_t result = 0;
+    EXPECT_EQ(manager.NextFileForChannel(2, &result), "") << "remembered the last file of the day";
+    EXPECT_EQ(result, FM_AFTER_LAST);
 }
 
 TEST_F(FileListTest, NextAndPreviousMoveFromTheRememberedFile)
