@@ -22,8 +22,8 @@ namespace qarn::platform {
 // refused it (the thread then runs without one, as before).
 inline bool PrepareThreadSignalStack()
 {
+    constexpr std::size_t kSize = 64 * 1024;
     struct AlternateStack {
-        static constexpr std::size_t kSize = 64 * 1024;
         std::unique_ptr<char[]> memory = std::make_unique_for_overwrite<char[]>(kSize);
         bool installed = false;
 

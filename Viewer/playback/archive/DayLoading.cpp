@@ -38,11 +38,11 @@ int clsFileManager::LoadDay(int y, int m, int d, int useCdOnly)
     year = y;
     month = m;
     day = d;
-    ClearChannelFiles();
-    for (std::string& path : indexPaths) {
+    ClearLists();
+    for (std::string& path : loading.indexPaths) {
         path.clear();
     }
-    logPath.clear();
+    loading.logPath.clear();
     if (FindDayByDate(year, month, day) == days.end()) {
         SnapToRecordedDay(year, month, day);
     }
@@ -57,9 +57,9 @@ int clsFileManager::LoadDay(int y, int m, int d, int useCdOnly)
             for (const std::string& drive : drives) {
                 const std::string path = DayIndexPathOnDrive(drive, year, month, day, c);
                 if (IsExistingFile(path)) {
-                    indexPaths[c] = path;
+                    loading.indexPaths[c] = path;
                     found = true;
-                    ReadHourIndex(path, c);
+                    ReadHourIndexInto(path, c);
                     break;
                 }
             }
@@ -74,27 +74,34 @@ int clsFileManager::LoadDay(int y, int m, int d, int useCdOnly)
             for (int c = 0; c < m_channelCount; ++c) {
                 const std::string path = DayIndexPathBelow(base, year, month, day, c);
                 if (IsExistingFile(path)) {
-                    indexPaths[c] = path;
+                    loading.indexPaths[c] = path;
                     found = true;
-                    ReadHourIndex(path, c);
+                    ReadHourIndexInto(path, c);
                 }
             }
         }
         for (const std::string& drive : drives) {
             const std::string path = DayLogPathOnDrive(drive, year, month, day);
             if (IsExistingFile(path)) {
-                logPath = path;
+                loading.logPath = path;
                 break;
             }
         }
     }
     if (!found) {
-        ScanDayFolders(year, month, day);
+        ScanDayFoldersInto(year, month, day);
     }
+    Publish();
     return found ? 1 : 0;
 }
 
 void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
+{
+    ReadHourIndexInto(indexPath, channel);
+    Publish();
+}
+
+void clsFileManager::ReadHourIndexInto(const std::string& indexPath, int channel)
 {
     if (archiveLayout || channel < 0 || channel >= kMaxChannels) {
         return;
@@ -103,7 +110,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
     if (!bytes) {
         return;
     }
-    FileList& files = channelFiles[channel];
+    FileList& files = loading.channelFiles[channel];
     FileRecord pending;
     bool isPending = false;
     bool latestRepeated = false;
@@ -176,6 +183,12 @@ std::string clsFileManager::FindIndexedRecording(const std::string& indexPath, i
 
 void clsFileManager::ScanDayFolders(int y, int m, int d)
 {
+    ScanDayFoldersInto(y, m, d);
+    Publish();
+}
+
+void clsFileManager::ScanDayFoldersInto(int y, int m, int d)
+{
     ForgetPositions(m_channelCount);
     std::vector<std::string> dayNames;
     std::vector<std::string> roots;
@@ -191,7 +204,7 @@ void clsFileManager::ScanDayFolders(int y, int m, int d)
     }
     for (const auto& [folder, names] : folders) {
         for (const std::string& name : names) {
-            AddFileRecord(folder, name);
+            AddRecording(folder, name);
         }
     }
     for (const auto& [folder, names] : folders) {
@@ -231,14 +244,15 @@ void clsFileManager::AddPosRecord(const std::string& folder, const std::string& 
     // A file of one transaction has no later time: it ends where it starts.
     record.end = std::max(record.end, record.start);
 
-    const auto slot = std::find_if(channelFiles.begin(), channelFiles.end(), [&name](const FileList& files) {
+    auto& lists = loading.channelFiles;
+    const auto slot = std::find_if(lists.begin(), lists.end(), [&name](const FileList& files) {
         return files.empty() || IsSamePosSeries(files.front().path, name);
     });
-    if (slot == channelFiles.end()) {
+    if (slot == lists.end()) {
         return;
     }
     FileList& files = *slot;
-    if (IsListed(static_cast<int>(slot - channelFiles.begin()), record.path)) {
+    if (IsListed(static_cast<int>(slot - lists.begin()), record.path)) {
         return;
     }
     const long number = PosSortNumberOf(name);

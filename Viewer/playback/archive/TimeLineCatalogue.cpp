@@ -80,6 +80,11 @@ void TimeLineCatalogue::InitSlots()
     }
 }
 
+void TimeLineCatalogue::SetRootFolderName(const std::string& name)
+{
+    rootFolderName = name;
+}
+
 void TimeLineCatalogue::SetIndexPath(const std::string& path)
 {
     indexPath = path;
@@ -109,7 +114,7 @@ int TimeLineCatalogue::LoadIndexFile(const FileList* fileList, int, const std::s
 
 bool TimeLineCatalogue::FindRecording(const std::string& dayFolder, const std::string& name) const
 {
-    const std::string& root = clsFileManager::rootFolderName;
+    const std::string& root = rootFolderName;
     const std::string lowerIndexPath = platform::text::LowerAscii(indexPath);
     const size_t cut = lowerIndexPath.find("qarntech");
     const std::string indexLocation = cut == std::string::npos ? std::string() : lowerIndexPath.substr(0, cut);

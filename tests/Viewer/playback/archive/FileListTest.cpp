@@ -104,7 +104,7 @@ TEST_F(FileListTest, NextAndPreviousMoveFromTheRememberedFile)
     EXPECT_EQ(result, FM_NO_FILES);
 
     manager.ClearChannelFiles();
-    EXPECT_TRUE(manager.channelFiles[2].empty());
+    EXPECT_TRUE(manager.Files()->channelFiles[2].empty());
 }
 
 TEST_F(FileListTest, ListsKeepStartOrderAndSkipWhatIsNoRecording)
@@ -123,12 +123,12 @@ TEST_F(FileListTest, ListsKeepStartOrderAndSkipWhatIsNoRecording)
     manager.AddFileRecord("C:\\QarnTech\\qarn\\\\20240105\\", "10100002.qsf");   // the same file again
 
     std::vector<std::string> names;
-    for (const FileRecord& file : manager.channelFiles[2]) {
+    for (const FileRecord& file : manager.Files()->channelFiles[2]) {
         names.push_back(file.path.substr(folder.size()));
     }
     // Equal start numbers: the file added later goes first.
     EXPECT_EQ(names, (std::vector<std::string>{"10100002.qsf", "10200002d.qsf", "10200002.qsf", "10300002.qsf"}));
-    for (const FileList& files : manager.channelFiles) {
+    for (const FileList& files : manager.Files()->channelFiles) {
         EXPECT_LE(files.size(), 4u);
     }
 }
@@ -141,12 +141,13 @@ TEST_F(FileListTest, MissingEndsAreEstimated)
     Add(0, 1, 0, 3, 0);
     manager.CompleteEndTimes();
 
-    const FileList& ten = manager.channelFiles[2];
+    const auto loaded = manager.Files();
+    const FileList& ten = loaded->channelFiles[2];
     EXPECT_EQ(ten.front().end, SlotTimeAt(10, 18, 59, 0, 0)) << "61 seconds before the next file";
     EXPECT_EQ(ten.back().end, SlotTimeAt(10, 0, 0, 0, 0) + kHourMs) << "the last file runs to the end of its hour";
 
     // Shortly after midnight the estimate must neither wrap nor fall before the file's start.
-    const FileList& midnight = manager.channelFiles[3];
+    const FileList& midnight = loaded->channelFiles[3];
     EXPECT_EQ(midnight.front().end, midnight.front().start);
 }
 

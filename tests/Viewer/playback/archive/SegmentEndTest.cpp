@@ -103,7 +103,7 @@ protected:
         manager.SetChannelCount(1);
         manager.LoadDay(2024, 1, 5, 0);
         std::vector<Span> spans;
-        for (const FileRecord& file : manager.channelFiles[0]) {
+        for (const FileRecord& file : manager.Files()->channelFiles[0]) {
             spans.push_back({file.start, file.end});
         }
         return spans;
