@@ -124,7 +124,14 @@ TEST_F(SampleArchiveTest, TimeLineRowsSegmentsAndSensorMarks)
         const auto first = std::find_if(segments.begin(), segments.end(),
                                         [start](const TimeLineItem& item) { return item.start == start; });
         if (!recording.closed) {
-            EXPECT_EQ(first, segments.end()) << "an unclosed file of another day is not shown";
+            // An unclosed file of another day ends as the day's list ends it.
+            ASSERT_NE(first, segments.end()) << qsfgen::RecordingNameOf(recording);
+            const FileList& listed = manager.Files()->channelFiles[static_cast<size_t>(recording.channel)];
+            const auto file = std::find_if(listed.begin(), listed.end(),
+                                           [start](const FileRecord& entry) { return entry.start == start; });
+            ASSERT_NE(file, listed.end()) << qsfgen::RecordingNameOf(recording);
+            EXPECT_EQ(SegmentEndTime(*first), file->end) << qsfgen::RecordingNameOf(recording);
+            EXPECT_GT(file->end, file->start) << qsfgen::RecordingNameOf(recording);
             continue;
         }
         ASSERT_NE(first, segments.end()) << qsfgen::RecordingNameOf(recording);
