@@ -2,7 +2,6 @@
 // time line's sensor log) and a recording's header, written to drive C:
 // first.
 
-#include "Platform/AtomicFile.h"
 #include "Platform/Volumes.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
 #include "Viewer/playback/archive/TextLog.h"
@@ -10,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string_view>
 
 namespace {
@@ -26,7 +26,10 @@ bool Store(const char* windowsPath, std::string_view bytes)
     }
     std::error_code ignored;
     std::filesystem::create_directories(host->parent_path(), ignored);
-    return qarn::platform::WriteFileAtomically(*host, bytes);
+    // A plain write: each input replaces the last, and nothing needs to reach the disk.
+    std::ofstream file(*host, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
 }
 
 } // namespace

@@ -10,8 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     qarn::playback::ParseHourIndex(bytes);
-    static qarn::playback::TimeLineCatalogue timeLine;
-    timeLine.ResetRows();
+    qarn::playback::TimeLineCatalogue timeLine;
     timeLine.AddIndexRecords(bytes, "20240105", size - size % 8, 0);
     return 0;
 }

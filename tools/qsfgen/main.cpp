@@ -8,6 +8,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -19,8 +20,11 @@ extern "C" {
 namespace {
 
 constexpr const char* kUsage =
+    "qsfgen: generates a recording archive for tests and demonstrations, the same\n"
+    "bytes for the same seed and options: QSF recordings with sidecar index files,\n"
+    "the day index files, the day log and point-of-sale files.\n"
     "usage: qsfgen --drive <folder> [--sample] [options]\n"
-    "Writes a recording archive below <folder>/QarnTech/Qarn and <folder>/QarnTech/log,\n"
+    "Writes the archive below <folder>/QarnTech/Qarn and <folder>/QarnTech/log,\n"
     "the folder standing for a drive. --sample (the default) writes the small sample:\n"
     "5 cameras, 2 hours from 09:00 on 2024-01-05, CIF at 1 frame per second.\n"
     "options:\n"
@@ -65,6 +69,13 @@ bool ParseSize(std::string_view text, qsfgen::GeneratorOptions& options)
     return true;
 }
 
+int DaysInMonth(long year, long month)
+{
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 bool ParseDate(std::string_view text, qsfgen::GeneratorOptions& options)
 {
     if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
@@ -76,10 +87,22 @@ bool ParseDate(std::string_view text, qsfgen::GeneratorOptions& options)
     if (!year || !month || !day) {
         return false;
     }
+    if (*day > DaysInMonth(*year, *month)) {
+        std::fprintf(stderr, "qsfgen: there is no day %ld in %04ld-%02ld\n", *day, *year, *month);
+        return false;
+    }
     options.year = static_cast<int>(*year);
     options.month = static_cast<int>(*month);
     options.day = static_cast<int>(*day);
     return true;
+}
+
+bool IsValueOption(std::string_view option)
+{
+    constexpr std::string_view kValueOptions[] = {"--drive", "--seed", "--cameras", "--first-hour", "--hours",
+                                                  "--fps", "--minutes", "--threads", "--password", "--size",
+                                                  "--date"};
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
 }
 
 // 0 when parsed, 1 for --help, 2 for a usage error.
@@ -92,6 +115,10 @@ int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int
         }
         if (option == "--sample") {
             continue;
+        }
+        if (!IsValueOption(option)) {
+            std::fprintf(stderr, "qsfgen: unknown option %s\n", argv[i]);
+            return 2;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "qsfgen: %s needs a value\n", argv[i]);
@@ -128,9 +155,6 @@ int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int
             good = ParseSize(value, options);
         } else if (option == "--date") {
             good = ParseDate(value, options);
-        } else {
-            std::fprintf(stderr, "qsfgen: unknown option %s\n", argv[i - 1]);
-            return 2;
         }
         if (!good) {
             std::fprintf(stderr, "qsfgen: bad value for %s: %s\n", argv[i - 1], argv[i]);

@@ -10,24 +10,6 @@
 namespace qarn::playback {
 namespace {
 
-bool IsRunningProcess(const std::string& name)
-{
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry("/proc", error), end; !error && entry != end;
-         entry.increment(error)) {
-        const std::string pid = entry->path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream comm(entry->path() / "comm");
-        std::string command;
-        if (std::getline(comm, command) && command == name) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool IsBelow(const std::filesystem::path& folder, const std::filesystem::path& root)
 {
     const std::filesystem::path relative = folder.lexically_normal().lexically_relative(root.lexically_normal());
@@ -46,6 +28,37 @@ bool IsOnCdRomDrive(const std::filesystem::path& hostFolder)
 
 } // namespace
 
+bool IsProcessRunning(const std::string& name, const std::filesystem::path& processTable)
+{
+    if (name.empty()) {
+        return false;
+    }
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(processTable, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string pid = entry->path().filename().string();
+        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream comm(entry->path() / "comm");
+        std::string command;
+        if (std::getline(comm, command) && command == name) {
+            return true;
+        }
+        // comm holds at most 15 characters: the program's own name is the
+        // base name of the command line's first word.
+        std::ifstream commandLine(entry->path() / "cmdline", std::ios::binary);
+        std::string program;
+        if (std::getline(commandLine, program, '\0')) {
+            const size_t slash = program.find_last_of('/');
+            if ((slash == std::string::npos ? program : program.substr(slash + 1)) == name) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 std::string LogFileKey()
 {
     const platform::KeyStore factory(platform::Hive::LocalMachine);
@@ -62,7 +75,7 @@ bool IsRecorderRunning(const std::string& probe)
         std::error_code error;
         return std::filesystem::exists(probe, error);
     }
-    return IsRunningProcess(probe);
+    return IsProcessRunning(probe, "/proc");
 }
 
 int InitialCdSearchFlag()

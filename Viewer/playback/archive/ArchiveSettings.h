@@ -3,6 +3,7 @@
 // and the recorder probe that decides whether recordings are looked for on
 // CD-ROM drives only.
 
+#include <filesystem>
 #include <string>
 
 namespace qarn::playback {
@@ -22,6 +23,11 @@ std::string LogFileKey();
 inline constexpr const char* kViewerSettingsKey = "Software\\QarnTech\\Qarn";
 inline constexpr const char* kRecorderProbeName = "RecorderProbe";
 bool IsRecorderRunning(const std::string& probe);
+
+// Whether a process of that name runs, by the process table's entries (the
+// kernel's is "/proc"): its short name, or the base name of its command
+// line's first word (for names longer than the 15 characters of the former).
+bool IsProcessRunning(const std::string& name, const std::filesystem::path& processTable);
 
 // The view's CD-search flag at start-up: 0 while the recorder runs; else 1
 // when the program itself runs from a CD-ROM drive (a viewer shipped on a

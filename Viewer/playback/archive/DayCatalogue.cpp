@@ -263,18 +263,18 @@ int clsFileManager::StepToAdjacentHour(int direction)
 
 void clsFileManager::LoadChosenHour()
 {
-    ClearChannelFiles();
-    if (currentDay == days.end() || hour < 0 || hour > 23) {
-        return;
-    }
-    for (const std::string& path : currentDay->hourFiles[2 * hour + repeated]) {
-        if (path.size() < 3 || !IsDriveAllowed(platform::text::UpperAscii(path.substr(0, 1))[0], cdOnly != 0)) {
-            continue;
+    ClearLists();
+    if (currentDay != days.end() && hour >= 0 && hour <= 23) {
+        for (const std::string& path : currentDay->hourFiles[2 * hour + repeated]) {
+            if (path.size() < 3 || !IsDriveAllowed(platform::text::UpperAscii(path.substr(0, 1))[0], cdOnly != 0)) {
+                continue;
+            }
+            const auto [folder, name] = SplitFolderAndName(path);
+            AddRecording(folder, name);
         }
-        const auto [folder, name] = SplitFolderAndName(path);
-        AddFileRecord(folder, name);
+        CompleteEnds();
     }
-    CompleteEndTimes();
+    Publish();
 }
 
 } // namespace qarn::playback

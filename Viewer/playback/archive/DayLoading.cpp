@@ -9,6 +9,7 @@
 #include "Viewer/playback/archive/HourIndex.h"
 #include "Viewer/playback/archive/PosFile.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
+#include "Viewer/playback/archive/SegmentEnd.h"
 
 #include <algorithm>
 
@@ -24,17 +25,6 @@ bool IsSamePosSeries(const std::string& headPath, const std::string& name)
     return headSeries && series && *headSeries == *series;
 }
 
-// The end of a file followed by one that starts at `next`: a second
-// earlier, but never before the file's own start nor past its own hour
-// (a second before 10:00:00 is 09:59:59, not a time of another slot).
-uint32_t SecondBefore(uint32_t next, uint32_t start)
-{
-    if (SlotOf(next) != SlotOf(start)) {
-        return SlotOf(start) * kSlotTimeHourSlot + kHourMs - 1'000;
-    }
-    return std::max(start, next >= 1'000 ? next - 1'000 : 0u);
-}
-
 long SortNumberOfPath(const std::string& path)
 {
     return PosSortNumberOf(SplitFolderAndName(path).second);
@@ -48,11 +38,11 @@ int clsFileManager::LoadDay(int y, int m, int d, int useCdOnly)
     year = y;
     month = m;
     day = d;
-    ClearChannelFiles();
-    for (std::string& path : indexPaths) {
+    ClearLists();
+    for (std::string& path : loading.indexPaths) {
         path.clear();
     }
-    logPath.clear();
+    loading.logPath.clear();
     if (FindDayByDate(year, month, day) == days.end()) {
         SnapToRecordedDay(year, month, day);
     }
@@ -67,9 +57,9 @@ int clsFileManager::LoadDay(int y, int m, int d, int useCdOnly)
             for (const std::string& drive : drives) {
                 const std::string path = DayIndexPathOnDrive(drive, year, month, day, c);
                 if (IsExistingFile(path)) {
-                    indexPaths[c] = path;
+                    loading.indexPaths[c] = path;
                     found = true;
-                    ReadHourIndex(path, c);
+                    ReadHourIndexInto(path, c);
                     break;
                 }
             }
@@ -84,27 +74,34 @@ int clsFileManager::LoadDay(int y, int m, int d, int useCdOnly)
             for (int c = 0; c < m_channelCount; ++c) {
                 const std::string path = DayIndexPathBelow(base, year, month, day, c);
                 if (IsExistingFile(path)) {
-                    indexPaths[c] = path;
+                    loading.indexPaths[c] = path;
                     found = true;
-                    ReadHourIndex(path, c);
+                    ReadHourIndexInto(path, c);
                 }
             }
         }
         for (const std::string& drive : drives) {
             const std::string path = DayLogPathOnDrive(drive, year, month, day);
             if (IsExistingFile(path)) {
-                logPath = path;
+                loading.logPath = path;
                 break;
             }
         }
     }
     if (!found) {
-        ScanDayFolders(year, month, day);
+        ScanDayFoldersInto(year, month, day);
     }
+    Publish();
     return found ? 1 : 0;
 }
 
 void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
+{
+    ReadHourIndexInto(indexPath, channel);
+    Publish();
+}
+
+void clsFileManager::ReadHourIndexInto(const std::string& indexPath, int channel)
 {
     if (archiveLayout || channel < 0 || channel >= kMaxChannels) {
         return;
@@ -113,7 +110,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
     if (!bytes) {
         return;
     }
-    FileList& files = channelFiles[channel];
+    FileList& files = loading.channelFiles[channel];
     FileRecord pending;
     bool isPending = false;
     bool latestRepeated = false;
@@ -132,7 +129,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
             SlotTime start = 0;
             ComposeTimeMs(time->hour, time->minute, time->second, 0, latestRepeated, start);
             if (isPending && pending.end == pending.start) {
-                pending.end = SecondBefore(start, pending.start);
+                pending.end = EstimatedSegmentEnd(pending.start, start, RecordingDate{year, month, day}, m_clock->Now());
                 appendPending();
             }
             pending = FileRecord{FindIndexedRecording(indexPath, channel, *time, latestRepeated), start, start};
@@ -149,17 +146,7 @@ void clsFileManager::ReadHourIndex(const std::string& indexPath, int channel)
         }
     }
     if (isPending) {
-        // A file without an end record: still being written when it lies in
-        // the current hour of today, else cut short (ends with its hour).
-        const platform::LocalTime now = m_clock->Now();
-        const bool today = now.year == year && now.month == month && now.day == day;
-        if (today && SlotOf(pending.start) / 2 == static_cast<uint32_t>(now.hour)) {
-            SlotTime current = 0;
-            ComposeTimeMs(now.hour, now.minute, now.second, 0, latestRepeated, current);
-            pending.end = std::max(pending.start, current);
-        } else {
-            pending.end = EndOfHourSlot(pending.start);
-        }
+        pending.end = EstimatedSegmentEnd(pending.start, std::nullopt, RecordingDate{year, month, day}, m_clock->Now());
         appendPending();
     }
 }
@@ -196,6 +183,12 @@ std::string clsFileManager::FindIndexedRecording(const std::string& indexPath, i
 
 void clsFileManager::ScanDayFolders(int y, int m, int d)
 {
+    ScanDayFoldersInto(y, m, d);
+    Publish();
+}
+
+void clsFileManager::ScanDayFoldersInto(int y, int m, int d)
+{
     ForgetPositions(m_channelCount);
     std::vector<std::string> dayNames;
     std::vector<std::string> roots;
@@ -211,7 +204,7 @@ void clsFileManager::ScanDayFolders(int y, int m, int d)
     }
     for (const auto& [folder, names] : folders) {
         for (const std::string& name : names) {
-            AddFileRecord(folder, name);
+            AddRecording(folder, name);
         }
     }
     for (const auto& [folder, names] : folders) {
@@ -251,14 +244,15 @@ void clsFileManager::AddPosRecord(const std::string& folder, const std::string& 
     // A file of one transaction has no later time: it ends where it starts.
     record.end = std::max(record.end, record.start);
 
-    const auto slot = std::find_if(channelFiles.begin(), channelFiles.end(), [&name](const FileList& files) {
+    auto& lists = loading.channelFiles;
+    const auto slot = std::find_if(lists.begin(), lists.end(), [&name](const FileList& files) {
         return files.empty() || IsSamePosSeries(files.front().path, name);
     });
-    if (slot == channelFiles.end()) {
+    if (slot == lists.end()) {
         return;
     }
     FileList& files = *slot;
-    if (IsListed(static_cast<int>(slot - channelFiles.begin()), record.path)) {
+    if (IsListed(static_cast<int>(slot - lists.begin()), record.path)) {
         return;
     }
     const long number = PosSortNumberOf(name);

@@ -9,13 +9,12 @@
 #include "Viewer/playback/archive/RecordingHeader.h"
 
 #include <algorithm>
+#include <compare>
+#include <tuple>
 #include <utility>
 
 namespace qarn::playback {
 namespace {
-
-// Estimated ends lie this far before the next file's start.
-constexpr uint32_t kGapBeforeNextFile = 61'000;
 
 int StartNumberOf(const std::string& path)
 {
@@ -24,15 +23,10 @@ int StartNumberOf(const std::string& path)
 
 } // namespace
 
-clsFileManager::clsFileManager() : currentDay(days.end())
-{
-    archiveLayout = 0;
-    dataFolderSeen = 0;
-}
+clsFileManager::clsFileManager() : files(std::make_shared<const LoadedFiles>()), currentDay(days.end()) {}
 
 clsFileManager::~clsFileManager()
 {
-    ClearChannelFiles();
     ClearDays();
 }
 
@@ -67,40 +61,61 @@ int clsFileManager::IsUsableFile(const std::string& path)
     return playback::IsUsableFile(path) ? 1 : 0;
 }
 
-int clsFileManager::IsRepeatedByHeader(const std::string& path)
+int clsFileManager::IsRepeatedByHeader(const std::string& path) const
 {
-    return dataFolderSeen && HasRepeatedHourFlag(path) ? 1 : 0;
+    return dataFolderSeen.load() && HasRepeatedHourFlag(path) ? 1 : 0;
 }
 
-std::string clsFileManager::FindFileForTime(int, int, int, int h, int m, int s, int repeatedForm,
+std::shared_ptr<const LoadedFiles> clsFileManager::Files() const
+{
+    std::lock_guard lock(filesLock);
+    return files;
+}
+
+void clsFileManager::Publish()
+{
+    loading.date = RecordingDate{year, month, day};
+    auto loaded = std::make_shared<const LoadedFiles>(loading);
+    std::lock_guard lock(filesLock);
+    files = std::move(loaded);
+    lastPosition.fill(std::nullopt);
+}
+
+// The lists hold the files of the loaded day: a time of an earlier day lies
+// before all of them, one of a later day after all of them.
+std::string clsFileManager::FindFileForTime(int y, int mo, int d, int h, int m, int s, int repeatedForm,
                                             int channel, uint32_t* result, int remember)
 {
     uint32_t code = FM_NO_FILES;
     std::string path;
-    if (channel >= 0 && channel < kMaxChannels && !channelFiles[channel].empty()) {
-        FileList& files = channelFiles[channel];
+    std::lock_guard lock(filesLock);
+    if (channel >= 0 && channel < kMaxChannels && !files->channelFiles[channel].empty()) {
+        const FileList& list = files->channelFiles[channel];
         SlotTime time = 0;
         ComposeTimeMs(h, m, s, 0, repeatedForm, time);
-        auto chosen = std::find_if(files.begin(), files.end(), [time](const FileRecord& file) {
-            return file.start <= time && time <= file.end;
+        const RecordingDate& loaded = files->date;
+        const auto dayOrder = std::tie(y, mo, d) <=> std::tie(loaded.year, loaded.month, loaded.day);
+        auto chosen = std::find_if(list.begin(), list.end(), [time, dayOrder](const FileRecord& file) {
+            return dayOrder == 0 && file.start <= time && time <= file.end;
         });
-        if (chosen != files.end()) {
+        if (chosen != list.end()) {
             code = FM_FOUND;
             path = platform::text::UpperAscii(chosen->path);
         } else {
-            chosen = std::find_if(files.begin(), files.end(),
-                                  [time](const FileRecord& file) { return time < file.start; });
-            if (chosen != files.end()) {
+            chosen = std::find_if(list.begin(), list.end(), [time, dayOrder](const FileRecord& file) {
+                return dayOrder < 0 || (dayOrder == 0 && time < file.start);
+            });
+            if (chosen != list.end()) {
                 code = FM_BEFORE_FILE;
                 path = platform::text::UpperAscii(chosen->path);
             } else {
-                chosen = std::prev(files.end());
+                chosen = std::prev(list.end());
                 code = FM_AFTER_LAST;
                 path = chosen->path;
             }
         }
         if (remember) {
-            lastPosition[channel] = chosen;
+            lastPosition[channel] = static_cast<size_t>(chosen - list.begin());
         }
     }
     if (result) {
@@ -113,13 +128,15 @@ std::string clsFileManager::NextFileForChannel(int channel, uint32_t* result)
 {
     uint32_t code = FM_NO_FILES;
     std::string path;
-    if (channel >= 0 && channel < kMaxChannels && !channelFiles[channel].empty()) {
+    std::lock_guard lock(filesLock);
+    if (channel >= 0 && channel < kMaxChannels && !files->channelFiles[channel].empty()) {
+        const FileList& list = files->channelFiles[channel];
         code = FM_AFTER_LAST;
         auto& position = lastPosition[channel];
-        if (position && std::next(*position) != channelFiles[channel].end()) {
-            position = std::next(*position);
+        if (position && *position + 1 < list.size()) {
+            position = *position + 1;
             code = FM_FOUND;
-            path = (*position)->path;
+            path = list[*position].path;
         }
     }
     if (result) {
@@ -132,13 +149,15 @@ std::string clsFileManager::PreviousFileForChannel(int channel, uint32_t* result
 {
     uint32_t code = FM_NO_FILES;
     std::string path;
-    if (channel >= 0 && channel < kMaxChannels && !channelFiles[channel].empty()) {
+    std::lock_guard lock(filesLock);
+    if (channel >= 0 && channel < kMaxChannels && !files->channelFiles[channel].empty()) {
+        const FileList& list = files->channelFiles[channel];
         code = FM_BEFORE_FILE;
         auto& position = lastPosition[channel];
-        if (position && *position != channelFiles[channel].begin()) {
-            position = std::prev(*position);
+        if (position && *position > 0) {
+            position = *position - 1;
             code = FM_FOUND;
-            path = (*position)->path;
+            path = list[*position].path;
         }
     }
     if (result) {
@@ -148,6 +167,12 @@ std::string clsFileManager::PreviousFileForChannel(int channel, uint32_t* result
 }
 
 void clsFileManager::AddFileRecord(const std::string& folder, const std::string& name)
+{
+    AddRecording(folder, name);
+    Publish();
+}
+
+void clsFileManager::AddRecording(const std::string& folder, const std::string& name)
 {
     FileRecord record;
     record.path = folder + name;
@@ -164,31 +189,37 @@ void clsFileManager::AddFileRecord(const std::string& folder, const std::string&
 // A day folder reached through two roots that are one folder lists its files once.
 bool clsFileManager::IsListed(int channel, const std::string& path) const
 {
-    const FileList& files = channelFiles[channel];
-    return std::any_of(files.begin(), files.end(), [&path](const FileRecord& file) { return IsSamePath(file.path, path); });
+    const FileList& list = loading.channelFiles[channel];
+    return std::any_of(list.begin(), list.end(), [&path](const FileRecord& file) { return IsSamePath(file.path, path); });
 }
 
 // Ascending by the HHMMSS of the names; a new file goes before an equal one.
 void clsFileManager::InsertFileRecord(int channel, FileRecord record, const std::string& name)
 {
-    FileList& files = channelFiles[channel];
+    FileList& list = loading.channelFiles[channel];
     const int number = DigitsAt(name, 0, 6).value_or(0);
-    auto place = std::find_if(files.begin(), files.end(), [number](const FileRecord& file) {
+    auto place = std::find_if(list.begin(), list.end(), [number](const FileRecord& file) {
         return StartNumberOf(file.path) >= number;
     });
-    files.insert(place, std::move(record));
+    list.insert(place, std::move(record));
 }
 
 void clsFileManager::ClearChannelFiles()
 {
-    for (FileList& files : channelFiles) {
-        files.clear();
+    ClearLists();
+    Publish();
+}
+
+void clsFileManager::ClearLists()
+{
+    for (FileList& list : loading.channelFiles) {
+        list.clear();
     }
-    ForgetPositions(kMaxChannels);
 }
 
 void clsFileManager::ForgetPositions(int channels)
 {
+    std::lock_guard lock(filesLock);
     for (int c = 0; c < channels && c < kMaxChannels; ++c) {
         lastPosition[c].reset();
     }
@@ -196,19 +227,20 @@ void clsFileManager::ForgetPositions(int channels)
 
 void clsFileManager::CompleteEndTimes()
 {
+    CompleteEnds();
+    Publish();
+}
+
+void clsFileManager::CompleteEnds()
+{
+    const platform::LocalTime now = m_clock->Now();
     for (int c = 0; c < m_channelCount; ++c) {
-        FileList& files = channelFiles[c];
-        for (auto file = files.begin(); file != files.end(); ++file) {
-            if (file->end != file->start) {
-                continue;
-            }
-            const auto next = std::next(file);
-            if (next != files.end()) {
-                // Never wrap before 00:01:01 and never end before the file starts.
-                const uint32_t estimate = next->start > kGapBeforeNextFile ? next->start - kGapBeforeNextFile : 0;
-                file->end = std::max(file->start, estimate);
-            } else {
-                file->end = EndOfHourSlot(file->start);
+        FileList& list = loading.channelFiles[c];
+        for (size_t i = 0; i < list.size(); ++i) {
+            FileRecord& file = list[i];
+            if (file.end == file.start) {
+                const auto next = i + 1 < list.size() ? std::optional<SlotTime>(list[i + 1].start) : std::nullopt;
+                file.end = EstimatedSegmentEnd(file.start, next, RecordingDate{year, month, day}, now);
             }
         }
     }

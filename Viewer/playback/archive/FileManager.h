@@ -9,10 +9,14 @@
 #include "Viewer/playback/archive/ArchiveTime.h"
 #include "Viewer/playback/archive/ArchiveUi.h"
 #include "Viewer/playback/archive/RecordingLayout.h"
+#include "Viewer/playback/archive/SegmentEnd.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <list>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +33,17 @@ struct FileRecord {
     uint32_t start = 0;   // SlotTime of its first moment
     uint32_t end = 0;     // SlotTime of its last moment; equal to start until known
 };
-using FileList = std::list<FileRecord>;
+using FileList = std::vector<FileRecord>;
+
+// What a day or hour load found: per channel its files and day index file,
+// the day's log file, and the day they belong to. Immutable once handed out,
+// so that any thread may go on reading one while the next load is made.
+struct LoadedFiles {
+    std::array<FileList, kMaxChannels> channelFiles;
+    std::array<std::string, kMaxChannels> indexPaths;
+    std::string logPath;
+    RecordingDate date;
+};
 
 // One day folder found under any root: the paths filed under each hour,
 // hourFiles[2h] the plain form and hourFiles[2h + 1] the repeated form.
@@ -59,25 +73,33 @@ public:
     void SetClock(platform::Clock& clock);
 
     // Folder layout and file lists.
-    static int SetRootFolderName(const char* name);
+    int SetRootFolderName(const char* name);
     static int ReadFileHeaderTimes(const std::string& path, uint32_t* start, uint32_t* end);
     static int IsUsableFile(const std::string& path);
-    static int IsRepeatedByHeader(const std::string& path);
+    int IsRepeatedByHeader(const std::string& path) const;   // any thread
+
+    // The lists of the latest load. Any thread may call these three and the
+    // lookups below while the user-interface thread loads: a load builds new
+    // lists and swaps them in whole, and a lookup answers from the lists of
+    // one load. The lookups remember their place per channel (forgotten when
+    // new lists come in).
+    std::shared_ptr<const LoadedFiles> Files() const;
     std::string FindFileForTime(int year, int month, int day, int hour, int minute, int second,
                                 int repeatedForm, int channel, uint32_t* result, int remember);
     std::string NextFileForChannel(int channel, uint32_t* result);
     std::string PreviousFileForChannel(int channel, uint32_t* result);
+
     void AddFileRecord(const std::string& folder, const std::string& name);
     void ClearChannelFiles();
     void CompleteEndTimes();
 
     // Drives, roots and calendar marks.
     void FindRecordingRoots(std::vector<std::string>& dayNames, std::vector<std::string>& roots,
-                            int year, int month, int day, int restrict, int useCdOnly) const;
+                            int year, int month, int day, int restrict, int useCdOnly);
     void ListDrives(std::vector<std::string>& drives, int restrict, int useCdOnly) const;
     static void ListDayFolders(std::vector<std::string>& names, const std::string& root,
                                int year, int month, int day);
-    int MarkRecordedDays(int year, int month, int dayFlags[31], int useCdOnly, int restrict) const;
+    int MarkRecordedDays(int year, int month, int dayFlags[31], int useCdOnly, int restrict);
     static int FolderHasRecordings(const std::string& pattern);
 
     // Day catalogue and hour selection.
@@ -91,10 +113,14 @@ public:
     void ReadHourIndex(const std::string& indexPath, int channel);
     void ScanDayFolders(int year, int month, int day);
 
-    // Read by the view and the time line after a load.
-    std::array<FileList, kMaxChannels> channelFiles;
-    std::array<std::string, kMaxChannels> indexPaths;
-    std::string logPath;
+    // The recording root below a drive ("QarnTech\Qarn" unless set), and what
+    // the latest root search and load found and were asked.
+    const std::string& RootFolderName() const { return rootFolderName; }
+    int ArchiveLayout() const { return archiveLayout; }   // day folders in an archive copy
+    int DataFolderSeen() const { return dataFolderSeen.load(); }
+    int CdOnly() const { return cdOnly; }
+
+    // User-interface thread: set by the view, read by it after a load.
     std::list<DayRecord> days;
     int restrictDrives = 0;
     std::string driveList;
@@ -106,14 +132,16 @@ public:
     int second = 0;
     int repeated = 0;
 
-    // Process-wide state.
-    static inline std::string rootFolderName = kDefaultRootFolderName;
-    static inline int archiveLayout = 0;
-    static inline int dataFolderSeen = 0;
-    static inline int cdOnly = 0;
-
 private:
     using DayPosition = std::list<DayRecord>::iterator;
+
+    // The lists being loaded become the lists handed out.
+    void Publish();
+    void ClearLists();
+    void AddRecording(const std::string& folder, const std::string& name);
+    void CompleteEnds();
+    void ReadHourIndexInto(const std::string& indexPath, int channel);
+    void ScanDayFoldersInto(int year, int month, int day);
 
     void ForgetPositions(int channels);
     void InsertFileRecord(int channel, FileRecord record, const std::string& name);
@@ -141,7 +169,18 @@ private:
     static void ListPosFiles(std::vector<std::string>& names, const std::string& folder);
     std::string BaseFolder() const;
 
-    std::array<std::optional<FileList::iterator>, kMaxChannels> lastPosition;
+    std::string rootFolderName = kDefaultRootFolderName;
+    int archiveLayout = 0;
+    std::atomic<int> dataFolderSeen = 0;   // a day folder was found in an archive's "Data" folder
+    int cdOnly = 0;                        // the last load used CD-ROM drives only
+
+    LoadedFiles loading;   // the lists being loaded, user-interface thread only
+
+    // Guards the lists handed out and the remembered places in them.
+    mutable std::mutex filesLock;
+    std::shared_ptr<const LoadedFiles> files;
+    std::array<std::optional<size_t>, kMaxChannels> lastPosition;
+
     DayPosition currentDay;
     ArchiveUi* m_ui = nullptr;
     SilentArchiveUi m_silentUi;

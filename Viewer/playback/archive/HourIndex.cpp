@@ -8,12 +8,13 @@ std::vector<HourIndexRecord> ParseHourIndex(std::string_view bytes)
 {
     std::vector<HourIndexRecord> records;
     records.reserve(bytes.size() / kHourIndexRecordSize);
-    for (size_t offset = 0; bytes.size() - offset >= kHourIndexRecordSize; offset += kHourIndexRecordSize) {
+    ByteReader reader = ReaderOf(bytes);
+    while (reader.Remaining() >= kHourIndexRecordSize) {
         HourIndexRecord record;
-        record.flagsA = *ByteAt(bytes, offset);
-        record.unused = *ByteAt(bytes, offset + 1);
-        record.flagsB = *U16At(bytes, offset + 2);
-        record.time = static_cast<int32_t>(*U32At(bytes, offset + 4));
+        record.flagsA = reader.U8();
+        record.unused = reader.U8();
+        record.flagsB = reader.U16();
+        record.time = reader.I32();
         records.push_back(record);
     }
     return records;

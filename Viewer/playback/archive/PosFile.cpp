@@ -1,5 +1,6 @@
 #include "Viewer/playback/archive/PosFile.h"
 
+#include "Viewer/playback/archive/ArchiveBytes.h"
 #include "Viewer/playback/archive/ArchiveDisk.h"
 #include "Viewer/playback/archive/ArchiveText.h"
 #include "Viewer/playback/archive/ArchiveTime.h"
@@ -49,20 +50,33 @@ long NumberOf(const pugi::xml_node& node)
 std::optional<PosTimeText> ParsePosTime(std::string_view text)
 {
     PosTimeText time;
-    const auto year = DigitsAt(text, 0, 4);
-    const auto month = DigitsAt(text, 5, 2);
-    const auto day = DigitsAt(text, 8, 2);
-    const auto hour = DigitsAt(text, 11, 2);
-    const auto minute = DigitsAt(text, 14, 2);
-    const auto second = DigitsAt(text, 17, 2);
+    ByteReader reader = ReaderOf(text);
+    // The digits of a field at a fixed place; empty when the text ends first.
+    auto field = [&reader](size_t offset, size_t count) -> std::optional<int> {
+        reader.Seek(offset);
+        const std::string_view digits = TextOf(reader.Span(count));
+        return reader.Ok() ? DigitsAt(digits, 0, count) : std::nullopt;
+    };
+    const auto year = field(0, 4);
+    const auto month = field(5, 2);
+    const auto day = field(8, 2);
+    const auto hour = field(11, 2);
+    const auto minute = field(14, 2);
+    const auto second = field(17, 2);
     if (!year || !month || !day || !hour || !minute || !second || *month < 1 || *month > 12 || *day < 1
         || *day > 31 || *hour > 23 || *minute > 59 || *second > 59) {
         return std::nullopt;
     }
     time = {*year, *month, *day, *hour, *minute, *second, 0};
-    int digits = 0;
-    for (size_t i = 20; i < text.size() && digits < 3 && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-        time.millisecond = time.millisecond * 10 + (text[i] - '0');
+    // At most three digits of the fraction, from character 20 on.
+    if (reader.Seek(20)) {
+        for (int digits = 0; digits < 3 && reader.Remaining() > 0; ++digits) {
+            const uint8_t digit = reader.U8();
+            if (digit < '0' || digit > '9') {
+                break;
+            }
+            time.millisecond = time.millisecond * 10 + (digit - '0');
+        }
     }
     return time;
 }

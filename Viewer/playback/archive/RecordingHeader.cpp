@@ -17,7 +17,19 @@ constexpr uint16_t kNewVersion = 16;   // from here on a second password digest 
 
 bool HasRecordingTags(std::string_view head)
 {
-    return U32At(head, 0) == kFileHeaderTag && U32At(head, 8) == kFilePropertyTag;
+    ByteReader reader = ReaderOf(head);
+    const uint32_t fileHeader = reader.U32();
+    reader.Seek(8);
+    const uint32_t fileProperty = reader.U32();
+    return reader.Ok() && fileHeader == kFileHeaderTag && fileProperty == kFilePropertyTag;
+}
+
+// The uint16 at `offset`; 0 when the bytes end before it.
+uint16_t U16At(std::string_view bytes, size_t offset)
+{
+    ByteReader reader = ReaderOf(bytes);
+    reader.Seek(offset);
+    return reader.U16();
 }
 
 // The first `oldLength` bytes of a version 15 file, `oldLength + 4` of a
@@ -28,11 +40,13 @@ std::optional<std::string> ReadHead(const std::string& path, size_t oldLength)
     if (!head) {
         return std::nullopt;
     }
-    const auto version = ByteAt(*head, kVersionOffset);
-    if (!version) {
+    ByteReader reader = ReaderOf(*head);
+    reader.Seek(kVersionOffset);
+    const uint8_t version = reader.U8();
+    if (!reader.Ok()) {
         return std::nullopt;
     }
-    const size_t wanted = *version >= kNewVersion ? oldLength + 4 : oldLength;
+    const size_t wanted = version >= kNewVersion ? oldLength + 4 : oldLength;
     if (head->size() < wanted || !HasRecordingTags(*head)) {
         return std::nullopt;
     }
@@ -50,7 +64,9 @@ uint32_t ReadLastIndexTime(const std::string& indexPath)
     if (!entry || entry->size() < 8) {
         return 0;
     }
-    return U32At(*entry, 4).value_or(0);
+    ByteReader reader = ReaderOf(*entry);
+    reader.Skip(4);
+    return reader.U32();
 }
 
 bool EndsWithRepeatedMark(const std::string& path)
@@ -64,7 +80,11 @@ bool HasFirstPacket(const std::string& path)
 {
     constexpr int kMaxObjects = 255;
     const auto fileHeader = ReadFileRange(path, 0, 8);
-    if (!fileHeader || fileHeader->size() < 8 || U32At(*fileHeader, 0) != kFileHeaderTag) {
+    if (!fileHeader) {
+        return false;
+    }
+    ByteReader headerReader = ReaderOf(*fileHeader);
+    if (headerReader.U32() != kFileHeaderTag || !headerReader.Skip(4)) {
         return false;
     }
     uint64_t position = 8;
@@ -75,14 +95,24 @@ bool HasFirstPacket(const std::string& path)
         }
         position += length - 8;
         const auto head = ReadFileRange(path, position, 8);
-        if (!head || head->size() < 8) {
+        if (!head) {
+            return false;
+        }
+        ByteReader object = ReaderOf(*head);
+        const uint32_t tag = object.U32();
+        length = object.U32();
+        if (!object.Ok()) {
             return false;
         }
         position += 8;
-        length = *U32At(*head, 4);
-        if (U32At(*head, 0) == kHeaderEndTag) {
+        if (tag == kHeaderEndTag) {
             const auto packet = ReadFileRange(path, position, 8);
-            return packet && packet->size() == 8 && U16At(*packet, 0) != 0;
+            if (!packet) {
+                return false;
+            }
+            ByteReader first = ReaderOf(*packet);
+            const uint16_t packetLength = first.U16();
+            return first.Skip(6) && packetLength != 0;
         }
     }
     return false;
@@ -97,16 +127,19 @@ bool ReadFileHeaderTimes(const std::string& path, uint32_t* start, uint32_t* end
         return false;
     }
     const auto& bytes = *head;
-    const int hour = *ByteAt(bytes, kStartHourOffset);
-    const int minute = *ByteAt(bytes, kStartHourOffset + 1);
-    const int second = *ByteAt(bytes, kStartHourOffset + 2);
-    if (hour > 23 || minute > 59 || second > 59) {
+    ByteReader reader = ReaderOf(bytes);
+    reader.Seek(kStartHourOffset);
+    const int hour = reader.U8();
+    const int minute = reader.U8();
+    const int second = reader.U8();
+    reader.Seek(bytes.size() - 4);
+    uint32_t duration = reader.U32();
+    if (!reader.Ok() || hour > 23 || minute > 59 || second > 59) {
         return false;
     }
     const bool repeated = EndsWithRepeatedMark(path) || U16At(bytes, kRepeatedFlagOffset) != 0;
     SlotTime startTime = 0;
     ComposeTimeMs(hour, minute, second, 0, repeated, startTime);
-    uint32_t duration = *U32At(bytes, bytes.size() - 4);
     if (duration == 0) {
         duration = ReadLastIndexTime(SidecarIndexPath(path));
     }

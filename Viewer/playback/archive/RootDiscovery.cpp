@@ -81,7 +81,7 @@ void clsFileManager::ListDayFolders(std::vector<std::string>& names, const std::
 }
 
 void clsFileManager::FindRecordingRoots(std::vector<std::string>& dayNames, std::vector<std::string>& roots,
-                                        int y, int m, int d, int restrict, int useCdOnly) const
+                                        int y, int m, int d, int restrict, int useCdOnly)
 {
     archiveLayout = 0;
     const std::string base = BaseFolder();
@@ -120,7 +120,7 @@ void clsFileManager::FindRecordingRoots(std::vector<std::string>& dayNames, std:
     }
 }
 
-int clsFileManager::MarkRecordedDays(int y, int m, int dayFlags[31], int useCdOnly, int restrict) const
+int clsFileManager::MarkRecordedDays(int y, int m, int dayFlags[31], int useCdOnly, int restrict)
 {
     std::vector<std::string> dayNames;
     std::vector<std::string> roots;

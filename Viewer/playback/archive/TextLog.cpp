@@ -1,5 +1,6 @@
 #include "Viewer/playback/archive/TextLog.h"
 
+#include "Viewer/playback/archive/ArchiveBytes.h"
 #include "Viewer/playback/archive/ArchiveDisk.h"
 #include "Viewer/playback/archive/ArchiveSettings.h"
 #include "Viewer/playback/archive/ArchiveText.h"
@@ -78,14 +79,18 @@ int CTextLog::OpenForRead()
     isOpen = true;
     position = 0;
 
-    const std::string_view head = std::string_view(contents).substr(0, kLogLineLimit);
+    ByteReader reader = ReaderOf(contents);
+    const std::string_view head = TextOf(reader.Span(std::min(contents.size(), static_cast<size_t>(kLogLineLimit))));
     const size_t mark = head.find(kEndOfSignature);
+    uint8_t extraLength = 0;
+    if (mark != std::string_view::npos && reader.Seek(mark + 1)) {
+        extraLength = reader.U8();
+    }
     if (head.size() < kComparedSignature || head.compare(0, kComparedSignature, kLogSignature, kComparedSignature) != 0
-        || mark == std::string_view::npos || mark + 1 >= contents.size()) {
+        || mark == std::string_view::npos || !reader.Ok()) {
         lastError = "Not Qarn log file.";
         return 0;
     }
-    const size_t extraLength = static_cast<unsigned char>(contents[mark + 1]);
     position = std::min(contents.size(), mark + 1 + extraLength + 3);
     keyPosition = 0;
     return 1;
@@ -110,7 +115,9 @@ int CTextLog::ReadLine(char* buffer, int size, int lineMode)
         std::memset(buffer, 0, static_cast<size_t>(size));
     }
     // One byte past the limit, so that a CR LF across it is still seen.
-    std::string chunk = contents.substr(std::min(position, contents.size()), kLogLineLimit + 1);
+    ByteReader reader = ReaderOf(contents);
+    reader.Seek(std::min(position, contents.size()));
+    std::string chunk(TextOf(reader.Span(std::min(reader.Remaining(), static_cast<size_t>(kLogLineLimit) + 1))));
     if (chunk.empty()) {
         lastError = "End of File.";
         return 0;

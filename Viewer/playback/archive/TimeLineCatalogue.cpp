@@ -4,6 +4,7 @@
 #include "Viewer/playback/archive/ArchiveText.h"
 #include "Viewer/playback/archive/HourIndex.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
+#include "Viewer/playback/archive/SegmentEnd.h"
 #include "Viewer/playback/archive/TextLog.h"
 
 #include <optional>
@@ -79,6 +80,11 @@ void TimeLineCatalogue::InitSlots()
     }
 }
 
+void TimeLineCatalogue::SetRootFolderName(const std::string& name)
+{
+    rootFolderName = name;
+}
+
 void TimeLineCatalogue::SetIndexPath(const std::string& path)
 {
     indexPath = path;
@@ -108,7 +114,7 @@ int TimeLineCatalogue::LoadIndexFile(const FileList* fileList, int, const std::s
 
 bool TimeLineCatalogue::FindRecording(const std::string& dayFolder, const std::string& name) const
 {
-    const std::string& root = clsFileManager::rootFolderName;
+    const std::string& root = rootFolderName;
     const std::string lowerIndexPath = platform::text::LowerAscii(indexPath);
     const size_t cut = lowerIndexPath.find("qarntech");
     const std::string indexLocation = cut == std::string::npos ? std::string() : lowerIndexPath.substr(0, cut);
@@ -159,6 +165,9 @@ int TimeLineCatalogue::AddIndexRecords(std::string_view records, const std::stri
     if (size % kHourIndexRecordSize != 0 || size > records.size() || camera < 0 || camera >= kMaxChannels) {
         return 0;
     }
+    const RecordingDate date{DigitsAt(dayFolder, 0, 4).value_or(0), DigitsAt(dayFolder, 4, 2).value_or(0),
+                             DigitsAt(dayFolder, 6, 2).value_or(0)};
+    const platform::LocalTime now = m_clock->Now();
     Pass pass;
     for (const HourIndexRecord& record : ParseHourIndex(records.substr(0, size))) {
         const auto time = SplitHhmmss(record.time);
@@ -171,7 +180,12 @@ int TimeLineCatalogue::AddIndexRecords(std::string_view records, const std::stri
         SlotTime value = 0;
         ComposeTimeMs(time->hour, time->minute, time->second, 0, pass.repeated, value);
         if (record.flagsA & kIndexFileStart) {
-            pass.open.reset();
+            if (pass.open) {
+                // The file before it has no end record.
+                pass.open->end = EstimatedSegmentEnd(pass.open->start, value, date, now);
+                Append(*pass.open, camera, pass.open->repeatedHour);
+                pass.open.reset();
+            }
             const std::string name = Printf("%02d%02d%02d%02d%s", time->hour, time->minute, time->second, camera,
                                             pass.repeated ? "d" : "");
             pass.found = FindRecording(dayFolder, name);
@@ -221,18 +235,8 @@ int TimeLineCatalogue::AddIndexRecords(std::string_view records, const std::stri
         }
     }
     if (pass.open) {
-        // Kept only while it is being recorded: today, in the current hour.
-        const platform::LocalTime now = m_clock->Now();
-        const bool today = DigitsAt(dayFolder, 0, 4) == now.year && DigitsAt(dayFolder, 4, 2) == now.month
-            && DigitsAt(dayFolder, 6, 2) == now.day;
-        SlotTime hourStart = 0;
-        SlotTime nextHourStart = 0;
-        ComposeTimeMs(now.hour, 0, 0, 0, pass.repeated, hourStart);
-        ComposeTimeMs(now.hour + 1, 0, 0, 0, pass.repeated, nextHourStart);
-        if (today && pass.open->start >= hourStart && pass.open->start < nextHourStart) {
-            pass.open->end = SlotOf(pass.open->start) * kSlotTimeHourSlot + static_cast<uint32_t>(now.minute) * 60'000u;
-            Append(*pass.open, camera, pass.repeated);
-        }
+        pass.open->end = EstimatedSegmentEnd(pass.open->start, std::nullopt, date, now);
+        Append(*pass.open, camera, pass.open->repeatedHour);
     }
     return 1;
 }

@@ -46,6 +46,8 @@ public:
     // Empties every camera's segments and sensor marks, resets the titles to
     // "1.", "2.", ... and the hour slots.
     void ResetRows();
+    // The recording root below a drive, as the file manager has it.
+    void SetRootFolderName(const std::string& name);
     void SetIndexPath(const std::string& path);
 
     // One camera's segments: from its day index file `path`, or from its
@@ -75,6 +77,7 @@ private:
     std::array<std::string, kMaxChannels> titles;
     std::array<HourSlot, kHourForms> slots;
     std::string indexPath;
+    std::string rootFolderName = kDefaultRootFolderName;
     int cdOnly = 0;
     platform::Clock* m_clock = &platform::SystemClock();
 };

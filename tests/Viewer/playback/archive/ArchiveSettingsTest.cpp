@@ -42,5 +42,32 @@ TEST(ArchiveSettings, CdSearchFollowsTheRecorderProbeAndTheProgramDrive)
     platform::SetProgramFolder({});
 }
 
+// The kernel keeps 15 characters of a process name; longer names are found
+// by the command line's first word.
+TEST(ArchiveSettings, ProcessProbeMatchesLongNames)
+{
+    const std::filesystem::path table = std::filesystem::path(::testing::TempDir()) / "archive-process-table";
+    std::filesystem::remove_all(table);
+    test::WriteBytes(table / "4242" / "comm", "qarn-recorder-s\n");
+    test::WriteBytes(table / "4242" / "cmdline", std::string("/opt/qarn/bin/qarn-recorder-service\0--day\0", 42));
+    test::WriteBytes(table / "77" / "comm", "recorder\n");
+    test::WriteBytes(table / "77" / "cmdline", std::string("recorder\0", 9));
+    test::WriteBytes(table / "self" / "comm", "not-a-pid\n");
+    test::WriteBytes(table / "9" / "comm", "kworker/0:1\n");   // a kernel thread has no command line
+    test::WriteBytes(table / "9" / "cmdline", "");
+
+    EXPECT_TRUE(IsProcessRunning("qarn-recorder-service", table));
+    EXPECT_TRUE(IsProcessRunning("qarn-recorder-s", table)) << "the short name itself";
+    EXPECT_TRUE(IsProcessRunning("recorder", table));
+    EXPECT_TRUE(IsProcessRunning("kworker/0:1", table));
+    EXPECT_FALSE(IsProcessRunning("qarn-recorder", table)) << "no prefix match";
+    EXPECT_FALSE(IsProcessRunning("/opt/qarn/bin/qarn-recorder-service", table)) << "the base name only";
+    EXPECT_FALSE(IsProcessRunning("--day", table));
+    EXPECT_FALSE(IsProcessRunning("not-a-pid", table));
+    EXPECT_FALSE(IsProcessRunning("", table));
+    EXPECT_FALSE(IsProcessRunning("recorder", table / "missing"));
+    std::filesystem::remove_all(table);
+}
+
 } // namespace
 } // namespace qarn::playback

@@ -72,9 +72,9 @@ TEST_F(DayCatalogueTest, DateAndTimeSelectAnHourWithFiles)
         EXPECT_EQ(Loaded(), c.loaded);
     }
     manager.LoadHourForTime(At(2024, 1, 5, 15), 0, 0);
-    EXPECT_EQ(manager.channelFiles[0].size(), 1u);
-    EXPECT_EQ(manager.channelFiles[3].size(), 1u);
-    EXPECT_EQ(manager.channelFiles[3].front().end, SlotTimeAt(15, 0, 0, 0, 0) + kHourMs) << "ends are completed";
+    EXPECT_EQ(manager.Files()->channelFiles[0].size(), 1u);
+    EXPECT_EQ(manager.Files()->channelFiles[3].size(), 1u);
+    EXPECT_EQ(manager.Files()->channelFiles[3].front().end, SlotTimeAt(15, 0, 0, 0, 0) + kHourMs) << "ends are completed";
 }
 
 TEST_F(DayCatalogueTest, NoRecordedDayAtAll)
@@ -98,7 +98,7 @@ TEST_F(DayCatalogueTest, HourStepsCrossDaysAndStopWithAMessage)
     EXPECT_EQ(Loaded(), "20240105 15") << "nothing changes";
     EXPECT_EQ(ui.messages, (std::vector<int>{kNoFilesNextHourId}));
     EXPECT_EQ(ui.texts.back(), "There are no saved files in the next hour.");
-    EXPECT_EQ(manager.channelFiles[0].size(), 1u);
+    EXPECT_EQ(manager.Files()->channelFiles[0].size(), 1u);
 
     ASSERT_EQ(manager.StepToAdjacentHour(-1), 1);
     EXPECT_EQ(Loaded(), "20240101 9");
@@ -130,7 +130,7 @@ TEST_F(DayCatalogueTest, FallBackDayStepsThroughBothFormsOfTheRepeatedHour)
 
     manager.LoadHourForTime(At(2024, 10, 27, 1), 0, 0);
     EXPECT_EQ(Loaded(), "20241027 1d") << "the repeated form comes first";
-    EXPECT_EQ(manager.channelFiles[0].front().start, SlotTimeAt(1, 0, 0, 0, 1));
+    EXPECT_EQ(manager.Files()->channelFiles[0].front().start, SlotTimeAt(1, 0, 0, 0, 1));
 }
 
 TEST_F(DayCatalogueTest, PointOfSaleFilesAreFiledByTheirNameAndDaylightFlag)
@@ -176,12 +176,12 @@ TEST(DayCatalogueFromProgramFolder, OneFolderThroughTwoRootsListsEachFileOnce)
     ASSERT_EQ(manager.days.size(), 1u);
     EXPECT_EQ(manager.days.front().hourFiles[18].size(), 2u) << "the recording and the point-of-sale file";
     manager.LoadHourForTime(At(2024, 1, 5, 9), 0, 0);
-    EXPECT_EQ(manager.channelFiles[1].size(), 1u);
+    EXPECT_EQ(manager.Files()->channelFiles[1].size(), 1u);
 
     EXPECT_EQ(manager.LoadDay(2024, 1, 5, 0), 0);
-    EXPECT_EQ(manager.channelFiles[1].size(), 1u) << "folder scan";
-    EXPECT_EQ(manager.channelFiles[0].size(), 1u) << "the point-of-sale slot";
-    EXPECT_TRUE(manager.channelFiles[2].empty());
+    EXPECT_EQ(manager.Files()->channelFiles[1].size(), 1u) << "folder scan";
+    EXPECT_EQ(manager.Files()->channelFiles[0].size(), 1u) << "the point-of-sale slot";
+    EXPECT_TRUE(manager.Files()->channelFiles[2].empty());
 }
 
 TEST_F(DayCatalogueTest, CdOnlyLoadsOnlyRecordingsOnCdRomDrives)
@@ -191,10 +191,10 @@ TEST_F(DayCatalogueTest, CdOnlyLoadsOnlyRecordingsOnCdRomDrives)
     manager.CatalogueAllRoots();
     ASSERT_EQ(manager.days.front().hourFiles[18].size(), 1u) << "CD-ROM drives are not searched for roots";
     manager.LoadHourForTime(At(2024, 1, 5, 9), 0, 1);
-    EXPECT_TRUE(manager.channelFiles[0].empty());
-    EXPECT_EQ(clsFileManager::cdOnly, 1);
+    EXPECT_TRUE(manager.Files()->channelFiles[0].empty());
+    EXPECT_EQ(manager.CdOnly(), 1);
     manager.LoadHourForTime(At(2024, 1, 5, 9), 0, 0);
-    EXPECT_EQ(manager.channelFiles[0].size(), 1u);
+    EXPECT_EQ(manager.Files()->channelFiles[0].size(), 1u);
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     std::vector<Segment> Segments(int channel) const
     {
         std::vector<Segment> segments;
-        for (const FileRecord& file : manager.channelFiles[channel]) {
+        for (const FileRecord& file : manager.Files()->channelFiles[channel]) {
             segments.push_back({SplitFolderAndName(file.path).second, file.start, file.end});
         }
         return segments;
@@ -73,11 +73,11 @@ TEST_F(DayLoadingTest, IndexRecordsBecomeSegments)
                           {kStart, 0, 1, 250000}, {kEnd, 0, 0, -5},              // no time of day
                           {kStart | kIndexRepeatedHour, 0, 1, 13000}});          // unclosed, another day
     ASSERT_EQ(manager.LoadDay(2024, 1, 5, 0), 1);
-    EXPECT_EQ(manager.indexPaths[1], "C:\\QarnTech\\log\\2024010501.RSF");
+    EXPECT_EQ(manager.Files()->indexPaths[1], "C:\\QarnTech\\log\\2024010501.RSF");
     EXPECT_EQ(Segments(1), (std::vector<Segment>{
                                {"09000001.qsf", SlotTimeAt(9, 0, 0, 0, 0), SlotTimeAt(9, 15, 0, 0, 0)},
                                {"09300001.qsf", SlotTimeAt(9, 30, 0, 0, 0), SlotTimeAt(9, 59, 59, 0, 0)},
-                               {"10000001.qsf", SlotTimeAt(10, 0, 0, 0, 0), SlotTimeAt(10, 19, 59, 0, 0)},
+                               {"10000001.qsf", SlotTimeAt(10, 0, 0, 0, 0), SlotTimeAt(10, 18, 59, 0, 0)},
                                {"10200001.qsf", SlotTimeAt(10, 20, 0, 0, 0), SlotTimeAt(10, 40, 0, 0, 0)},
                                {"01300001d.qsf", 31'800'000u, SlotTimeAt(1, 0, 0, 0, 1) + kHourMs},
                            }));
@@ -104,8 +104,8 @@ TEST_F(DayLoadingTest, UnclosedLastFileEndsNowOnlyInTheCurrentHourOfToday)
     for (const auto& c : cases) {
         clock.SetLocalTime(c.now);
         manager.LoadDay(2024, 1, 5, 0);
-        ASSERT_EQ(manager.channelFiles[0].size(), 1u);
-        EXPECT_EQ(manager.channelFiles[0].front().end, c.end) << c.now.day << " " << c.now.hour;
+        ASSERT_EQ(manager.Files()->channelFiles[0].size(), 1u);
+        EXPECT_EQ(manager.Files()->channelFiles[0].front().end, c.end) << c.now.day << " " << c.now.hour;
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(DayLoadingTest, ShortRecordFileAndSegmentsBesideTheIndexFile)
     manager.ReadHourIndex("D:\\QarnTech\\log\\2024010502.RSF", 2);
     EXPECT_EQ(Segments(2), (std::vector<Segment>{{"09000002.qsf", SlotTimeAt(9, 0, 0, 0, 0),
                                                   SlotTimeAt(9, 10, 0, 0, 0)}}));
-    EXPECT_EQ(manager.channelFiles[2].front().path, "d:\\QarnTech\\Qarn\\20240105\\09000002.qsf");
+    EXPECT_EQ(manager.Files()->channelFiles[2].front().path, "d:\\QarnTech\\Qarn\\20240105\\09000002.qsf");
 }
 
 TEST_F(DayLoadingTest, IndexFilesOnADriveStopTheFallbackBelowTheBaseFolder)
@@ -136,15 +136,15 @@ TEST_F(DayLoadingTest, IndexFilesOnADriveStopTheFallbackBelowTheBaseFolder)
     test::WriteHourIndex(drives.HostOf("C:\\Viewer\\log\\2024010502.RSF"), {{kStart, 0, 1, 90000}});
     test::WriteDayLog(drives.HostOf("D:\\QarnTech\\log\\20240105.LOG"), {}, "");
     ASSERT_EQ(manager.LoadDay(2024, 1, 5, 0), 1);
-    EXPECT_EQ(manager.indexPaths[1], "D:\\QarnTech\\log\\2024010501.RSF");
-    EXPECT_EQ(manager.indexPaths[2], "");
-    EXPECT_EQ(manager.logPath, "D:\\QarnTech\\log\\20240105.LOG");
+    EXPECT_EQ(manager.Files()->indexPaths[1], "D:\\QarnTech\\log\\2024010501.RSF");
+    EXPECT_EQ(manager.Files()->indexPaths[2], "");
+    EXPECT_EQ(manager.Files()->logPath, "D:\\QarnTech\\log\\20240105.LOG");
 
     std::filesystem::remove(drives.HostOf("D:\\QarnTech\\log\\2024010501.RSF"));
     ASSERT_EQ(manager.LoadDay(2024, 1, 5, 0), 1);
-    EXPECT_EQ(manager.indexPaths[1], "");
-    EXPECT_EQ(manager.indexPaths[2], "C:\\Viewer\\log\\2024010502.RSF");
-    EXPECT_EQ(manager.channelFiles[2].size(), 1u);
+    EXPECT_EQ(manager.Files()->indexPaths[1], "");
+    EXPECT_EQ(manager.Files()->indexPaths[2], "C:\\Viewer\\log\\2024010502.RSF");
+    EXPECT_EQ(manager.Files()->channelFiles[2].size(), 1u);
 }
 
 TEST_F(DayLoadingTest, FolderScanGivesPointOfSaleFilesSlotsOfTheirOwn)
@@ -165,7 +165,7 @@ TEST_F(DayLoadingTest, FolderScanGivesPointOfSaleFilesSlotsOfTheirOwn)
                            }));
     EXPECT_EQ(Segments(3), (std::vector<Segment>{{"till_101500_2.xml", SlotTimeAt(6, 15, 0, 0, 1),
                                                   SlotTimeAt(6, 15, 0, 0, 1)}}));
-    EXPECT_TRUE(manager.channelFiles[4].empty()) << "a file that does not parse is left out";
+    EXPECT_TRUE(manager.Files()->channelFiles[4].empty()) << "a file that does not parse is left out";
 }
 
 TEST_F(DayLoadingTest, AnUnrecordedDayMovesToTheNearestRecordedOne)

@@ -68,10 +68,14 @@ TEST_F(RecordingHeaderTest, RepeatedHourFromNameOrHeader)
     EXPECT_EQ(start, 251'800'000u);
 
     clsFileManager manager;
-    EXPECT_EQ(clsFileManager::IsRepeatedByHeader(path), 0) << "only once a Data folder was seen";
-    clsFileManager::dataFolderSeen = 1;
-    EXPECT_EQ(clsFileManager::IsRepeatedByHeader(path), 1);
-    clsFileManager::dataFolderSeen = 0;
+    EXPECT_EQ(manager.IsRepeatedByHeader(path), 0) << "only once a Data folder was seen";
+    std::filesystem::create_directories(drives.HostOf("C:\\norvat\\Data\\20240105"));
+    std::vector<std::string> names;
+    std::vector<std::string> roots;
+    manager.FindRecordingRoots(names, roots, 0, 0, 0, 0, 0);
+    ASSERT_EQ(manager.DataFolderSeen(), 1);
+    EXPECT_EQ(manager.IsRepeatedByHeader(path), 1);
+    EXPECT_EQ(clsFileManager().IsRepeatedByHeader(path), 0) << "another file manager has seen none";
 }
 
 TEST_F(RecordingHeaderTest, BrokenFilesAreNoRecordings)

@@ -1,13 +1,9 @@
 #include "RecordingReader.h"
 
+#include "Platform/ByteReader.h"
 #include "Viewer/playback/QsfRecordParser.h"
 
 namespace qarn::playback::test {
-
-uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
-}
 
 bool ParseRecording(const std::string& file, ParsedRecording& out, std::string& failure)
 {
@@ -15,15 +11,22 @@ bool ParseRecording(const std::string& file, ParsedRecording& out, std::string& 
     QsfRecordParser parser;
     parser.Init(1);
     uint32_t kind = 0;
-    if (bytes.size() < 8 || U32At(bytes, 0) != qsf::kTagFileHeader) {
+    ByteReader reader(bytes.data(), bytes.size());
+    const uint32_t fileTag = reader.U32();
+    const size_t firstPacket = static_cast<size_t>(reader.U32()) + 8;
+    if (!reader.Ok() || fileTag != qsf::kTagFileHeader) {
         failure = "no file header";
         return false;
     }
-    const size_t firstPacket = U32At(bytes, 4) + 8;
     for (size_t at = 8; at < firstPacket;) {
-        const uint32_t length = U32At(bytes, at + 4);
+        reader.Seek(at + 4);
+        const uint32_t length = reader.U32();
+        if (!reader.Ok() || length < 8 || length > bytes.size() - at) {
+            failure = "header object at " + std::to_string(at);
+            return false;
+        }
         parser.ParseRecord(bytes.data() + at, length, kind);
-        if (kind == qsf::kKindUnknown || length < 8) {
+        if (kind == qsf::kKindUnknown) {
             failure = "header object at " + std::to_string(at);
             return false;
         }
@@ -38,10 +41,11 @@ bool ParseRecording(const std::string& file, ParsedRecording& out, std::string& 
         out.audioStream = parser.AudioProperty().streamNumber;
     }
     out.indexBlockOffset = parser.IndexObject().value;
-    const size_t packetsEnd = out.indexBlockOffset ? out.indexBlockOffset : bytes.size();
+    const size_t packetsEnd = std::min<size_t>(out.indexBlockOffset ? out.indexBlockOffset : bytes.size(), bytes.size());
     std::vector<uint8_t> frame;
     for (size_t at = firstPacket; at + 2 <= packetsEnd;) {
-        const size_t length = bytes[at] | bytes[at + 1] << 8;
+        reader.Seek(at);
+        const size_t length = reader.U16();
         if (length == 0 || at + length > packetsEnd) {
             break;
         }

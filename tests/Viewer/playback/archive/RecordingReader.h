@@ -26,9 +26,6 @@ struct ParsedRecording {
     uint32_t lastTime = 0;
 };
 
-// The little-endian uint32 at `at`.
-uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at);
-
 // Walks the header objects and packets with the record parser; false (with
 // the place) at the first record that does not parse.
 bool ParseRecording(const std::string& file, ParsedRecording& out, std::string& failure);

@@ -32,8 +32,8 @@ TEST(RootDiscovery, ArchiveDataFolderBelowTheBaseFolderComesAlone)
     std::vector<std::string> roots;
     manager.FindRecordingRoots(names, roots, 2024, 1, 5, 0, 0);
     EXPECT_EQ(Joined(roots, names), (std::vector<std::string>{"E:\\norvat\\Data\\20240105"}));
-    EXPECT_EQ(clsFileManager::archiveLayout, 1);
-    EXPECT_EQ(clsFileManager::dataFolderSeen, 1);
+    EXPECT_EQ(manager.ArchiveLayout(), 1);
+    EXPECT_EQ(manager.DataFolderSeen(), 1);
 }
 
 TEST(RootDiscovery, RecorderAndAddressFoldersOfAnArchive)
@@ -47,14 +47,14 @@ TEST(RootDiscovery, RecorderAndAddressFoldersOfAnArchive)
     manager.FindRecordingRoots(names, roots, 0, 0, 0, 0, 0);
     EXPECT_EQ(Joined(roots, names), (std::vector<std::string>{"C:\\norvat\\00-1A-2B-3C-4D-5E\\20240105"}))
         << "address folders are looked at only when no recorder or Data folder has days";
-    EXPECT_EQ(clsFileManager::dataFolderSeen, 0);
+    EXPECT_EQ(manager.DataFolderSeen(), 0);
 
     std::filesystem::remove_all(drives.HostOf("C:\\norvat\\00-1A-2B-3C-4D-5E"));
     names.clear();
     roots.clear();
     manager.FindRecordingRoots(names, roots, 0, 0, 0, 0, 0);
     EXPECT_EQ(Joined(roots, names), (std::vector<std::string>{"C:\\norvat\\192.168.1.20\\20240105"}));
-    EXPECT_EQ(clsFileManager::archiveLayout, 1);
+    EXPECT_EQ(manager.ArchiveLayout(), 1);
 }
 
 TEST(RootDiscovery, CopyBelowTheBaseFolderThenDrivesInOrder)
@@ -76,7 +76,7 @@ TEST(RootDiscovery, CopyBelowTheBaseFolderThenDrivesInOrder)
                                         "D:\\QarnTech\\Qarn\\20240105", "F:\\QarnTech\\Qarn\\20240105",
                                         "F:\\QarnTech\\Qarn\\20240105x"}))
         << "the CD-ROM drive E: is skipped";
-    EXPECT_EQ(clsFileManager::archiveLayout, 0);
+    EXPECT_EQ(manager.ArchiveLayout(), 0);
 
     std::vector<std::string> drivesFound;
     manager.ListDrives(drivesFound, 1, 0);

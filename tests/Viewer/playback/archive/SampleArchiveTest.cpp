@@ -21,7 +21,7 @@ using test::SlotTimeAt;
 
 const FileRecord* FindListed(const clsFileManager& manager, const RecordingPlan& recording)
 {
-    for (const FileRecord& file : manager.channelFiles[recording.channel]) {
+    for (const FileRecord& file : manager.Files()->channelFiles[recording.channel]) {
         if (IsSamePath(file.path, test::WindowsPathOf(recording))) {
             return &file;
         }
@@ -36,7 +36,7 @@ protected:
         test::UseSampleDrive();
         manager.SetUi(&ui);
         manager.SetClock(clock);
-        clsFileManager::SetRootFolderName(nullptr);
+        manager.SetRootFolderName(nullptr);
     }
 
     const qsfgen::SamplePlan& plan = test::SamplePlanOfRun();
@@ -60,9 +60,9 @@ TEST_F(SampleArchiveTest, RootsCalendarAndDayLoadFindEveryRecording)
 
     ASSERT_EQ(manager.LoadDay(2024, 1, 5, cdSearch), 1);
     for (const qsfgen::CameraPlan& camera : plan.cameras) {
-        EXPECT_EQ(manager.indexPaths[camera.channel], Printf("C:\\QarnTech\\log\\20240105%02d.RSF", camera.channel));
+        EXPECT_EQ(manager.Files()->indexPaths[camera.channel], Printf("C:\\QarnTech\\log\\20240105%02d.RSF", camera.channel));
     }
-    EXPECT_EQ(manager.logPath, "C:\\QarnTech\\log\\20240105.LOG");
+    EXPECT_EQ(manager.Files()->logPath, "C:\\QarnTech\\log\\20240105.LOG");
     for (const RecordingPlan& recording : plan.recordings) {
         const FileRecord* file = FindListed(manager, recording);
         ASSERT_NE(file, nullptr) << qsfgen::RecordingNameOf(recording);
@@ -112,10 +112,10 @@ TEST_F(SampleArchiveTest, TimeLineRowsSegmentsAndSensorMarks)
     timeLine.SetClock(clock);
     timeLine.ResetRows();
     for (int camera = 0; camera < kMaxChannels; ++camera) {
-        timeLine.SetIndexPath(manager.indexPaths[camera]);
-        timeLine.LoadIndexFile(&manager.channelFiles[camera], 0, manager.indexPaths[camera], camera, cdSearch);
+        timeLine.SetIndexPath(manager.Files()->indexPaths[camera]);
+        timeLine.LoadIndexFile(&manager.Files()->channelFiles[camera], 0, manager.Files()->indexPaths[camera], camera, cdSearch);
     }
-    ASSERT_EQ(timeLine.LoadSensorLog(manager.logPath), 1);
+    ASSERT_EQ(timeLine.LoadSensorLog(manager.Files()->logPath), 1);
 
     for (const RecordingPlan& recording : plan.recordings) {
         const qsfgen::CameraPlan& camera = plan.cameras[static_cast<size_t>(recording.channel)];
@@ -124,7 +124,14 @@ TEST_F(SampleArchiveTest, TimeLineRowsSegmentsAndSensorMarks)
         const auto first = std::find_if(segments.begin(), segments.end(),
                                         [start](const TimeLineItem& item) { return item.start == start; });
         if (!recording.closed) {
-            EXPECT_EQ(first, segments.end()) << "an unclosed file of another day is not shown";
+            // An unclosed file of another day ends as the day's list ends it.
+            ASSERT_NE(first, segments.end()) << qsfgen::RecordingNameOf(recording);
+            const FileList& listed = manager.Files()->channelFiles[static_cast<size_t>(recording.channel)];
+            const auto file = std::find_if(listed.begin(), listed.end(),
+                                           [start](const FileRecord& entry) { return entry.start == start; });
+            ASSERT_NE(file, listed.end()) << qsfgen::RecordingNameOf(recording);
+            EXPECT_EQ(SegmentEndTime(*first), file->end) << qsfgen::RecordingNameOf(recording);
+            EXPECT_GT(file->end, file->start) << qsfgen::RecordingNameOf(recording);
             continue;
         }
         ASSERT_NE(first, segments.end()) << qsfgen::RecordingNameOf(recording);

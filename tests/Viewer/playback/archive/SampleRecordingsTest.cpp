@@ -3,6 +3,7 @@
 // frames and audio decode with NorvatCodec.
 
 #include "RecordingReader.h"
+#include "Platform/ByteReader.h"
 #include "SampleArchive.h"
 #include "TestEnvironment.h"
 #include "Codecs/NorvatCodec/NorvatCodec.h"
@@ -76,9 +77,10 @@ TEST(SampleRecordings, EveryRecordingParsesItsIndexIsCompleteAndItsFramesDecode)
 
         const std::string sidecar = qarn::test::ReadFile(day / (name.substr(0, name.size() - 3) + "inx"));
         std::vector<QsfIndexEntry> entries;
-        for (size_t at = 0; at + 8 <= sidecar.size(); at += 8) {
-            const std::vector<uint8_t> entry(sidecar.begin() + static_cast<long>(at), sidecar.begin() + static_cast<long>(at) + 8);
-            entries.push_back({test::U32At(entry, 0), test::U32At(entry, 4)});
+        ByteReader reader(reinterpret_cast<const uint8_t*>(sidecar.data()), sidecar.size());
+        while (reader.Remaining() >= 8) {
+            const uint32_t offset = reader.U32();
+            entries.push_back({offset, reader.U32()});
         }
         EXPECT_EQ(entries, recording.keyFrames);
         EXPECT_FALSE(recording.keyFrames.empty());

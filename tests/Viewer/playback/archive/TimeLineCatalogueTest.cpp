@@ -86,7 +86,9 @@ TEST_F(TimeLineCatalogueTest, SegmentsEndAtTheClosingMinuteOrWithTheirHour)
     EXPECT_EQ(timeLine.Segments(18, 0).front().end, SlotTimeAt(0, 20, 59, 0, 0)) << "stored within its hour";
 }
 
-TEST_F(TimeLineCatalogueTest, SegmentStillBeingRecordedShowsOnlyToday)
+// A segment without an end is being recorded only in the current hour of
+// today; on another day it runs to the end of its own hour.
+TEST_F(TimeLineCatalogueTest, SegmentStillBeingRecordedEndsNowOnlyToday)
 {
     Record(14, 0);
     clock.SetLocalTime({2024, 1, 5, 5, 14, 20, 0, 0, false});
@@ -95,7 +97,7 @@ TEST_F(TimeLineCatalogueTest, SegmentStillBeingRecordedShowsOnlyToday)
 
     clock.SetLocalTime({2024, 1, 6, 6, 14, 20, 0, 0, false});
     Load({{kStart, 0, kKindNormal, 140000}});
-    EXPECT_TRUE(Segments(28).empty());
+    EXPECT_EQ(Segments(28), (std::vector<Shown>{{SlotTimeAt(14, 0, 0, 0, 0), SlotTimeAt(14, 0, 0, 0, 0) + kHourMs, 2}}));
 }
 
 TEST_F(TimeLineCatalogueTest, KindsEventsAndSensorMarks)
