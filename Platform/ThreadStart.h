@@ -23,7 +23,7 @@ namespace qarn::platform {
 inline bool PrepareThreadSignalStack()
 {
     struct AlternateStack {
-        static constexpr std::size_t kSize = 64 * 1024;
+        enum : std::size_t { kSize = 64 * 1024 }; // a local class holds no static data member
         std::unique_ptr<char[]> memory = std::make_unique_for_overwrite<char[]>(kSize);
         bool installed = false;
 

@@ -1,0 +1,113 @@
+#include "Viewer/playback/engine/PlaybackEngine.h"
+
+#include "Viewer/common/DebugTrace.h"
+
+#include <algorithm>
+
+namespace qarn::engine {
+
+namespace {
+constexpr unsigned kFlowPeriodMs = 100;
+constexpr unsigned kThrottlePeriodMs = 1000;
+} // namespace
+
+// A window timer of the engine: a standard timer ticking on the
+// user-interface thread.
+class PlaybackEngine::WindowTimer : public CStdTimer {
+public:
+    WindowTimer(IStdTimerHost& host, std::function<void()> work) : CStdTimer(host), m_work(std::move(work)) {}
+    ~WindowTimer() override { Stop(); }
+    void OnTimer() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
+
+PlaybackEngine::PlaybackEngine(EngineServices services, int channelCount)
+    : m_services(std::move(services)),
+      m_checker(m_playState, m_passwords, m_services.prompter),
+      m_master(m_playState, m_words)
+{
+    m_words.channelCount = std::clamp(channelCount, 1, kMaxChannels);
+    for (int i = 0; i < kMaxChannels; ++i)
+        m_sites[static_cast<size_t>(i)] = std::make_unique<CClientSite>(*this, i);
+}
+
+PlaybackEngine::~PlaybackEngine()
+{
+    m_flowTimer.reset();
+    m_throttleTimer.reset();
+    for (auto& site : m_sites) {
+        site->SignalStop();
+        site->CloseRecording(true, true);
+    }
+}
+
+int PlaybackEngine::SiteCount() const
+{
+    const int count = m_words.channelCount.load();
+    return count == 8 ? 9 : count;
+}
+
+void PlaybackEngine::InitializeSites()
+{
+    const int count = ChannelCount();
+    for (int i = 0; i < SiteCount(); ++i) {
+        CClientSite& site = Site(i);
+        site.Initialize();
+        m_table[static_cast<size_t>(i)] = &site;
+        if (i >= count)
+            site.SetOutOfUse(true);
+    }
+    // Site 0's flow control; the last site's throttle (site 0 with one channel).
+    m_flowTimer = std::make_unique<WindowTimer>(m_services.timers, [this] { RunFlowControl(); });
+    m_flowTimer->Start(kFlowPeriodMs);
+    m_throttleTimer = std::make_unique<WindowTimer>(m_services.timers, [this] { RunThrottle(); });
+    m_throttleTimer->Start(kThrottlePeriodMs);
+}
+
+void PlaybackEngine::TickMasterClock()
+{
+    m_master.OnTick(ChannelTable());
+}
+
+void PlaybackEngine::FeedAudio()
+{
+    std::lock_guard lock(m_audioLock);
+    const int last = ChannelCount() - 1;
+    const bool lastPaused = Site(last).IsPaused();
+    for (int i = 0; i < SiteCount(); ++i)
+        Site(i).FeedAudio(lastPaused);
+}
+
+void PlaybackEngine::RunThrottle()
+{
+    ThrottleInput in;
+    for (int i = 0; i < SiteCount(); ++i)
+        in.anyPlaying = in.anyPlaying || (Site(i).IsOpen() && !Site(i).IsPaused());
+    if (!in.anyPlaying)
+        return;
+    in.screenMode = m_playState.screenMode.load();
+    in.mode = m_playState.playMode.load();
+    in.processorMhz = m_playState.processorMhz;
+    if (in.screenMode > 4 && m_services.sampleProcessorUse)
+        in.cpuUse = m_services.sampleProcessorUse();
+    const ThrottleResult result = Throttle(m_words.paceAdjustment.load(), in);
+    m_words.paceAdjustment = result.pace;
+    if (result.report)
+        DebugTrace(0, "%dMhz CPU Use %d%%\n", static_cast<int>(in.processorMhz), result.use);
+}
+
+bool PlaybackEngine::AnyFileChangePending() const
+{
+    return std::any_of(m_sites.begin(), m_sites.end(), [](const auto& s) { return s->IsFileChangePending(); });
+}
+
+void PlaybackEngine::RunFlowControl()
+{
+    for (int i = 0; i < SiteCount(); ++i)
+        if (Site(i).IsOpen() && !Site(i).IsStopping())
+            Site(i).FlowControl();
+}
+
+} // namespace qarn::engine
