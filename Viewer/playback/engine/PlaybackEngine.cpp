@@ -1,6 +1,7 @@
 #include "Viewer/playback/engine/PlaybackEngine.h"
 
 #include "Viewer/common/DebugTrace.h"
+#include "Viewer/playback/MultimediaTimer.h"
 
 #include <algorithm>
 
@@ -9,6 +10,8 @@ namespace qarn::engine {
 namespace {
 constexpr unsigned kFlowPeriodMs = 100;
 constexpr unsigned kThrottlePeriodMs = 1000;
+constexpr unsigned kClockPeriodMs = 15;
+constexpr unsigned kFeedPeriodMs = 30;
 } // namespace
 
 // A window timer of the engine: a standard timer ticking on the
@@ -17,6 +20,17 @@ class PlaybackEngine::WindowTimer : public CStdTimer {
 public:
     WindowTimer(IStdTimerHost& host, std::function<void()> work) : CStdTimer(host), m_work(std::move(work)) {}
     ~WindowTimer() override { Stop(); }
+    void OnTimer() override { m_work(); }
+
+private:
+    std::function<void()> m_work;
+};
+
+// A tick of the master clock's thread.
+class PlaybackEngine::ClockTimer : public CMultimediaTimer {
+public:
+    explicit ClockTimer(std::function<void()> work) : m_work(std::move(work)) {}
+    ~ClockTimer() override { Stop(); }
     void OnTimer() override { m_work(); }
 
 private:
@@ -35,6 +49,7 @@ PlaybackEngine::PlaybackEngine(EngineServices services, int channelCount)
 
 PlaybackEngine::~PlaybackEngine()
 {
+    StopClockTimers();
     m_flowTimer.reset();
     m_throttleTimer.reset();
     for (auto& site : m_sites) {
@@ -64,6 +79,23 @@ void PlaybackEngine::InitializeSites()
     m_flowTimer->Start(kFlowPeriodMs);
     m_throttleTimer = std::make_unique<WindowTimer>(m_services.timers, [this] { RunThrottle(); });
     m_throttleTimer->Start(kThrottlePeriodMs);
+}
+
+bool PlaybackEngine::StartClockTimers()
+{
+    if (!m_clockTimer)
+        m_clockTimer = std::make_unique<ClockTimer>([this] { TickMasterClock(); });
+    if (!m_feedTimer)
+        m_feedTimer = std::make_unique<ClockTimer>([this] { FeedAudio(); });
+    const bool clock = m_clockTimer->IsRunning() || m_clockTimer->Start(kClockPeriodMs);
+    const bool feed = m_feedTimer->IsRunning() || m_feedTimer->Start(kFeedPeriodMs);
+    return clock && feed;
+}
+
+void PlaybackEngine::StopClockTimers()
+{
+    m_clockTimer.reset();
+    m_feedTimer.reset();
 }
 
 void PlaybackEngine::TickMasterClock()

@@ -69,6 +69,12 @@ public:
     const EngineServices& Services() const { return m_services; }
     IRecordingIndex* Index() { return m_index; }
 
+    // Runs the master clock every 15 ms and the audio feed every 30 ms on
+    // multimedia timers (whatever the channel count); tests call the two
+    // ticks below themselves instead.
+    bool StartClockTimers();
+    void StopClockTimers();
+
     // The master clock's tick, the 30 ms audio feed and the 1 s throttle.
     void TickMasterClock();
     void FeedAudio();
@@ -79,6 +85,7 @@ public:
 
 private:
     class WindowTimer;
+    class ClockTimer;
 
     EngineServices m_services;
     PlayState m_playState;
@@ -92,6 +99,8 @@ private:
     std::array<IClockedChannel*, kMaxChannels> m_table{};
     std::unique_ptr<WindowTimer> m_flowTimer;
     std::unique_ptr<WindowTimer> m_throttleTimer;
+    std::unique_ptr<ClockTimer> m_clockTimer;
+    std::unique_ptr<ClockTimer> m_feedTimer;
 };
 
 } // namespace qarn::engine

@@ -211,6 +211,53 @@ private:
     std::thread m_thread;
 };
 
+// An audio player that counts what the site asks of it.
+struct FakeAudio : qarn::engine::ISiteAudio {
+    bool HasDecoder() const override { return decoder; }
+    bool HasDecoderFor(const qsf::Guid& guid) const override { return decoder && guid == this->guid; }
+    void StopAudio() override { decoder = false; }
+    void InitializeAudio(const qsf::Guid& g, uint32_t, uint8_t) override
+    {
+        guid = g;
+        decoder = true;
+    }
+    void AddPacket(QsfMediaBlock&&) override { ++packets; }
+    bool IsDecoderReady() const override { return decoder; }
+    bool IsHeld() const override { return held; }
+    void Hold() override { held = true; }
+    void Resume() override { held = false; }
+    bool Play() override
+    {
+        held = false;
+        ++plays;
+        return true;
+    }
+    void Reset() override { ++resets; }
+    void Mute() override {}
+    void Unmute() override {}
+    void Silence() override { silenced = true; }
+    void RestoreVolume() override { silenced = false; }
+    void SetOutputVolume(int value) override { volume = value; }
+    bool IsAudible() const override { return !silenced; }
+    int QueuedBlocks() const override { return 0; }
+    void CloseDecoder() override { decoder = false; }
+    bool IsOutputPlaying() const override { return false; }
+    void RestartOutput() override {}
+    void FeedStep() override { ++feeds; }
+    int32_t HeardTime() const override { return 0; }
+    void AddDelay(uint32_t) override {}
+
+    qsf::Guid guid{};
+    std::atomic<bool> decoder{false};
+    std::atomic<bool> held{false};
+    std::atomic<bool> silenced{false};
+    std::atomic<int> volume{0};
+    std::atomic<int> packets{0};
+    std::atomic<int> plays{0};
+    std::atomic<int> resets{0};
+    std::atomic<int> feeds{0};
+};
+
 // Files per channel in time order, with the file manager's cursor.
 struct FakeIndex : qarn::engine::IRecordingIndex {
     std::string FindFileForTime(int, int, int, int hour, int, int, int, int channel) override

@@ -9,6 +9,10 @@
 #include "tests/support/qsf/QsfFixtures.h"
 
 #include "Platform/Messages.h"
+#include "Platform/Text.h"
+#include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
+#include "Viewer/playback/archive/FileManager.h"
+#include "Viewer/playback/engine/FileManagerIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +37,7 @@ struct SiteFixture : ::testing::Test {
     DisplayResources display;
     FakeIndex index;
     std::map<int, FakeVideoWindow*> windows;
+    std::map<int, FakeAudio*> audios;
     std::filesystem::path folder = qarn::test::MakeTempFolder("engine-site");
     std::unique_ptr<PlaybackEngine> engine;
 
@@ -44,7 +49,13 @@ struct SiteFixture : ::testing::Test {
                 windows[channel] = window.get();
                 return window;
             },
-            nullptr, nullptr, nullptr};
+            nullptr,
+            [this](int channel) {
+                auto audio = std::make_unique<FakeAudio>();
+                audios[channel] = audio.get();
+                return audio;
+            },
+            nullptr};
         engine = std::make_unique<PlaybackEngine>(services, 1);
         engine->SetRecordingIndex(&index);
         engine->InitializeSites();
@@ -58,17 +69,9 @@ struct SiteFixture : ::testing::Test {
     // Writes a recording of `frames` frames (a key frame every 5) starting at
     // the hour, and lists it for channel 0.
     std::string Write(int hour, int frames, const std::function<void(std::vector<uint8_t>&)>& patch = {},
-        uint8_t protection = 0, uint32_t digest = 0)
+        uint8_t protection = 0, uint32_t digest = 0, bool sound = false)
     {
-        QsfRecordingLayout layout = qsftest::Layout(18);
-        layout.startHour = static_cast<uint8_t>(hour);
-        layout.protection = protection;
-        layout.passwordDigest = digest;
-        // The data ends at the end of the file (the reader rebuilds the index).
-        layout.index = QsfIndexPlacement::None;
-        QsfWriter writer(layout);
-        qsftest::AddFrames(writer, frames, 5, 1, 200);
-        std::vector<uint8_t> bytes = writer.Build();
+        std::vector<uint8_t> bytes = Build(hour, frames, protection, digest, sound);
         if (patch)
             patch(bytes);
         char name[32];
@@ -77,6 +80,24 @@ struct SiteFixture : ::testing::Test {
         EXPECT_TRUE(qarn::test::WriteFile(path, std::string(bytes.begin(), bytes.end())));
         index.files[0].push_back({hour, path.string()});
         return path.string();
+    }
+
+    static std::vector<uint8_t> Build(int hour, int frames, uint8_t protection = 0, uint32_t digest = 0,
+        bool sound = false)
+    {
+        QsfRecordingLayout layout = qsftest::Layout(18);
+        if (sound)
+            layout.audio = QsfAudioLayout{};
+        layout.startHour = static_cast<uint8_t>(hour);
+        layout.protection = protection;
+        layout.passwordDigest = digest;
+        // The data ends at the end of the file (the reader rebuilds the index).
+        layout.index = QsfIndexPlacement::None;
+        QsfWriter writer(layout);
+        qsftest::AddFrames(writer, frames, 5, 1, 200);
+        for (int i = 0; sound && i < frames; ++i)
+            writer.AddPacket(qsftest::Packet(40u * static_cast<uint32_t>(i), false, qsftest::Payload(64, 1), 1));
+        return writer.Build();
     }
 
     // Pumps the user-interface thread and the timers until `done` holds.
@@ -366,6 +387,99 @@ TEST_F(SiteFixture, HiddenOrUnusedChannelsOpenNothing)
     EXPECT_FALSE(Site().HasSource());
     EXPECT_EQ(Window().title, "1.");
     EXPECT_TRUE(Window().outOfUse);
+}
+
+TEST_F(SiteFixture, OpensThroughTheFileManager)
+{
+    qarn::playback::test::TestDrives drives({{'C', 3}});
+    const std::string day = "C:\\QarnTech\\Qarn\\20240105\\";
+    for (int hour : {9, 10}) {
+        const std::string name = hour == 9 ? "09000000.qsf" : "10000000.qsf";
+        const std::vector<uint8_t> bytes = Build(hour, 6);
+        qarn::playback::test::WriteBytes(drives.HostOf(day + name), std::string(bytes.begin(), bytes.end()));
+    }
+    qarn::playback::clsFileManager files;
+    files.AddFileRecord(day, "09000000.qsf");
+    files.AddFileRecord(day, "10000000.qsf");
+    FileManagerIndex fileIndex(files);
+    EXPECT_TRUE(fileIndex.ChannelHasFiles(0));
+    EXPECT_FALSE(fileIndex.ChannelHasFiles(1));
+    engine->SetRecordingIndex(&fileIndex);
+    ASSERT_TRUE(Site().OpenAtTime(2024, 1, 5, 9, 0, 0, 0, 0, OpenKind::AtTime));
+    EXPECT_EQ(qarn::platform::text::UpperAscii(Site().Path()), qarn::platform::text::UpperAscii(day + "09000000.qsf"));
+    ASSERT_TRUE(RunUntil([&] { return Site().Path().find("10000000") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil([&] { return Site().NoNextFile(); }));
+    Site().SignalStop();
+    Site().CloseRecording(false, true);
+    engine->SetRecordingIndex(&index);
+}
+
+struct VolumeCase {
+    const char* name;
+    int screenMode;
+    int value;
+    bool held;
+    bool silenced;
+    int outputVolume;
+};
+
+TEST_F(SiteFixture, AudioVolumeByValueAndScreenMode)
+{
+    Write(9, 10, {}, 0, 0, true);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return Site().IsAudioStarted() && !Window().Frames().empty(); }));
+    FakeAudio& audio = *audios.at(0);
+    EXPECT_GT(audio.packets.load(), 0);
+    const VolumeCase cases[] = {
+        {"Full", 1, 10000, false, false, 0},   {"Half", 4, 5000, false, false, -5000},
+        {"Off", 4, -1, false, true, -5000},    {"Back", 4, 8000, false, false, -2000},
+        {"Mute", 4, -2, true, false, -2000},   {"SixteenMutesAll", 16, 9000, true, false, -2000},
+    };
+    for (const VolumeCase& c : cases) {
+        engine->State().screenMode = c.screenMode;
+        audio.held = false;
+        Site().SetAudioVolume(c.value);
+        EXPECT_EQ(audio.held.load(), c.held) << c.name;
+        EXPECT_EQ(audio.silenced.load(), c.silenced) << c.name;
+        EXPECT_EQ(audio.volume.load(), c.outputVolume) << c.name;
+    }
+}
+
+TEST_F(SiteFixture, FrameCounterCountsPicturesWithinOneSecond)
+{
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    const SlotTime second = kHour9 + 5000;
+    const struct {
+        SlotTime t;
+        const char* counter;
+    } steps[] = {{second, "01"}, {second + 40, "02"}, {second + 40, "02"}, {second + 80, "03"}, {second + 1000, "01"}};
+    for (const auto& step : steps) {
+        Site().UpdateShownTime(step.t);
+        EXPECT_EQ(Window().overlay.counter, step.counter) << step.t;
+    }
+    EXPECT_EQ(Window().overlay.time, "09:00:06");
+    EXPECT_EQ(Window().overlay.date, "2024/01/05");
+    engine->State().speed = 1;
+    Site().UpdateShownTime(second);
+    EXPECT_EQ(Window().overlay.counter, "");
+}
+
+TEST_F(SiteFixture, MasterClockMovesAnOpenSite)
+{
+    Write(9, 200); // long enough not to reach its end here
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    engine->TickMasterClock();
+    EXPECT_EQ(Site().GetPlayClock(), kNoSlotTime); // still opening: the channels wait
+    Site().NoteFirstPicture();
+    Site().SetPlayClock(kHour9);
+    engine->TickMasterClock();
+    EXPECT_EQ(Site().GetPlayClock(), kHour9 + 15u);
+    engine->FeedAudio();
+    ASSERT_TRUE(engine->StartClockTimers());
+    engine->StopClockTimers();
 }
 
 } // namespace
