@@ -74,8 +74,12 @@ public:
     // Pauses or resumes reading by the queue level (user-interface thread).
     void FlowControl();
 
-    // Called with each picture presented.
+    // Called with each picture presented (user-interface thread).
     void UpdateShownTime(SlotTime t);
+    // The point-of-sale window reports its position, and the end of its data
+    // (its reader thread, after WM_USER+4 or +5).
+    void SetShownTime(SlotTime t) { m_shownTime = t; }
+    void OnPosEndOfData();
 
     // IClockedChannel.
     bool IsOpen() const override { return m_open; }

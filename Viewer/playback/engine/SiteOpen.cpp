@@ -242,6 +242,7 @@ void CClientSite::CloseRecording(bool deletePosWindow, bool releasePicture)
         m_dataEvent.Set();
         m_video->StopThreads(releasePicture);
         m_video->WaitThreads(releasePicture);
+        m_forceReverse = false; // the decode thread has ended
         {
             std::lock_guard lock(m_frameQueue.Mutex());
             m_frameQueue.Clear();
@@ -376,6 +377,17 @@ void CClientSite::StartPlayback(uint32_t relativeTime)
     if (m_video)
         m_video->SetReferenceTime(relativeTime + m_demux.GetStartTime());
     SendCommand(streamcmd::kStart, nullptr, relativeTime);
+}
+
+void CClientSite::OnPosEndOfData()
+{
+    const int end = m_endState.exchange(kEndNone);
+    if (m_stop)
+        return;
+    if (end == kEndBeginning && !ForwardMode())
+        PostSelf(msg::WM_SITE_CHANGE_FILE, 1, 0);
+    else if (end == kEndEnd && ForwardMode())
+        PostSelf(msg::WM_SITE_CHANGE_FILE, 0, 1);
 }
 
 void CClientSite::ChangeFile(bool previous, bool next)

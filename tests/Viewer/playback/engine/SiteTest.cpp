@@ -414,6 +414,24 @@ TEST_F(SiteFixture, OpensThroughTheFileManager)
     engine->SetRecordingIndex(&index);
 }
 
+TEST_F(SiteFixture, PointOfSaleEndOfDataMovesOnInTheModesDirection)
+{
+    Write(9, 200);
+    const std::string second = Write(10, 6);
+    ASSERT_TRUE(Open(9));
+    Site().OnPosEndOfData(); // no end state: nothing
+    ui.Pump();
+    Site().OnMessage(msg::WM_SOURCE_BEGIN, 0, 0); // ignored in a forward mode
+    Site().OnPosEndOfData();
+    ui.Pump();
+    EXPECT_NE(Site().Path(), second);
+    Site().OnMessage(msg::WM_SOURCE_END, 0, 0);
+    Site().OnPosEndOfData();
+    EXPECT_EQ(Site().EndStateValue(), kEndNone);
+    ui.Pump();
+    EXPECT_EQ(Site().Path(), second);
+}
+
 struct VolumeCase {
     const char* name;
     int screenMode;
