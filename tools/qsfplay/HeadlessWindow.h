@@ -53,6 +53,7 @@ public:
     ViewRect WindowRect() const override { return {}; }
     void Invalidate() override {}
     void SetCentered(bool) override {}
+    void ShowForwardedPicture(const qarn::engine::ForwardedPicture&) override {}
 
 private:
     void DecodeLoop(const qarn::engine::FrameSupply& supply);

@@ -135,6 +135,31 @@ bool PlaybackEngine::AnyFileChangePending() const
     return std::any_of(m_sites.begin(), m_sites.end(), [](const auto& s) { return s->IsFileChangePending(); });
 }
 
+bool PlaybackEngine::ForwardPanoramaPicture(const ForwardedPicture& picture)
+{
+    std::lock_guard lock(m_playState.panoramaLock);
+    if (m_playState.panoramaChannel.load() == -1)
+        return false;
+    // One full pass at most; a picture no visible site takes is dropped.
+    const int sites = SiteCount();
+    for (int tried = 0; tried < sites; ++tried) {
+        m_panoramaCursor = m_panoramaCursor + 1 >= sites ? 0 : m_panoramaCursor + 1;
+        CClientSite& site = Site(m_panoramaCursor);
+        if (!site.IsVisible())
+            continue;
+        if (IVideoWindow* window = site.VideoWindow())
+            window->ShowForwardedPicture(picture);
+        return true;
+    }
+    return false;
+}
+
+void PlaybackEngine::ResetPanoramaCursor()
+{
+    std::lock_guard lock(m_playState.panoramaLock);
+    m_panoramaCursor = -1;
+}
+
 void PlaybackEngine::RunFlowControl()
 {
     for (int i = 0; i < SiteCount(); ++i)

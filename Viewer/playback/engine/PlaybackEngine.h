@@ -80,6 +80,10 @@ public:
     void FeedAudio();
     void RunThrottle();
     bool AnyFileChangePending() const;
+    // Panorama: hands a picture of the source channel to the next visible
+    // site, round-robin; false when no visible site took it.
+    bool ForwardPanoramaPicture(const ForwardedPicture& picture);
+    void ResetPanoramaCursor();
     // The 100 ms flow control of all open sites.
     void RunFlowControl();
 
@@ -94,6 +98,7 @@ private:
     PasswordCheck m_checker;
     MasterClock m_master;
     IRecordingIndex* m_index = nullptr;
+    int m_panoramaCursor = -1; // guarded by the play state's panorama lock
     std::mutex m_audioLock;
     std::array<std::unique_ptr<CClientSite>, kMaxChannels> m_sites;
     std::array<IClockedChannel*, kMaxChannels> m_table{};

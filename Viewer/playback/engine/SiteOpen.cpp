@@ -107,6 +107,7 @@ bool CClientSite::OpenAtTime(int year, int month, int day, int hour, int minute,
     m_opened = true;
     m_engine.Words().openingMask.fetch_or(ChannelBit(m_channel));
     m_path = path;
+    m_engine.ResetPanoramaCursor();
     m_endState = kEndNone;
     m_liveEnd = false; // a stale live end would move this file on early
     m_clock = kNoSlotTime;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace qarn::engine {
 
@@ -27,6 +28,16 @@ struct OverlayTexts {
     std::string date;
     std::string daylight;
     std::string counter;
+};
+
+// A decoded picture that a panorama source's window hands on to another
+// channel's window, with everything that came with it.
+struct ForwardedPicture {
+    std::shared_ptr<const std::vector<uint8_t>> planes; // Y, U, V one after the other
+    int width = 0;
+    int height = 0;
+    SlotTime time = kNoSlotTime;
+    OverlayTexts texts;
 };
 
 class IVideoWindow {
@@ -71,6 +82,8 @@ public:
     virtual ViewRect WindowRect() const = 0;
     virtual void Invalidate() = 0;
     virtual void SetCentered(bool zoomTool) = 0;
+    // Panorama: draws a picture of the panorama source channel.
+    virtual void ShowForwardedPicture(const ForwardedPicture& picture) = 0;
 };
 
 // What a site asks of its point-of-sale window (the companion XML files).

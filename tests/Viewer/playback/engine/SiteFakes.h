@@ -153,6 +153,10 @@ public:
     ViewRect WindowRect() const override { return placed; }
     void Invalidate() override {}
     void SetCentered(bool flag) override { centered = flag; }
+    void ShowForwardedPicture(const qarn::engine::ForwardedPicture& picture) override
+    {
+        forwarded.push_back(picture.time);
+    }
 
     // Waits (a bounded real time) until `count` frames were decoded in all.
     bool WaitForFrames(size_t count, int pumpMs = 5)
@@ -170,6 +174,7 @@ public:
     int firstChunkBytes = 0;
     std::atomic<int> sessions{0};
     std::atomic<int> steps{0};
+    std::vector<SlotTime> forwarded;
     SlotTime referenceTime = 0;
     bool backward = false;
     bool outOfUse = false;

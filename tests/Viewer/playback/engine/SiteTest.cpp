@@ -501,3 +501,54 @@ TEST_F(SiteFixture, MasterClockMovesAnOpenSite)
 }
 
 } // namespace
+
+namespace {
+
+// Eight channels and the spare ninth site take part in panorama.
+struct PanoramaFixture : ::testing::Test {
+    ManualUi ui;
+    FakeView view;
+    ScriptedPrompter prompter;
+    ManualTimerHost timers;
+    qarn::platform::FakeClock clock;
+    DisplayResources display;
+    std::map<int, FakeVideoWindow*> windows;
+    std::unique_ptr<PlaybackEngine> engine;
+
+    void SetUp() override
+    {
+        EngineServices services{view, prompter, ui, timers, clock, display,
+            [this](int channel) {
+                auto window = std::make_unique<FakeVideoWindow>();
+                windows[channel] = window.get();
+                return window;
+            },
+            nullptr, nullptr, nullptr};
+        engine = std::make_unique<PlaybackEngine>(services, 8);
+        engine->InitializeSites();
+    }
+};
+
+TEST_F(PanoramaFixture, CursorSkipsHiddenSitesAndWrapsAtNine)
+{
+    ForwardedPicture picture;
+    picture.time = 1;
+    EXPECT_FALSE(engine->ForwardPanoramaPicture(picture)); // panorama off
+    engine->State().panoramaChannel = 0;
+    engine->Site(3).SetVisible(false);
+    std::vector<int> order;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(engine->ForwardPanoramaPicture(picture));
+        for (auto& [channel, window] : windows)
+            if (window->forwarded.size() == 1) {
+                order.push_back(channel);
+                window->forwarded.clear();
+            }
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 0, 1}));
+    for (int i = 0; i < 9; ++i)
+        engine->Site(i).SetVisible(false);
+    EXPECT_FALSE(engine->ForwardPanoramaPicture(picture)); // dropped after one pass
+}
+
+} // namespace
