@@ -62,7 +62,7 @@ public:
     void NoteFirstPicture();
     void SetOpenState(bool open) { m_open = open; }
 
-    // Playback commands (Part of the view's transport).
+    // The view's playback commands.
     bool ExecuteCommand(int type, uint32_t value);
     void SetAudioVolume(int value);
 
