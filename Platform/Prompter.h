@@ -1,0 +1,40 @@
+#pragma once
+// Message boxes and modal dialogs, as an interface: the programs show Qt
+// dialogs, headless runs and tests script the answers.
+
+#include <cstdint>
+#include <string>
+
+namespace qarn::platform {
+
+// Message-box styles and answers, with the system's numbers.
+inline constexpr unsigned MB_OK = 0x00;
+inline constexpr unsigned MB_YESNO = 0x04;
+inline constexpr unsigned MB_ICONERROR = 0x10;
+inline constexpr unsigned MB_ICONQUESTION = 0x20;
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// What the password dialog gave back: OK with its two texts (the video and
+// the audio password, either possibly empty), or Cancel.
+struct PasswordEntry {
+    bool ok = false;
+    std::string video;
+    std::string audio;
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A modal message box on the user-interface thread; the answer (IDOK …).
+    virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+    // A message box shown later on the user-interface thread; returns at once,
+    // so a worker thread may call it.
+    virtual void PostMessageBox(std::string text, std::string caption, unsigned style) = 0;
+    // The recording password dialog: mode 1 on the first attempt, 2 on later ones.
+    virtual PasswordEntry AskPassword(int mode) = 0;
+};
+
+} // namespace qarn::platform

@@ -1,0 +1,183 @@
+#include "Viewer/playback/engine/MasterClock.h"
+
+#include "Viewer/state/PlayState.h"
+
+namespace qarn::engine {
+
+namespace {
+
+constexpr SlotTime kHoldSpan = 2000;
+constexpr int32_t kJoinBackLag = 500;
+constexpr int32_t kJoinSpan = 3000;
+constexpr uint32_t kGapJump = 60000;
+
+// A channel whose clock the tick moves: open and not at either end (a channel
+// at its end keeps its clock while the others go on).
+bool Moves(const IClockedChannel* c)
+{
+    return c != nullptr && c->IsOpen() && !c->NoNextFile() && !c->NoPrevFile();
+}
+
+int32_t Diff(SlotTime a, SlotTime b)
+{
+    return static_cast<int32_t>(a - b);
+}
+
+} // namespace
+
+uint32_t ClockStep(int speed)
+{
+    static constexpr uint32_t kSteps[] = {2, 3, 7, 15, 30, 60, 90};
+    if (speed < -3 || speed > 3)
+        return 15;
+    return kSteps[speed + 3];
+}
+
+bool SitesReady(Channels channels, const EngineWords& words)
+{
+    if (words.openingMask.load() != 0)
+        return false;
+    if (words.firstPictureMask.load() == kAllChannels || words.posFirstPictureMask.load() == kAllChannels)
+        return true;
+    for (const IClockedChannel* c : channels)
+        if (c != nullptr && c->IsOpened() && !c->HasFirstPicture())
+            return false;
+    return true;
+}
+
+bool MasterClock::SkinLoaded() const
+{
+    return m_playState.skinDialogCount != 0;
+}
+
+void MasterClock::OnTick(Channels channels)
+{
+    if (!SitesReady(channels, m_words))
+        return;
+    const int mode = m_playState.playMode.load();
+    if (mode == kPlayPause || mode == kPlayStepForward || mode == kPlayStepBackward)
+        return;
+    Tick tick;
+    if (!HoldBackward(channels, tick) || !HoldForward(channels, tick))
+        return;
+    Advance(channels, tick);
+    if (mode == kPlayBackward)
+        JoinBackward(channels, tick);
+    else if (mode == kPlayForward)
+        JoinForward(channels, tick);
+}
+
+bool MasterClock::HoldBackward(Channels channels, Tick& tick)
+{
+    const int mode = m_playState.playMode.load();
+    const int speed = m_playState.speed.load();
+    if (!(mode == kPlayFastBackward || (mode == kPlayBackward && speed > (SkinLoaded() ? 0 : 1))))
+        return true;
+    tick.hold = m_playState.makerH264.load() ? kNoSlotTime : GetMaxTime(channels, TimeKind::Video);
+    if (tick.hold != kNoSlotTime) {
+        const SlotTime limit = tick.hold + kHoldSpan;
+        for (IClockedChannel* c : channels)
+            if (Moves(c) && c->GetPlayClock() > limit)
+                c->SetPlayClock(limit);
+    }
+    return SkinLoaded();
+}
+
+bool MasterClock::HoldForward(Channels channels, Tick& tick)
+{
+    const int mode = m_playState.playMode.load();
+    const int speed = m_playState.speed.load();
+    if (!(mode == kPlayFastForward || (mode == kPlayForward && speed > (SkinLoaded() ? 0 : 1))))
+        return true;
+    tick.hold = GetMinTime(channels, TimeKind::Video);
+    if (tick.hold == kNoSlotTime)
+        return SkinLoaded();
+    for (IClockedChannel* c : channels) {
+        if (!Moves(c))
+            continue;
+        if (!SkinLoaded())
+            c->SetPlayClock(tick.hold);
+        else if (tick.hold > kHoldSpan && c->GetPlayClock() + kHoldSpan < tick.hold)
+            c->SetPlayClock(tick.hold - kHoldSpan);
+    }
+    return SkinLoaded();
+}
+
+void MasterClock::Advance(Channels channels, Tick& tick)
+{
+    const int mode = m_playState.playMode.load();
+    const int speed = m_playState.speed.load();
+    const bool maker = m_playState.makerH264.load() != 0;
+    const uint32_t step = ClockStep(speed);
+    const SlotTime pace = static_cast<SlotTime>(m_words.paceAdjustment.load());
+    for (IClockedChannel* c : channels) {
+        if (!Moves(c))
+            continue;
+        const SlotTime clock = c->GetPlayClock();
+        SlotTime next = clock;
+        if (mode == kPlayForward) {
+            if (speed == 0 && c->IsAudioPlaying()) {
+                next = clock + step;
+                tick.audioPaced = true;
+            } else {
+                next = clock + step + pace;
+            }
+        } else if (mode == kPlayBackward) {
+            next = speed == 0 ? clock - step : clock - (step + pace);
+        } else {
+            next = tick.hold;
+        }
+        if (clock != kNoSlotTime)
+            c->SetPlayClock(next);
+        if (c->GetPlayClock() == kNoSlotTime || (!maker && c->GetShownTime() == c->GetVideoTime()))
+            tick.settled = false;
+    }
+}
+
+void MasterClock::JoinBackward(Channels channels, const Tick& tick)
+{
+    SlotTime hi = GetMaxTime(channels, TimeKind::Clock);
+    const SlotTime lag = GetLaggingVideoTime(channels);
+    if (hi != kNoSlotTime && lag != kNoSlotTime) {
+        if (Diff(lag, hi) > kJoinBackLag)
+            hi = lag;
+        if (Diff(hi, lag) > kJoinSpan && tick.settled)
+            hi = lag + kJoinSpan;
+    }
+    if (hi == kNoSlotTime)
+        return;
+    for (IClockedChannel* c : channels)
+        if (Moves(c) && c->GetPlayClock() != kNoSlotTime)
+            c->SetPlayClock(hi);
+}
+
+void MasterClock::JoinForward(Channels channels, const Tick& tick)
+{
+    SlotTime lo = GetMinTime(channels, TimeKind::Clock);
+    const SlotTime lead = GetLeadingVideoTime(channels);
+    const bool both = lo != kNoSlotTime && lead != kNoSlotTime;
+    // A gap in the recording of more than 63 s is skipped.
+    if (both && Diff(lead, lo) > kJoinSpan && !tick.audioPaced && tick.settled
+        && lead - lo - static_cast<SlotTime>(kJoinSpan) > kGapJump)
+        lo = lead;
+    if (lo == kNoSlotTime)
+        return;
+    const bool single = m_playState.screenMode.load() == 1;
+    for (IClockedChannel* c : channels) {
+        if (!Moves(c) || c->GetPlayClock() == kNoSlotTime)
+            continue;
+        if (single) {
+            if (lead != kNoSlotTime && Diff(lead, lo) > kJoinSpan)
+                lo = lead;
+            c->SetPlayClock(lead != kNoSlotTime && Diff(lo, lead) > kJoinBackLag ? lead : lo);
+        } else {
+            c->SetPlayClock(lo);
+        }
+        const int32_t heard = c->GetAudioTime();
+        const int64_t ahead = static_cast<int64_t>(heard) - static_cast<int64_t>(lo);
+        if (ahead > 50 && ahead < 4000)
+            c->DelayAudio(static_cast<uint32_t>(ahead));
+    }
+}
+
+} // namespace qarn::engine

@@ -1,0 +1,115 @@
+#include "Viewer/playback/engine/PacingRule.h"
+
+#include "Viewer/state/PlayMode.h"
+
+#include <cstdlib>
+
+namespace qarn::engine {
+
+namespace {
+
+bool IsStepping(int mode)
+{
+    return mode == kPlayStepForward || mode == kPlayStepBackward;
+}
+
+bool IsFast(int mode)
+{
+    return mode == kPlayFastForward || mode == kPlayFastBackward;
+}
+
+bool IsBackward(int mode)
+{
+    return mode == kPlayBackward || mode == kPlayFastBackward;
+}
+
+struct FormRules {
+    int64_t window;
+    uint32_t aheadSleep;
+};
+
+FormRules RulesOf(PacingForm form)
+{
+    return form == PacingForm::FrameList ? FormRules{20, 10} : FormRules{40, 20};
+}
+
+// The extra sleep of a picture on time: longer as the processor gets busier.
+uint32_t OnTimeSleep(PacingForm form, const PacingInput& in)
+{
+    const uint32_t busier = static_cast<uint32_t>(-6 * (in.paceAdjustment < 0 ? in.paceAdjustment : 0));
+    switch (form) {
+    case PacingForm::FrameList:
+        return 0;
+    case PacingForm::DueCheck:
+        return (in.speed > 1 || IsFast(in.mode)) ? 15 + busier : 0;
+    case PacingForm::PictureTime:
+        if (in.skinLoaded && (in.speed > 0 || IsFast(in.mode)))
+            return 10 + busier;
+        if (!in.skinLoaded && (in.speed > 1 || IsFast(in.mode)))
+            return 15 + busier;
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+PacingVerdict JudgePicture(PacingForm form, const PacingInput& input)
+{
+    PacingInput in = input;
+    PacingVerdict verdict;
+    if (in.clock == kNoSlotTime) {
+        in.clock = in.picture;
+        verdict.writeClock = true;
+    }
+    if (!in.started)
+        return verdict;
+    if (IsStepping(in.mode)) {
+        verdict.writeClock = true;
+        return verdict;
+    }
+    if (form == PacingForm::DueCheck) {
+        if (in.clock == kNoSlotTime || in.mode == kPlayPause)
+            verdict.action = PacingAction::NotDue;
+    } else if (in.clock == kNoSlotTime || in.stopRequested || in.mode == kPlayPause
+        || (form == PacingForm::FrameList && in.seeking)) {
+        return verdict;
+    }
+    if (verdict.action == PacingAction::NotDue)
+        return verdict;
+
+    const FormRules rules = RulesOf(form);
+    const int64_t clock = in.clock;
+    const int64_t picture = in.picture;
+    const int64_t d = IsBackward(in.mode) ? picture - clock : clock - picture;
+    if (std::llabs(d) <= rules.window) {
+        verdict.sleepMs = OnTimeSleep(form, in);
+    } else if (d < -rules.window) {
+        if (form == PacingForm::DueCheck) {
+            verdict.action = PacingAction::NotDue;
+        } else {
+            verdict.action = PacingAction::Ahead;
+            verdict.sleepMs = rules.aheadSleep;
+        }
+    }
+    // Otherwise the picture is late: shown at once, never dropped.
+    return verdict;
+}
+
+bool PacePicture(PacingForm form, const std::function<PacingInput()>& read, std::atomic<SlotTime>& playClock,
+    qarn::platform::Clock& clock)
+{
+    for (;;) {
+        PacingInput input = read();
+        input.clock = playClock.load();
+        const PacingVerdict verdict = JudgePicture(form, input);
+        if (verdict.writeClock)
+            playClock.store(input.picture);
+        if (verdict.sleepMs > 0)
+            clock.Sleep(verdict.sleepMs);
+        if (verdict.action != PacingAction::Ahead)
+            return verdict.action == PacingAction::Show;
+    }
+}
+
+} // namespace qarn::engine

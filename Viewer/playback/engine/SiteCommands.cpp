@@ -1,0 +1,325 @@
+// Playback commands and audio control of a site.
+
+#include "Viewer/playback/engine/ClientSite.h"
+
+#include "Viewer/common/DebugTrace.h"
+#include "Viewer/playback/engine/PlaybackEngine.h"
+
+#include <cstring>
+
+namespace qarn::engine {
+
+namespace {
+
+constexpr int kCommandPause = 10;
+constexpr int kCommandSeek = 12;
+constexpr int kCommandCentre = 21;
+constexpr int kVolumeOff = -1;
+constexpr int kVolumeMute = -2;
+constexpr int kFullVolume = 10000;
+constexpr int kMuteAllFromScreenMode = 16;
+
+struct DirectedTime {
+    std::array<uint8_t, 5> bytes{};
+    DirectedTime(uint32_t time, bool forward)
+    {
+        std::memcpy(bytes.data(), &time, sizeof time);
+        bytes[4] = forward ? 1 : 0;
+    }
+};
+
+} // namespace
+
+void CClientSite::SendCommand(uint32_t type, const uint8_t* arguments, uint32_t extraTime)
+{
+    std::lock_guard lock(m_commandLockSource);
+    const uint8_t* buffer = nullptr;
+    int length = 0;
+    m_builder.Build(type, arguments, buffer, length);
+    if (m_source && length > 0) {
+        m_source->Command(buffer, static_cast<size_t>(length), extraTime);
+        TakeSeekMark();
+    }
+}
+
+void CClientSite::SendPauseCommand(uint8_t resume)
+{
+    std::lock_guard lock(m_commandLockSource);
+    m_pauseCommand[12] = resume;
+    if (m_source)
+        m_source->Command(m_pauseCommand.data(), m_pauseCommand.size(), 0);
+}
+
+void CClientSite::TakeSeekMark()
+{
+    const int mark = m_source ? m_source->TakeFramesToTarget() : -1;
+    if (mark > 0)
+        m_seekMark = mark;
+}
+
+bool CClientSite::ExecuteCommand(int type, uint32_t value)
+{
+    if (m_pos && m_pos->ShowsChannel(m_channel)) {
+        std::lock_guard lock(m_commandLock);
+        const SlotTime start = m_demux.GetStartTime();
+        const uint32_t relative = type == kCommandSeek && value > start ? value - start : value;
+        m_pos->ExecuteCommand(type, relative);
+        m_noNextFile = false;
+        m_noPrevFile = false;
+        return true;
+    }
+    if (!m_open || m_stop)
+        return false;
+    std::lock_guard lock(m_commandLock);
+    const int speed = m_engine.State().speed.load();
+    const int mode = m_mode.load();
+    switch (type) {
+    case kCommandPause:
+        Pause();
+        break;
+    case kCommandSeek: {
+        const SlotTime start = m_demux.GetStartTime();
+        Seek(value > start ? value - start : value);
+        break;
+    }
+    case kPlayForward:
+        SetPlayMode(kPlayForward, true);
+        m_demux.SetDropEnabled(false);
+        break;
+    case kPlayBackward:
+        if (m_paused && mode == kPlayBackward)
+            TogglePause();
+        else
+            SetPlayMode(kPlayBackward, false);
+        m_demux.SetDropEnabled(false);
+        break;
+    case kPlayFastForward:
+    case kPlayFastBackward:
+        SetPlayMode(type, type == kPlayFastForward);
+        if (m_source)
+            m_source->SetSkipCount(static_cast<int>(value));
+        m_demux.SetDropEnabled(true);
+        break;
+    case kPlayStepForward:
+        m_demux.SetDropEnabled(false);
+        if (!((speed == 0 && mode == kPlayForward) || mode == kPlayStepForward))
+            SetPlayMode(kPlayForward, true);
+        SingleStep(kPlayStepForward);
+        break;
+    case kPlayStepBackward:
+        m_demux.SetDropEnabled(false);
+        if (!((speed == 0 && (mode == kPlayBackward || mode == kPlayStepBackward)) || mode == kPlayStepBackward))
+            SetPlayMode(kPlayBackward, false);
+        SingleStep(kPlayStepBackward);
+        break;
+    case kCommandCentre:
+        if (m_video)
+            m_video->SetCentered(m_engine.Services().display.zoomTool.load() != 0);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void CClientSite::ResetPlayback()
+{
+    m_paused = false;
+    if (m_video && m_video->IsPaused()) {
+        {
+            std::lock_guard lock(m_frameQueue.Mutex());
+            m_frameQueue.Clear();
+        }
+        m_video->ClearBuffer();
+        if (m_audio)
+            m_audio->Reset();
+        m_video->SetPause(false);
+    }
+}
+
+void CClientSite::ClearPipeline()
+{
+    {
+        std::lock_guard lock(m_frameQueue.Mutex());
+        m_frameQueue.Clear();
+    }
+    if (m_video)
+        m_video->ResetReverseQueues();
+    m_clock = kNoSlotTime;
+}
+
+void CClientSite::SetPlayMode(int mode, bool forward)
+{
+    ResetPlayback();
+    m_mode = mode;
+    const uint32_t type = (mode == kPlayFastForward || mode == kPlayFastBackward) ? streamcmd::kStep : streamcmd::kPlay;
+    m_noNextFile = false;
+    m_noPrevFile = false;
+    const SlotTime video = GetVideoTime();
+    const SlotTime start = m_demux.GetStartTime();
+    const uint32_t t = video - start;
+    if (m_video)
+        m_video->SetReferenceTime(video);
+    m_commandInProgress = true;
+    m_endState = kEndNone;
+    const DirectedTime arguments(t, forward);
+    ClearPipeline();
+    if (m_video)
+        m_video->SetBackwardMode(mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward);
+    SendCommand(type, arguments.bytes.data(), 0);
+    m_commandInProgress = false;
+    if (m_video)
+        m_video->RaiseDecodePriority();
+    m_dataEvent.Set();
+    if (mode == kPlayForward && m_engine.State().speed.load() == 0) {
+        if (m_audio) {
+            m_demux.SetAudioOff(false);
+            if (m_audioStarted)
+                m_audio->Reset();
+        }
+    } else if (m_audioStarted && m_audio) {
+        m_audio->Hold();
+        m_demux.SetAudioOff(true);
+        m_audio->Reset();
+    }
+}
+
+void CClientSite::Pause()
+{
+    if (m_audio && m_audio->IsDecoderReady())
+        m_audio->Hold();
+    if (m_video)
+        m_video->SetPause(true);
+    m_paused = true;
+}
+
+void CClientSite::TogglePause()
+{
+    bool resumed = false;
+    {
+        std::lock_guard lock(m_commandLockSource);
+        uint8_t payload = 0;
+        if (m_paused) {
+            m_paused = false;
+            payload = 1;
+            const bool audible = m_audio && m_audio->IsDecoderReady() && m_engine.State().speed.load() == 0;
+            m_demux.SetAudioOff(!audible);
+            resumed = true;
+        } else {
+            if (m_audio)
+                m_audio->Hold();
+            if (m_video)
+                m_video->SetPause(true);
+            m_paused = true;
+        }
+        SendPauseCommand(payload);
+    }
+    if (resumed && m_video)
+        m_video->SetPause(false);
+}
+
+void CClientSite::Seek(uint32_t relativeTime)
+{
+    const std::array<uint8_t, 4> arguments = [relativeTime] {
+        std::array<uint8_t, 4> bytes{};
+        std::memcpy(bytes.data(), &relativeTime, sizeof relativeTime);
+        return bytes;
+    }();
+    SendCommand(streamcmd::kSeek, arguments.data(), 0);
+    if (m_video)
+        m_video->RaiseDecodePriority();
+    switch (m_mode.load()) {
+    case kPlayStepForward:
+    case kPlayForward:
+        SetPlayMode(kPlayForward, true);
+        break;
+    case kPlayStepBackward:
+    case kPlayBackward:
+        SetPlayMode(kPlayBackward, false);
+        break;
+    case kPlayFastForward:
+        SetPlayMode(kPlayFastForward, true);
+        break;
+    case kPlayFastBackward:
+        SetPlayMode(kPlayFastBackward, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void CClientSite::SingleStep(int mode)
+{
+    m_mode = mode;
+    if (m_audio)
+        m_audio->Hold();
+    m_demux.SetAudioOff(true);
+    if (m_video)
+        m_video->PauseOrStep();
+}
+
+void CClientSite::SetAudioVolume(int value)
+{
+    if (!m_audio)
+        return;
+    if (m_engine.State().screenMode.load() >= kMuteAllFromScreenMode)
+        value = kVolumeMute;
+    if (value == kVolumeMute || !m_audio->IsDecoderReady()) {
+        m_audioMuted = true;
+        m_audioOff = true;
+        if (m_audioStarted) {
+            m_audio->Hold();
+            m_demux.SetAudioOff(true);
+            m_audio->Reset();
+        }
+    } else if (value == kVolumeOff) {
+        m_audioMuted = false;
+        m_audioOff = true;
+        if (m_audioStarted)
+            m_audio->Silence();
+    } else {
+        m_audioMuted = false;
+        if (m_audioStarted) {
+            m_demux.SetAudioOff(false);
+            if (!m_paused)
+                m_audio->Play();
+            m_audio->RestoreVolume();
+            m_audio->SetOutputVolume(value - kFullVolume);
+        }
+        m_audioOff = false;
+    }
+    m_volume = value;
+}
+
+bool CClientSite::AutoStartAudio()
+{
+    const PlayState& state = m_engine.State();
+    if (!m_audio || !m_audio->IsDecoderReady() || state.playMode.load() != kPlayForward || state.speed.load() != 0) {
+        if (m_audio)
+            m_audio->Hold();
+        return false;
+    }
+    if (m_channel == 0)
+        DebugTrace(0, "This is 0");
+    if (m_audio->IsHeld() && IsIdle()) {
+        m_audio->Resume();
+    } else if (SitesReady(m_engine.ChannelTable(), m_engine.Words())) {
+        if (!m_audio->Play())
+            return false;
+    }
+    m_audioStarted = true;
+    SetAudioVolume(m_audioOff ? kVolumeOff : m_volume);
+    return true;
+}
+
+void CClientSite::StopAudio(bool reset)
+{
+    if (!m_audio || !m_audio->IsDecoderReady())
+        return;
+    m_audio->CloseDecoder();
+    m_audioStarted = false;
+    if (reset)
+        m_audio->Reset();
+}
+
+} // namespace qarn::engine

@@ -1,0 +1,107 @@
+#pragma once
+
+// What a playback site asks of its channel's video window. The display
+// implements it (the decode, render and reverse-queue threads are the
+// window's); tests fake it. Calls come from the user-interface thread except
+// where a line says otherwise.
+
+#include "Viewer/playback/QsfFormat.h"
+#include "Viewer/playback/SlotTime.h"
+#include "Viewer/state/ViewServices.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace qarn::engine {
+
+// The frame supply the window's decoder pulls from, on the decode thread: the
+// bytes of one frame copied into the buffer, 0 to end the decode session.
+using FrameSupply = std::function<int(uint8_t* buffer, int capacity)>;
+
+struct OverlayTexts {
+    std::string time;
+    std::string date;
+    std::string daylight;
+    std::string counter;
+};
+
+// A decoded picture that a panorama source's window hands on to another
+// channel's window, with everything that came with it.
+struct ForwardedPicture {
+    std::shared_ptr<const std::vector<uint8_t>> planes; // Y, U, V one after the other
+    int width = 0;
+    int height = 0;
+    SlotTime time = kNoSlotTime;
+    OverlayTexts texts;
+};
+
+class IVideoWindow {
+public:
+    virtual ~IVideoWindow() = default;
+
+    // Decoding.
+    virtual bool StartDecoding(int streamKind, const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
+        FrameSupply supply) = 0;
+    virtual void StopThreads(bool releasePicture) = 0;
+    virtual void WaitThreads(bool releasePicture) = 0;
+    virtual void ClearBuffer() = 0;
+    // Decode thread: empties the codec's buffer; the next frame's details.
+    virtual void ClearCodecBuffer() = 0;
+    virtual void SetFrameInfo(SlotTime time, int display, int key, int seekMark) = 0;
+    virtual void RaiseDecodePriority() = 0;
+    virtual void ClearFirstFrameMarker() = 0;
+
+    // Pacing state, read by the master clock on its thread.
+    virtual void SetClockRef(std::atomic<SlotTime>* clock) = 0;
+    virtual void SetReferenceTime(SlotTime time) = 0;
+    virtual SlotTime GetPictureTime() const = 0;
+    virtual bool HasFirstPicture() const = 0;
+
+    // Pause, stepping and direction.
+    virtual bool IsPaused() const = 0;
+    virtual void SetPause(bool pause) = 0;
+    virtual void PauseOrStep() = 0;
+    virtual void SetBackwardMode(bool backward) = 0;
+
+    // The reverse picture queues of backward play (also the decode thread).
+    virtual void ResetReverseQueues() = 0;
+    virtual bool ReverseQueuesEmpty() const = 0;
+    virtual void SwapReverseQueues() = 0;
+
+    // Texts, placement and look.
+    virtual void SetOverlayTexts(const OverlayTexts& texts, SlotTime time) = 0;
+    virtual void SetStreamInfo(int year, int month, int day, bool audioReady) = 0;
+    virtual void SetTitleText(const std::string& title) = 0;
+    virtual void SetOutOfUse(bool outOfUse) = 0;
+    virtual void PlaceWindow(const ViewRect& rect) = 0;
+    virtual ViewRect WindowRect() const = 0;
+    virtual void Invalidate() = 0;
+    virtual void SetCentered(bool zoomTool) = 0;
+    // Panorama: draws a picture of the panorama source channel.
+    virtual void ShowForwardedPicture(const ForwardedPicture& picture) = 0;
+};
+
+// What a site asks of its point-of-sale window (the companion XML files).
+class IPosWindow {
+public:
+    virtual ~IPosWindow() = default;
+    // The window shows this channel's point-of-sale file.
+    virtual bool ShowsChannel(int channel) const = 0;
+    // Places the window over the rectangle, opens the file for the channel
+    // and brings it to the top; false when the file does not open.
+    virtual bool OpenFile(const std::string& path, int channel, const ViewRect& over,
+        std::atomic<SlotTime>* clock) = 0;
+    virtual void StopReader() = 0;
+    // A playback command (type, value relative to the file start), which the
+    // window applies to its reader.
+    virtual void ExecuteCommand(int type, uint32_t value) = 0;
+    virtual bool HasFirstPicture() const = 0;
+    virtual SlotTime GetItemTime() const = 0;
+};
+
+} // namespace qarn::engine

@@ -1,0 +1,260 @@
+// The time combinations over all channels, the master clock's tick and the
+// processor-load throttle.
+
+#include "FakeChannel.h"
+
+#include "Viewer/playback/engine/ChannelTimes.h"
+#include "Viewer/playback/engine/LoadThrottle.h"
+#include "Viewer/playback/engine/MasterClock.h"
+#include "Viewer/state/PlayState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+using enginetest::FakeChannel;
+using namespace qarn::engine;
+
+struct Clocked : ::testing::Test {
+    PlayState playState;
+    EngineWords words;
+    MasterClock master{playState, words};
+    std::array<FakeChannel, 3> fakes;
+    std::array<IClockedChannel*, 4> table{&fakes[0], &fakes[1], &fakes[2], nullptr};
+
+    Clocked()
+    {
+        playState.playMode = 14;
+        playState.skinDialogCount = 1;
+        playState.screenMode = 4;
+        for (FakeChannel& f : fakes) {
+            f.clock = 10000;
+            f.video = 10000;
+            f.shown = 9960;
+        }
+    }
+    void Tick() { master.OnTick(table); }
+};
+
+TEST_F(Clocked, NoOpenSiteGivesNothingAndTickChangesNothing)
+{
+    for (FakeChannel& f : fakes)
+        f.open = false;
+    EXPECT_EQ(GetMaxTime(table, TimeKind::Clock), kNoSlotTime);
+    EXPECT_EQ(GetMinTime(table, TimeKind::Video), kNoSlotTime);
+    EXPECT_EQ(GetActiveSiteByLatest(table), -1);
+    EXPECT_EQ(GetActiveSiteByEarliest(table), -1);
+    EXPECT_EQ(GetNearestTime(table, 0), kNoSlotTime);
+    EXPECT_EQ(GetLaggingVideoTime(table), kNoSlotTime);
+    EXPECT_EQ(GetLeadingVideoTime(table), kNoSlotTime);
+    Tick();
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, 10000u);
+}
+
+TEST_F(Clocked, CombinationsDoNotDependOnOrderOrOnMissingValues)
+{
+    const SlotTime shown[] = {kNoSlotTime, 5000, 7000};
+    std::array<int, 3> order{0, 1, 2};
+    do {
+        for (int i = 0; i < 3; ++i) {
+            fakes[static_cast<size_t>(i)].shown = shown[order[static_cast<size_t>(i)]];
+            fakes[static_cast<size_t>(i)].clock = shown[order[static_cast<size_t>(i)]];
+        }
+        EXPECT_EQ(GetMaxTime(table, TimeKind::Shown), 7000u);
+        EXPECT_EQ(GetMinTime(table, TimeKind::Clock), 5000u);
+        EXPECT_EQ(GetNearestTime(table, 6000), 7000u);
+        EXPECT_EQ(GetNearestTime(table, 8000), kNoSlotTime);
+        const int latest = GetActiveSiteByLatest(table);
+        const int earliest = GetActiveSiteByEarliest(table);
+        EXPECT_EQ(fakes[static_cast<size_t>(latest)].shown, 7000u);
+        EXPECT_EQ(fakes[static_cast<size_t>(earliest)].shown, 5000u);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST_F(Clocked, EndFlagsLeaveChannelsOutOfTheirSide)
+{
+    fakes[0].clock = 1000;
+    fakes[0].noNext = true;
+    fakes[2].clock = 90000;
+    fakes[2].noPrev = true;
+    EXPECT_EQ(GetMinTime(table, TimeKind::Clock), 10000u);
+    EXPECT_EQ(GetMaxTime(table, TimeKind::Clock), 10000u);
+}
+
+struct StepCase {
+    int mode;
+    int speed;
+    int pace;
+    SlotTime expected;
+};
+
+TEST_F(Clocked, StepsBySpeedAndPaceAdjustment)
+{
+    playState.screenMode = 4;
+    const StepCase cases[] = {
+        {14, -3, 0, 10002}, {14, -2, 0, 10003}, {14, -1, 0, 10007}, {14, 0, 0, 10015}, {14, 0, -5, 10010},
+        {15, 0, -5, 9985}, {15, -1, -2, 9995}, {15, -3, 0, 9998},
+    };
+    for (const StepCase& c : cases) {
+        playState.playMode = c.mode;
+        playState.speed = c.speed;
+        words.paceAdjustment = c.pace;
+        for (FakeChannel& f : fakes) {
+            f.clock = 10000;
+            f.video = 10000;
+            f.shown = 10000;
+        }
+        Tick();
+        for (const FakeChannel& f : fakes)
+            EXPECT_EQ(f.clock, c.expected) << c.mode << " " << c.speed << " " << c.pace;
+    }
+}
+
+TEST_F(Clocked, FastSpeedsHoldWithinTwoSecondsOfTheSlowestPicture)
+{
+    playState.speed = 3;
+    fakes[0].video = 20000;
+    fakes[1].video = 30000;
+    fakes[2].video = 40000;
+    fakes[0].clock = 10000;
+    Tick();
+    // Held up to 18 s, then one step of 90 ms; the others joined to it.
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, 18090u);
+}
+
+TEST_F(Clocked, AudioPacedChannelStepsExactly15)
+{
+    words.paceAdjustment = -13;
+    fakes[1].audioPlaying = true;
+    fakes[1].audioTime = 10000;
+    Tick();
+    EXPECT_EQ(fakes[1].clock, 10002u); // joined to the slowest clock
+    for (FakeChannel& f : fakes)
+        f.clock = 10000;
+    fakes[0].open = false;
+    fakes[2].open = false;
+    Tick();
+    EXPECT_EQ(fakes[1].clock, 10015u);
+}
+
+TEST_F(Clocked, ForwardGapOfMoreThan63SecondsIsSkipped)
+{
+    for (FakeChannel& f : fakes) {
+        f.clock = 10000;
+        f.shown = 10000;
+        f.video = 80000; // the next picture waits 70 s ahead
+    }
+    Tick();
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, 80000u);
+
+    for (FakeChannel& f : fakes) {
+        f.clock = 10000;
+        f.video = 60000; // 50 s: no jump
+    }
+    Tick();
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, 10015u);
+}
+
+TEST_F(Clocked, ChannelAtItsEndKeepsItsClock)
+{
+    fakes[0].noNext = true;
+    fakes[0].clock = 5000;
+    Tick();
+    EXPECT_EQ(fakes[0].clock, 5000u);
+    EXPECT_EQ(fakes[1].clock, 10015u);
+    EXPECT_EQ(fakes[2].clock, 10015u);
+}
+
+TEST_F(Clocked, AudioAheadOfTheJoinedClockIsMovedBack)
+{
+    fakes[2].audioTime = 10515;
+    Tick();
+    ASSERT_EQ(fakes[2].delays.size(), 1u);
+    EXPECT_EQ(fakes[2].delays[0], 500u);
+    EXPECT_TRUE(fakes[0].delays.empty());
+}
+
+TEST_F(Clocked, WaitsWhileOpeningOrBeforeFirstPictures)
+{
+    words.openingMask = 1;
+    Tick();
+    EXPECT_EQ(fakes[0].clock, 10000u);
+    words.openingMask = 0;
+    words.firstPictureMask = 0x6;
+    words.posFirstPictureMask = 0;
+    fakes[0].opened = true;
+    fakes[0].firstPicture = false;
+    Tick();
+    EXPECT_EQ(fakes[0].clock, 10000u);
+    fakes[0].firstPicture = true;
+    Tick();
+    EXPECT_EQ(fakes[0].clock, 10015u);
+}
+
+TEST_F(Clocked, PauseAndSteppingLeaveClocks)
+{
+    for (int mode : {13, 18, 19}) {
+        playState.playMode = mode;
+        Tick();
+        EXPECT_EQ(fakes[0].clock, 10000u);
+    }
+}
+
+TEST_F(Clocked, BackwardJoinsToTheLatestClock)
+{
+    playState.playMode = 15;
+    fakes[0].clock = 12000;
+    Tick();
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, 11985u);
+}
+
+struct ThrottleCase {
+    int pace;
+    int screenMode;
+    int mode;
+    uint32_t mhz;
+    int use; // −1: the sampler failed
+    int expected;
+    bool report;
+};
+
+TEST(LoadThrottle, MovesThePaceAdjustmentByLoad)
+{
+    const ThrottleCase cases[] = {
+        {-5, 4, 14, 2000, 99, 0, false},     // four channels or fewer: back to 0
+        {-5, 9, 14, 2000, -1, 0, false},     // no sample: back to 0
+        {0, 9, 14, 2000, 96, -3, true},      // overload
+        {-14, 9, 14, 2000, 96, -13, true},   // between −13 and −16
+        {-13, 9, 14, 2000, 96, -16, true},
+        {-4, 9, 14, 1200, 86, -7, true},     // slower processors overload earlier
+        {-4, 9, 14, 2000, 70, -3, true},     // busy: up by one
+        {-4, 9, 14, 1200, 82, -4, true},     // slow and between 80 and 85: kept
+        {-5, 9, 14, 2000, 40, -3, true},     // idle: up by two
+        {-1, 9, 14, 2000, 10, 0, true},
+        {0, 9, 15, 1200, 40, -6, true},      // backward on a slow processor: −8 first
+    };
+    for (const ThrottleCase& c : cases) {
+        ThrottleInput in;
+        in.anyPlaying = true;
+        in.screenMode = c.screenMode;
+        in.mode = c.mode;
+        in.processorMhz = c.mhz;
+        if (c.use >= 0)
+            in.cpuUse = c.use;
+        ThrottleResult r = Throttle(c.pace, in);
+        EXPECT_EQ(r.pace, c.expected) << c.pace << " " << c.mhz << " " << c.use;
+        EXPECT_EQ(r.report, c.report);
+    }
+    ThrottleInput idle;
+    EXPECT_EQ(Throttle(-7, idle).pace, -7);
+}
+
+} // namespace

@@ -1,0 +1,554 @@
+// A playback site over small recordings: opening, moving on to the next or
+// previous hourly file by itself, the live end, failed opens, passwords and
+// playback commands. The file source reads on pumped timers; the fake video
+// window's decode thread is real.
+
+#include "SiteFakes.h"
+
+#include "TestEnvironment.h"
+#include "tests/support/qsf/QsfFixtures.h"
+
+#include "Platform/Messages.h"
+#include "Platform/Text.h"
+#include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
+#include "Viewer/playback/archive/FileManager.h"
+#include "Viewer/playback/engine/FileManagerIndex.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace {
+
+using namespace enginetest;
+using namespace qarn::engine;
+namespace msg = qarn::platform;
+
+constexpr SlotTime kHour9 = 2u * 9u * 10000000u;
+constexpr SlotTime kHour10 = 2u * 10u * 10000000u;
+
+struct SiteFixture : ::testing::Test {
+    ManualUi ui;
+    FakeView view;
+    ScriptedPrompter prompter;
+    ManualTimerHost timers;
+    qarn::platform::FakeClock clock;
+    DisplayResources display;
+    FakeIndex index;
+    std::map<int, FakeVideoWindow*> windows;
+    std::map<int, FakeAudio*> audios;
+    std::filesystem::path folder = qarn::test::MakeTempFolder("engine-site");
+    std::unique_ptr<PlaybackEngine> engine;
+
+    void SetUp() override
+    {
+        EngineServices services{view, prompter, ui, timers, clock, display,
+            [this](int channel) {
+                auto window = std::make_unique<FakeVideoWindow>();
+                windows[channel] = window.get();
+                return window;
+            },
+            nullptr,
+            [this](int channel) {
+                auto audio = std::make_unique<FakeAudio>();
+                audios[channel] = audio.get();
+                return audio;
+            },
+            nullptr};
+        engine = std::make_unique<PlaybackEngine>(services, 1);
+        engine->SetRecordingIndex(&index);
+        engine->InitializeSites();
+        engine->State().playMode = kPlayForward;
+    }
+    void TearDown() override { engine.reset(); }
+
+    CClientSite& Site() { return engine->Site(0); }
+    FakeVideoWindow& Window() { return *windows.at(0); }
+
+    // Writes a recording of `frames` frames (a key frame every 5) starting at
+    // the hour, and lists it for channel 0.
+    std::string Write(int hour, int frames, const std::function<void(std::vector<uint8_t>&)>& patch = {},
+        uint8_t protection = 0, uint32_t digest = 0, bool sound = false)
+    {
+        std::vector<uint8_t> bytes = Build(hour, frames, protection, digest, sound);
+        if (patch)
+            patch(bytes);
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d000000.qsf", hour);
+        const std::filesystem::path path = folder / name;
+        EXPECT_TRUE(qarn::test::WriteFile(path, std::string(bytes.begin(), bytes.end())));
+        index.files[0].push_back({hour, path.string()});
+        return path.string();
+    }
+
+    static std::vector<uint8_t> Build(int hour, int frames, uint8_t protection = 0, uint32_t digest = 0,
+        bool sound = false)
+    {
+        QsfRecordingLayout layout = qsftest::Layout(18);
+        if (sound)
+            layout.audio = QsfAudioLayout{};
+        layout.startHour = static_cast<uint8_t>(hour);
+        layout.protection = protection;
+        layout.passwordDigest = digest;
+        // The data ends at the end of the file (the reader rebuilds the index).
+        layout.index = QsfIndexPlacement::None;
+        QsfWriter writer(layout);
+        qsftest::AddFrames(writer, frames, 5, 1, 200);
+        for (int i = 0; sound && i < frames; ++i)
+            writer.AddPacket(qsftest::Packet(40u * static_cast<uint32_t>(i), false, qsftest::Payload(64, 1), 1));
+        return writer.Build();
+    }
+
+    // Pumps the user-interface thread and the timers until `done` holds.
+    bool RunUntil(const std::function<bool()>& done, int rounds = 4000)
+    {
+        for (int i = 0; i < rounds; ++i) {
+            ui.Pump();
+            if (done())
+                return true;
+            timers.Tick();
+            if (windows.count(0))
+                Window().WaitForFrames(SIZE_MAX, 1);
+        }
+        return done();
+    }
+
+    std::vector<SlotTime> FrameTimes()
+    {
+        std::vector<SlotTime> times;
+        for (const DecodedFrame& f : Window().Frames())
+            times.push_back(f.time);
+        return times;
+    }
+
+    // The times in the order decoded, a frame decoded twice in a row once
+    // (the first frame is shown at once and read again with its group).
+    std::vector<SlotTime> DistinctTimes()
+    {
+        std::vector<SlotTime> times = FrameTimes();
+        times.erase(std::unique(times.begin(), times.end()), times.end());
+        return times;
+    }
+
+    bool Open(int hour)
+    {
+        return Site().OpenAtTime(2024, 1, 5, hour, 0, 0, 0, 0, OpenKind::AtTime);
+    }
+};
+
+std::vector<SlotTime> TimesFrom(SlotTime start, int count)
+{
+    std::vector<SlotTime> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(start + 40u * static_cast<SlotTime>(i));
+    return times;
+}
+
+TEST_F(SiteFixture, ForwardPlayCrossesIntoTheNextHour)
+{
+    const std::string first = Write(9, 10);
+    const std::string second = Write(10, 10);
+    ASSERT_TRUE(Open(9));
+    EXPECT_EQ(Site().Path(), first);
+    EXPECT_TRUE(Site().IsOpened());
+    EXPECT_EQ(engine->Words().openingMask.load(), 1u);
+    ASSERT_TRUE(RunUntil([&] { return Window().Frames().size() >= 20; }));
+    std::vector<SlotTime> expected = TimesFrom(kHour9, 10);
+    const std::vector<SlotTime> next = TimesFrom(kHour10, 10);
+    expected.insert(expected.end(), next.begin(), next.end());
+    EXPECT_EQ(DistinctTimes(), expected);
+    EXPECT_EQ(Site().Path(), second);
+    EXPECT_EQ(Window().sessions.load(), 2);
+    EXPECT_FALSE(Site().IsFileChangePending());
+}
+
+TEST_F(SiteFixture, PastTheLastFileTheChannelStaysOnIt)
+{
+    const std::string only = Write(9, 6);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return Site().NoNextFile(); }));
+    EXPECT_EQ(Site().Path(), only);
+    EXPECT_EQ(DistinctTimes(), TimesFrom(kHour9, 6));
+    EXPECT_FALSE(Site().IsIdle());
+}
+
+TEST_F(SiteFixture, BackwardEntersThePreviousHourAtItsEnd)
+{
+    const std::string first = Write(9, 10);
+    Write(10, 10);
+    ASSERT_TRUE(Open(10));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    Site().NoteFirstPicture();
+    EXPECT_EQ(engine->Words().openingMask.load(), 0u);
+    engine->State().playMode = kPlayBackward;
+    ASSERT_TRUE(Site().ExecuteCommand(kPlayBackward, 0));
+    EXPECT_TRUE(Window().backward);
+    ASSERT_TRUE(RunUntil([&] {
+        for (SlotTime t : FrameTimes())
+            if (t < kHour10)
+                return true;
+        return false;
+    }));
+    EXPECT_EQ(Site().Path(), first);
+    ASSERT_TRUE(RunUntil([&] {
+        const std::vector<SlotTime> times = FrameTimes();
+        return std::count_if(times.begin(), times.end(), [](SlotTime t) { return t < kHour10; }) >= 2;
+    }));
+    std::vector<SlotTime> previous;
+    for (SlotTime t : FrameTimes())
+        if (t < kHour10)
+            previous.push_back(t);
+    // The file's first picture is shown at once; reading then starts from
+    // its last group, not from its first frame.
+    EXPECT_EQ(previous[0], kHour9);
+    EXPECT_EQ(previous[1], kHour9 + 5u * 40u);
+}
+
+TEST_F(SiteFixture, UnclosedFileMovesOnAtTheStallAndTheLiveEndIsCleared)
+{
+    Write(9, 6, [](std::vector<uint8_t>& bytes) { bytes.insert(bytes.end(), 16, 0); });
+    const std::string second = Write(10, 6);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return Site().IsLiveEnd() && Window().Frames().size() >= 6; }));
+    ui.Pump();
+    EXPECT_NE(Site().Path(), second);
+    Site().SignalStall();
+    ASSERT_TRUE(RunUntil([&] { return Site().Path() == second; }));
+    // A stale live end would move the next file on as soon as it is read.
+    EXPECT_FALSE(Site().IsLiveEnd());
+    ASSERT_TRUE(RunUntil([&] { return Window().Frames().size() >= 12; }));
+    EXPECT_EQ(Site().Path(), second);
+}
+
+struct FailedOpen {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> patch;
+    const char* box;
+};
+
+void PrintTo(const FailedOpen& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FailedOpens : public SiteFixture, public ::testing::WithParamInterface<FailedOpen> {};
+
+TEST_P(FailedOpens, LeaveNoChannelOpening)
+{
+    Write(9, 6, GetParam().patch);
+    EXPECT_FALSE(Open(9));
+    EXPECT_FALSE(Site().IsOpened());
+    EXPECT_EQ(engine->Words().openingMask.load(), 0u);
+    EXPECT_FALSE(Site().HasSource());
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_NE(prompter.boxes[0].find(GetParam().box), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Site, FailedOpens,
+    ::testing::Values(
+        FailedOpen{"ImproperlyClosed",
+            [](std::vector<uint8_t>& bytes) {
+                bytes.resize(qsftest::MakeMalformed(qsftest::Malformed::FileHeaderShort).recording.size());
+                QsfWriter writer(qsftest::Layout(18));
+                bytes = writer.Build();
+                bytes.insert(bytes.end(), 16, 0);
+            },
+            "improperly closed file"},
+        FailedOpen{"HeaderTooLargeToStart",
+            [](std::vector<uint8_t>& bytes) { bytes = qsftest::MakeMalformed(qsftest::Malformed::HugeHeaderBlock).recording; },
+            "File header corrupted"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SiteFixture, WrongPasswordPostsToTheViewAndKeepsTheFile)
+{
+    const uint32_t digest = PasswordDigest("secret");
+    Write(9, 6);
+    Write(10, 6, {}, 0x80, digest);
+    ASSERT_TRUE(Open(9));
+    prompter.entries = {{true, "a", ""}, {true, "b", ""}, {true, "c", ""}};
+    EXPECT_FALSE(Open(10));
+    EXPECT_EQ(prompter.asked, 3);
+    ASSERT_EQ(view.posted.size(), 1u);
+    EXPECT_EQ(view.posted[0], (PostedMessage{msg::WM_CHANNEL_REQUEST, msg::kChannelWrongPassword, 0}));
+    EXPECT_TRUE(engine->Passwords().wrongPasswordFlag.load());
+    EXPECT_TRUE(Site().Path().find("09000000") != std::string::npos);
+
+    prompter.entries = {{true, "secret", ""}};
+    EXPECT_TRUE(Open(10));
+    EXPECT_FALSE(engine->Passwords().wrongPasswordFlag.load());
+    EXPECT_EQ(prompter.asked, 4);
+    EXPECT_TRUE(Open(10)); // the protected camera asks once
+    EXPECT_EQ(prompter.asked, 4);
+}
+
+TEST_F(SiteFixture, CommandsNeedAnOpenChannel)
+{
+    EXPECT_FALSE(Site().ExecuteCommand(kPlayForward, 0));
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    EXPECT_FALSE(Site().ExecuteCommand(kPlayForward, 0)); // no first picture yet
+    EXPECT_EQ(Site().Mode(), kPlayPause);
+}
+
+struct CommandCase {
+    int type;
+    uint32_t value;
+    int siteMode;
+    int sourceMode;
+    bool backward;
+};
+
+TEST_F(SiteFixture, PlayModesReachTheSourceAndTheWindow)
+{
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    Site().NoteFirstPicture();
+    const CommandCase cases[] = {
+        {kPlayBackward, 0, 15, 15, true}, {kPlayFastForward, 1, 16, 16, false},
+        {kPlayFastBackward, 0, 17, 17, true}, {kPlayForward, 0, 14, 14, false},
+        {kPlayStepBackward, 0, 19, 15, true}, {kPlayStepForward, 0, 18, 14, false},
+    };
+    for (const CommandCase& c : cases) {
+        ASSERT_TRUE(Site().ExecuteCommand(c.type, c.value)) << c.type;
+        EXPECT_EQ(Site().Mode(), c.siteMode) << c.type;
+        ASSERT_TRUE(Site().Source());
+        EXPECT_EQ(Site().Source()->PlayModeValue(), c.sourceMode) << c.type;
+        EXPECT_EQ(Window().backward, c.backward) << c.type;
+        ui.Pump();
+    }
+    EXPECT_EQ(Window().steps.load(), 2);
+    EXPECT_TRUE(Site().ExecuteCommand(21, 0));
+    EXPECT_FALSE(Window().centered);
+    display.zoomTool = 1;
+    Site().ExecuteCommand(21, 0);
+    EXPECT_TRUE(Window().centered);
+}
+
+TEST_F(SiteFixture, StepForwardRestartsTheSourceOnlyWhenNeeded)
+{
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    Site().NoteFirstPicture();
+    for (int speed = -3; speed <= 3; ++speed) {
+        engine->State().speed = speed;
+        Site().ExecuteCommand(kPlayForward, 0);
+        Site().SetPlayClock(5000);
+        Site().ExecuteCommand(kPlayStepForward, 0);
+        // A restart clears the pipeline and with it the clock.
+        EXPECT_EQ(Site().GetPlayClock(), speed == 0 ? 5000u : kNoSlotTime) << speed;
+        Site().SetPlayClock(6000);
+        Site().ExecuteCommand(kPlayStepForward, 0);
+        EXPECT_EQ(Site().GetPlayClock(), 6000u) << speed; // already stepping
+    }
+}
+
+TEST_F(SiteFixture, PauseAndBackwardWhilePausedResumes)
+{
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    Site().NoteFirstPicture();
+    Site().ExecuteCommand(kPlayBackward, 0);
+    Site().ExecuteCommand(10, 0);
+    EXPECT_TRUE(Site().IsPaused());
+    EXPECT_TRUE(Window().IsPaused());
+    Site().SetPlayClock(7000);
+    Site().ExecuteCommand(kPlayBackward, 0);
+    EXPECT_FALSE(Site().IsPaused());
+    EXPECT_FALSE(Window().IsPaused());
+    EXPECT_EQ(Site().GetPlayClock(), 7000u); // resumed, not restarted
+}
+
+TEST_F(SiteFixture, ClosingJoinsTheDecodeThreadAndEmptiesTheQueue)
+{
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    Site().SignalStop();
+    Site().CloseRecording(false, true);
+    EXPECT_FALSE(Site().HasSource());
+    EXPECT_EQ(Site().GetQueuedFrameCount(), 0);
+    EXPECT_TRUE(Site().Path().empty());
+    EXPECT_FALSE(Site().IsOpen());
+}
+
+TEST_F(SiteFixture, HiddenOrUnusedChannelsOpenNothing)
+{
+    Write(9, 10);
+    Site().SetVisible(false);
+    EXPECT_TRUE(Open(9));
+    EXPECT_FALSE(Site().HasSource());
+    Site().SetVisible(true);
+    Site().SetOutOfUse(true);
+    EXPECT_TRUE(Open(9));
+    EXPECT_FALSE(Site().HasSource());
+    EXPECT_EQ(Window().title, "1.");
+    EXPECT_TRUE(Window().outOfUse);
+}
+
+TEST_F(SiteFixture, OpensThroughTheFileManager)
+{
+    qarn::playback::test::TestDrives drives({{'C', 3}});
+    const std::string day = "C:\\QarnTech\\Qarn\\20240105\\";
+    for (int hour : {9, 10}) {
+        const std::string name = hour == 9 ? "09000000.qsf" : "10000000.qsf";
+        const std::vector<uint8_t> bytes = Build(hour, 6);
+        qarn::playback::test::WriteBytes(drives.HostOf(day + name), std::string(bytes.begin(), bytes.end()));
+    }
+    qarn::playback::clsFileManager files;
+    files.AddFileRecord(day, "09000000.qsf");
+    files.AddFileRecord(day, "10000000.qsf");
+    FileManagerIndex fileIndex(files);
+    EXPECT_TRUE(fileIndex.ChannelHasFiles(0));
+    EXPECT_FALSE(fileIndex.ChannelHasFiles(1));
+    engine->SetRecordingIndex(&fileIndex);
+    ASSERT_TRUE(Site().OpenAtTime(2024, 1, 5, 9, 0, 0, 0, 0, OpenKind::AtTime));
+    EXPECT_EQ(qarn::platform::text::UpperAscii(Site().Path()), qarn::platform::text::UpperAscii(day + "09000000.qsf"));
+    ASSERT_TRUE(RunUntil([&] { return Site().Path().find("10000000") != std::string::npos; }));
+    ASSERT_TRUE(RunUntil([&] { return Site().NoNextFile(); }));
+    Site().SignalStop();
+    Site().CloseRecording(false, true);
+    engine->SetRecordingIndex(&index);
+}
+
+TEST_F(SiteFixture, PointOfSaleEndOfDataMovesOnInTheModesDirection)
+{
+    Write(9, 200);
+    const std::string second = Write(10, 6);
+    ASSERT_TRUE(Open(9));
+    Site().OnPosEndOfData(); // no end state: nothing
+    ui.Pump();
+    Site().OnMessage(msg::WM_SOURCE_BEGIN, 0, 0); // ignored in a forward mode
+    Site().OnPosEndOfData();
+    ui.Pump();
+    EXPECT_NE(Site().Path(), second);
+    Site().OnMessage(msg::WM_SOURCE_END, 0, 0);
+    Site().OnPosEndOfData();
+    EXPECT_EQ(Site().EndStateValue(), kEndNone);
+    ui.Pump();
+    EXPECT_EQ(Site().Path(), second);
+}
+
+struct VolumeCase {
+    const char* name;
+    int screenMode;
+    int value;
+    bool held;
+    bool silenced;
+    int outputVolume;
+};
+
+TEST_F(SiteFixture, AudioVolumeByValueAndScreenMode)
+{
+    Write(9, 10, {}, 0, 0, true);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return Site().IsAudioStarted() && !Window().Frames().empty(); }));
+    FakeAudio& audio = *audios.at(0);
+    EXPECT_GT(audio.packets.load(), 0);
+    const VolumeCase cases[] = {
+        {"Full", 1, 10000, false, false, 0},   {"Half", 4, 5000, false, false, -5000},
+        {"Off", 4, -1, false, true, -5000},    {"Back", 4, 8000, false, false, -2000},
+        {"Mute", 4, -2, true, false, -2000},   {"SixteenMutesAll", 16, 9000, true, false, -2000},
+    };
+    for (const VolumeCase& c : cases) {
+        engine->State().screenMode = c.screenMode;
+        audio.held = false;
+        Site().SetAudioVolume(c.value);
+        EXPECT_EQ(audio.held.load(), c.held) << c.name;
+        EXPECT_EQ(audio.silenced.load(), c.silenced) << c.name;
+        EXPECT_EQ(audio.volume.load(), c.outputVolume) << c.name;
+    }
+}
+
+TEST_F(SiteFixture, FrameCounterCountsPicturesWithinOneSecond)
+{
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    const SlotTime second = kHour9 + 5000;
+    const struct {
+        SlotTime t;
+        const char* counter;
+    } steps[] = {{second, "01"}, {second + 40, "02"}, {second + 40, "02"}, {second + 80, "03"}, {second + 1000, "01"}};
+    for (const auto& step : steps) {
+        Site().UpdateShownTime(step.t);
+        EXPECT_EQ(Window().overlay.counter, step.counter) << step.t;
+    }
+    EXPECT_EQ(Window().overlay.time, "09:00:06");
+    EXPECT_EQ(Window().overlay.date, "2024/01/05");
+    engine->State().speed = 1;
+    Site().UpdateShownTime(second);
+    EXPECT_EQ(Window().overlay.counter, "");
+}
+
+TEST_F(SiteFixture, MasterClockMovesAnOpenSite)
+{
+    Write(9, 200); // long enough not to reach its end here
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
+    engine->TickMasterClock();
+    EXPECT_EQ(Site().GetPlayClock(), kNoSlotTime); // still opening: the channels wait
+    Site().NoteFirstPicture();
+    Site().SetPlayClock(kHour9);
+    engine->TickMasterClock();
+    EXPECT_EQ(Site().GetPlayClock(), kHour9 + 15u);
+    engine->FeedAudio();
+    ASSERT_TRUE(engine->StartClockTimers());
+    engine->StopClockTimers();
+}
+
+} // namespace
+
+namespace {
+
+// Eight channels and the spare ninth site take part in panorama.
+struct PanoramaFixture : ::testing::Test {
+    ManualUi ui;
+    FakeView view;
+    ScriptedPrompter prompter;
+    ManualTimerHost timers;
+    qarn::platform::FakeClock clock;
+    DisplayResources display;
+    std::map<int, FakeVideoWindow*> windows;
+    std::unique_ptr<PlaybackEngine> engine;
+
+    void SetUp() override
+    {
+        EngineServices services{view, prompter, ui, timers, clock, display,
+            [this](int channel) {
+                auto window = std::make_unique<FakeVideoWindow>();
+                windows[channel] = window.get();
+                return window;
+            },
+            nullptr, nullptr, nullptr};
+        engine = std::make_unique<PlaybackEngine>(services, 8);
+        engine->InitializeSites();
+    }
+};
+
+TEST_F(PanoramaFixture, CursorSkipsHiddenSitesAndWrapsAtNine)
+{
+    ForwardedPicture picture;
+    picture.time = 1;
+    EXPECT_FALSE(engine->ForwardPanoramaPicture(picture)); // panorama off
+    engine->State().panoramaChannel = 0;
+    engine->Site(3).SetVisible(false);
+    std::vector<int> order;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(engine->ForwardPanoramaPicture(picture));
+        for (auto& [channel, window] : windows)
+            if (window->forwarded.size() == 1) {
+                order.push_back(channel);
+                window->forwarded.clear();
+            }
+    }
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 4, 5, 6, 7, 8, 0, 1}));
+    for (int i = 0; i < 9; ++i)
+        engine->Site(i).SetVisible(false);
+    EXPECT_FALSE(engine->ForwardPanoramaPicture(picture)); // dropped after one pass
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+// Plays the recordings of one day from a time on N channels through the
+// playback engine, with headless windows, and prints one line per event:
+//   open <channel> <path>        a channel opened a recording
+//   none <channel>               no recording covers the time
+//   first <channel> <time>       the channel's first picture
+//   picture <channel> <time>     a picture shown
+//   file <channel> <path>        the channel moved on to another file
+//   end <channel>                the channel has no further file
+//   message <text>               a message box of the engine
+//   view <id> <wParam> <lParam>  a message to the view
+
+#include <iosfwd>
+
+namespace qarn::qsfplay {
+
+struct PlayOptions {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int channels = 1;
+    int mode = 14;
+    int speed = 0;
+    int seconds = 10; // how long to play
+};
+
+// 0 when at least one channel played, 1 when none opened.
+int PlayArchive(const PlayOptions& options, std::ostream& out);
+
+} // namespace qarn::qsfplay
