@@ -71,7 +71,7 @@ public:
             }
         }
         for (uint32_t id : due)
-            CStdTimer::StdTimerProc(id);
+            CStdTimer::StdTimerProc(*this, id);
     }
 
 private:

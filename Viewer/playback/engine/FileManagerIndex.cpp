@@ -26,12 +26,15 @@ std::string FileManagerIndex::PreviousFileForChannel(int channel)
 
 bool FileManagerIndex::ChannelHasFiles(int channel) const
 {
-    return channel >= 0 && channel < qarn::playback::kMaxChannels && !m_files.channelFiles[static_cast<size_t>(channel)].empty();
+    if (channel < 0 || channel >= qarn::playback::kMaxChannels)
+        return false;
+    const auto files = m_files.Files();
+    return files && !files->channelFiles[static_cast<size_t>(channel)].empty();
 }
 
 bool FileManagerIndex::IsRepeatedByHeader(const std::string& path) const
 {
-    return qarn::playback::clsFileManager::IsRepeatedByHeader(path) != 0;
+    return m_files.IsRepeatedByHeader(path) != 0;
 }
 
 } // namespace qarn::engine

@@ -399,6 +399,10 @@ TEST_F(SiteFixture, OpensThroughTheFileManager)
         qarn::playback::test::WriteBytes(drives.HostOf(day + name), std::string(bytes.begin(), bytes.end()));
     }
     qarn::playback::clsFileManager files;
+    // The view selects the day before its files are listed.
+    files.year = 2024;
+    files.month = 1;
+    files.day = 5;
     files.AddFileRecord(day, "09000000.qsf");
     files.AddFileRecord(day, "10000000.qsf");
     FileManagerIndex fileIndex(files);
