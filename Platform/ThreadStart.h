@@ -17,21 +17,22 @@
 
 namespace qarn::platform {
 
+inline constexpr std::size_t kThreadSignalStackSize = 64 * 1024;
+
 // Installs an alternate signal stack for the calling thread, once; it is
 // taken down and freed when the thread ends. Returns false when the system
 // refused it (the thread then runs without one, as before).
 inline bool PrepareThreadSignalStack()
 {
     struct AlternateStack {
-        static constexpr std::size_t kSize = 64 * 1024;
-        std::unique_ptr<char[]> memory = std::make_unique_for_overwrite<char[]>(kSize);
+        std::unique_ptr<char[]> memory = std::make_unique_for_overwrite<char[]>(kThreadSignalStackSize);
         bool installed = false;
 
         AlternateStack()
         {
             stack_t stack{};
             stack.ss_sp = memory.get();
-            stack.ss_size = kSize;
+            stack.ss_size = kThreadSignalStackSize;
             installed = sigaltstack(&stack, nullptr) == 0;
         }
         ~AlternateStack()

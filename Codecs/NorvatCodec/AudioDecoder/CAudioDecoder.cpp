@@ -2,7 +2,7 @@
 
 #include "Codecs/NorvatCodec/AudioDecoder/ImaAdpcm.h"
 #include "Codecs/NorvatCodec/AudioDecoder/MuLaw.h"
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 
 namespace {
 

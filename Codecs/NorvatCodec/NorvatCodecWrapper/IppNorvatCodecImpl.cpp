@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/ChunkHeaders.h"
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/ProbeStreamSize.h"
 
 namespace {

@@ -9,7 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/ProbeStreamSize.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/StreamSizeProbes.h"
 #include "Codecs/NorvatCodec/VideoDecoder/FrameView.h"

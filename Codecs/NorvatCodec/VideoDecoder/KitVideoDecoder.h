@@ -1,23 +1,20 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 #include <cstddef>
 #include <cstdint>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 // One libavcodec video decoder on one thread with low delay: a packet in,
 // at most one picture out.
 class KitVideoDecoder {
 public:
     KitVideoDecoder() = default;
-    ~KitVideoDecoder();
     KitVideoDecoder(const KitVideoDecoder&) = delete;
     KitVideoDecoder& operator=(const KitVideoDecoder&) = delete;
 
-    // Opens the decoder of a video codec index (0 to 4); 0 or a negative
-    // libavcodec error code.
+    // Opens the decoder of a video codec index (0 to 4), in place of any
+    // decoder opened before; 0 or a negative libavcodec error code.
     int Open(int32_t codecIndex);
 
     // Decodes one packet (copied with libavcodec's padding). 0 when a picture
@@ -26,16 +23,16 @@ public:
     int Decode(const uint8_t* data, size_t length);
 
     // The last picture that came out; nullptr before the first.
-    const AVFrame* Picture() const { return m_hasPicture ? m_picture : nullptr; }
+    const AVFrame* Picture() const { return m_hasPicture ? m_picture.get() : nullptr; }
 
     // The picture size the stream headers decoded so far gave; 0 before.
     int CodedWidth() const;
     int CodedHeight() const;
 
 private:
-    AVCodecContext* m_context = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_picture = nullptr;
-    AVFrame* m_incoming = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::PacketPtr m_packet;
+    kit::FramePtr m_picture;
+    kit::FramePtr m_incoming;
     bool m_hasPicture = false;
 };
