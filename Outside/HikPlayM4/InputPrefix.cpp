@@ -19,7 +19,8 @@ bool StartsBlock(std::span<const uint8_t> data, std::span<const uint8_t> prefix,
 {
     qarn::ByteReader reader(data);
     const std::span<const uint8_t> start = reader.Span(prefix.size());
-    return reader.Ok() && data.size() >= blockSize && std::ranges::equal(start, prefix);
+    return reader.Ok() && data.size() >= blockSize
+        && std::equal(start.begin(), start.end(), prefix.begin(), prefix.end());
 }
 
 } // namespace

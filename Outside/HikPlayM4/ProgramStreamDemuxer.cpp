@@ -30,10 +30,10 @@ bool IsSystemStartCode(std::span<const uint8_t> bytes, size_t at)
 std::optional<size_t> FindStartCode(std::span<const uint8_t> bytes)
 {
     static constexpr std::array<uint8_t, 3> kStartCode { 0x00, 0x00, 0x01 };
-    const auto found = std::ranges::search(bytes, kStartCode);
-    if (found.empty())
+    const auto found = std::search(bytes.begin(), bytes.end(), kStartCode.begin(), kStartCode.end());
+    if (found == bytes.end())
         return std::nullopt;
-    return static_cast<size_t>(found.begin() - bytes.begin());
+    return static_cast<size_t>(found - bytes.begin());
 }
 
 uint8_t ByteAt(std::span<const uint8_t> bytes, size_t at)

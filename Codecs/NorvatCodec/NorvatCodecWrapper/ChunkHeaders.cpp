@@ -15,7 +15,7 @@ bool DoubledBlock(qarn::ByteReader bytes)
 {
     const auto first = bytes.Span(kBlock);
     const auto second = bytes.Span(kBlock);
-    return bytes.Ok() && std::ranges::equal(first, second);
+    return bytes.Ok() && std::equal(first.begin(), first.end(), second.begin(), second.end());
 }
 
 bool StartOfImage(qarn::ByteReader& bytes)

@@ -34,7 +34,8 @@ size_t RepeatedBlockLength(std::span<const uint8_t> chunk)
     const std::span<const uint8_t> start = reader.Span(8);
     for (size_t c = 8; c <= 32 && reader.Ok(); c += 4) {
         reader.Seek(c);
-        if (std::ranges::equal(reader.Span(8), start) && reader.Ok())
+        const std::span<const uint8_t> block = reader.Span(8);
+        if (reader.Ok() && std::equal(block.begin(), block.end(), start.begin(), start.end()))
             return c;
     }
     return 0;
@@ -63,7 +64,10 @@ bool StartsWithCameraFileHeader(std::span<const uint8_t> chunk)
     static constexpr std::array<uint8_t, 4> k4hkh { '4', 'H', 'K', 'H' };
     qarn::ByteReader reader(chunk);
     const std::span<const uint8_t> magic = reader.Span(4);
-    return reader.Ok() && (std::ranges::equal(magic, kImkh) || std::ranges::equal(magic, k4hkh));
+    const auto is = [&](const std::array<uint8_t, 4>& expected) {
+        return std::equal(magic.begin(), magic.end(), expected.begin(), expected.end());
+    };
+    return reader.Ok() && (is(kImkh) || is(k4hkh));
 }
 
 std::optional<CameraPictureSize> ReadCameraPictureSize(std::span<const uint8_t> chunk)
