@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 #include <libswscale/swscale.h>
 }
 
@@ -30,6 +31,11 @@ void PacketFree::operator()(AVPacket* packet) const
 void ScalerFree::operator()(SwsContext* scaler) const
 {
     sws_freeContext(scaler);
+}
+
+void BufferPoolUninit::operator()(AVBufferPool* pool) const
+{
+    av_buffer_pool_uninit(&pool);
 }
 
 } // namespace kit

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+struct AVBufferPool;
 struct AVCodecContext;
 struct AVCodecParserContext;
 struct AVFrame;
@@ -28,11 +29,16 @@ struct PacketFree {
 struct ScalerFree {
     void operator()(SwsContext* scaler) const;
 };
+// The pool goes once the last of its buffers is given back.
+struct BufferPoolUninit {
+    void operator()(AVBufferPool* pool) const;
+};
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserClose>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolUninit>;
 
 } // namespace kit

@@ -25,11 +25,27 @@ public:
     // The last picture that came out; nullptr before the first.
     const AVFrame* Picture() const { return m_hasPicture ? m_picture.get() : nullptr; }
 
+    // From now on pictures of this size come out in the layout of a session
+    // picture (Y, then Cb at w·h, then Cr at w·h·5/4, rows of w and w/2
+    // bytes) when the decoder's alignment and padding allow that layout;
+    // other pictures come out in the decoder's own buffers.
+    void PreferSessionLayout(int width, int height);
+    // The last picture lies in the session layout.
+    bool PictureInSessionLayout() const;
+
     // The picture size the stream headers decoded so far gave; 0 before.
     int CodedWidth() const;
     int CodedHeight() const;
 
 private:
+    static int GetBuffer(AVCodecContext* context, AVFrame* frame, int flags);
+    bool FitsSessionLayout(AVCodecContext& context, const AVFrame& frame) const;
+    int TakeSessionBuffer(AVFrame& frame);
+
+    int m_layoutWidth = 0;
+    int m_layoutHeight = 0;
+    kit::BufferPoolPtr m_pool;
+    size_t m_poolBufferSize = 0;
     kit::CodecContextPtr m_context;
     kit::PacketPtr m_packet;
     kit::FramePtr m_picture;
