@@ -1,12 +1,10 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace hikplay {
 
@@ -33,9 +31,9 @@ public:
 private:
     void OpenContext();
 
-    AVCodecContext* m_context = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::FramePtr m_frame;
+    kit::PacketPtr m_packet;
 };
 
 } // namespace hikplay

@@ -25,30 +25,22 @@ H264PictureDecoder::H264PictureDecoder()
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_H264);
     if (!codec)
         return;
-    m_context = avcodec_alloc_context3(codec);
+    m_context.reset(avcodec_alloc_context3(codec));
     if (m_context) {
         m_context->thread_count = 1;
-        if (avcodec_open2(m_context, codec, nullptr) < 0)
-            avcodec_free_context(&m_context);
+        if (avcodec_open2(m_context.get(), codec, nullptr) < 0)
+            m_context.reset();
     }
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
     OpenParser();
 }
 
-H264PictureDecoder::~H264PictureDecoder()
-{
-    sws_freeContext(m_scaler);
-    av_parser_close(m_parser);
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_context);
-}
+H264PictureDecoder::~H264PictureDecoder() = default;
 
 bool H264PictureDecoder::OpenParser()
 {
-    av_parser_close(m_parser);
-    m_parser = av_parser_init(AV_CODEC_ID_H264);
+    m_parser.reset(av_parser_init(AV_CODEC_ID_H264));
     return m_parser != nullptr;
 }
 
@@ -60,7 +52,7 @@ void H264PictureDecoder::Feed(std::span<const uint8_t> video, std::optional<int6
     while (!video.empty()) {
         uint8_t* out = nullptr;
         int outSize = 0;
-        const int used = av_parser_parse2(m_parser, m_context, &out, &outSize, video.data(),
+        const int used = av_parser_parse2(m_parser.get(), m_context.get(), &out, &outSize, video.data(),
                                           static_cast<int>(video.size()), pts, AV_NOPTS_VALUE, 0);
         if (used < 0)
             return;
@@ -79,7 +71,8 @@ void H264PictureDecoder::Drain(const PictureSink& sink)
         return;
     uint8_t* out = nullptr;
     int outSize = 0;
-    av_parser_parse2(m_parser, m_context, &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+    av_parser_parse2(m_parser.get(), m_context.get(), &out, &outSize, nullptr, 0, AV_NOPTS_VALUE, AV_NOPTS_VALUE,
+                     0);
     if (outSize > 0)
         DecodePacket(out, outSize, m_parser->pts, sink);
     // A parser that has seen the end of its input starts afresh.
@@ -90,7 +83,7 @@ void H264PictureDecoder::Flush()
 {
     if (!IsReady())
         return;
-    avcodec_flush_buffers(m_context);
+    avcodec_flush_buffers(m_context.get());
     OpenParser();
 }
 
@@ -103,25 +96,25 @@ int H264PictureDecoder::FrameRate() const
 
 void H264PictureDecoder::DecodePacket(const uint8_t* data, int size, int64_t pts, const PictureSink& sink)
 {
-    av_packet_unref(m_packet);
+    av_packet_unref(m_packet.get());
     m_packet->data = const_cast<uint8_t*>(data);
     m_packet->size = size;
     m_packet->pts = pts;
-    if (avcodec_send_packet(m_context, m_packet) < 0)
+    if (avcodec_send_packet(m_context.get(), m_packet.get()) < 0)
         return;
     ReceivePictures(sink);
 }
 
 void H264PictureDecoder::ReceivePictures(const PictureSink& sink)
 {
-    while (avcodec_receive_frame(m_context, m_frame) == 0) {
+    while (avcodec_receive_frame(m_context.get(), m_frame.get()) == 0) {
         if (ToYv12(*m_frame)) {
             Yv12Picture picture { m_frame->width, m_frame->height, std::nullopt, m_picture };
             if (m_frame->pts != AV_NOPTS_VALUE)
                 picture.pts90k = m_frame->pts;
             sink(picture);
         }
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
     }
 }
 
@@ -145,13 +138,14 @@ bool H264PictureDecoder::ToYv12(const AVFrame& frame)
         CopyPlane(cr, frame.data[2], frame.linesize[2], w / 2, h / 2);
         return true;
     }
-    m_scaler = sws_getCachedContext(m_scaler, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr,
-                                    nullptr);
+    // The cached context is either given back or freed and replaced.
+    m_scaler.reset(sws_getCachedContext(m_scaler.release(), w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_POINT,
+                                        nullptr, nullptr, nullptr));
     if (!m_scaler)
         return false;
     uint8_t* planes[4] = { y, cb, cr, nullptr };
     int pitches[4] = { w, w / 2, w / 2, 0 };
-    return sws_scale(m_scaler, frame.data, frame.linesize, 0, h, planes, pitches) == h;
+    return sws_scale(m_scaler.get(), frame.data, frame.linesize, 0, h, planes, pitches) == h;
 }
 
 } // namespace hikplay

@@ -1,17 +1,13 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <vector>
-
-struct AVCodecContext;
-struct AVCodecParserContext;
-struct AVFrame;
-struct AVPacket;
-struct SwsContext;
 
 namespace hikplay {
 
@@ -52,11 +48,11 @@ private:
     void ReceivePictures(const PictureSink& sink);
     bool ToYv12(const AVFrame& frame);
 
-    AVCodecContext* m_context = nullptr;
-    AVCodecParserContext* m_parser = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
-    SwsContext* m_scaler = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::ParserPtr m_parser;
+    kit::FramePtr m_frame;
+    kit::PacketPtr m_packet;
+    kit::ScalerPtr m_scaler;
     std::vector<uint8_t> m_picture;
 };
 

@@ -1,6 +1,7 @@
 #include "Outside/HikPlayM4/PlayPort.h"
 
 #include "Outside/HikPlayM4/InputPrefix.h"
+#include "Platform/ThreadStart.h"
 
 #include <algorithm>
 #include <chrono>
@@ -96,7 +97,7 @@ bool PlayPort::Play()
     if (m_state == State::Closed)
         return Fail(HIK_PLAYM4_ORDER_ERROR);
     m_quit = false;
-    m_thread = std::thread([this] { Run(); });
+    m_thread = qarn::platform::StartThread([this] { Run(); });
     m_state = State::Playing;
     return true;
 }

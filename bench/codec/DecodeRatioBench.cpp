@@ -1,5 +1,7 @@
-// Decodes the same D1 H.264 and MPEG-4 streams through a NorvatCodecWrapper
-// session and through a plain libavcodec loop, and prints the time ratio.
+// Decodes the same H.264 and MPEG-4 streams through a NorvatCodecWrapper
+// session and through a plain libavcodec loop, and prints the time ratio:
+// at D1 (720 x 576, where the session copies each picture out of the
+// decoder) and at 640 x 480 (where the decoder writes the session's pictures).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -27,15 +29,23 @@ struct Stream {
     std::vector<Bytes> frames;
 };
 
-const Stream& StreamOf(int codec)
+struct Shape {
+    int codec;
+    int width;
+    int height;
+    auto operator<=>(const Shape&) const = default;
+};
+
+const Stream& StreamOf(const Shape& shape)
 {
-    static std::map<int, Stream> streams;
-    auto found = streams.find(codec);
+    static std::map<Shape, Stream> streams;
+    const int codec = shape.codec;
+    auto found = streams.find(shape);
     if (found == streams.end()) {
-        const std::vector<Picture> pictures = MakeSequence(720, 576, kFrames);
+        const std::vector<Picture> pictures = MakeSequence(shape.width, shape.height, kFrames);
         Stream stream{codec == 4 ? kH264Guid : kMpeg4Guid, codec == 4 ? AV_CODEC_ID_H264 : AV_CODEC_ID_MPEG4,
                       EncodeWithLibrary(codec, pictures, 30, 70)};
-        found = streams.emplace(codec, std::move(stream)).first;
+        found = streams.emplace(shape, std::move(stream)).first;
     }
     return found->second;
 }
@@ -62,9 +72,9 @@ struct Feed {
     }
 };
 
-void SessionDecode(benchmark::State& state, int codec)
+void SessionDecode(benchmark::State& state, Shape shape)
 {
-    const Stream& stream = StreamOf(codec);
+    const Stream& stream = StreamOf(shape);
     for (auto _ : state) {
         Feed feed{&stream};
         NorvatCodecWrapper* handle = NorvatCodecWrapper_Create(stream.guid);
@@ -79,9 +89,9 @@ void SessionDecode(benchmark::State& state, int codec)
     }
 }
 
-void PlainDecode(benchmark::State& state, int codec)
+void PlainDecode(benchmark::State& state, Shape shape)
 {
-    const Stream& stream = StreamOf(codec);
+    const Stream& stream = StreamOf(shape);
     for (auto _ : state) {
         const AVCodec* decoder = avcodec_find_decoder(stream.codec);
         AVCodecContext* context = avcodec_alloc_context3(decoder);
@@ -126,19 +136,33 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("Session/H264", SessionDecode, 4)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Plain/H264", PlainDecode, 4)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Session/MPEG4", SessionDecode, 0)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Plain/MPEG4", PlainDecode, 0)->Unit(benchmark::kMillisecond);
+    const struct {
+        const char* name;
+        Shape shape;
+    } cases[] = {{"H264", {4, 720, 576}},
+                 {"MPEG4", {0, 720, 576}},
+                 {"H264@640x480", {4, 640, 480}},
+                 {"MPEG4@640x480", {0, 640, 480}}};
+    for (const auto& c : cases) {
+        benchmark::RegisterBenchmark((std::string("Session/") + c.name).c_str(), SessionDecode, c.shape)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Plain/") + c.name).c_str(), PlainDecode, c.shape)
+            ->Unit(benchmark::kMillisecond);
+    }
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* codec : {"H264", "MPEG4"}) {
-        const double session = reporter.times[std::string("Session/") + codec];
-        const double plain = reporter.times[std::string("Plain/") + codec];
+    // With repetitions, the medians; otherwise the single runs.
+    const auto timeOf = [&](const std::string& name) {
+        const auto median = reporter.times.find(name + "_median");
+        return median != reporter.times.end() ? median->second : reporter.times[name];
+    };
+    for (const auto& c : cases) {
+        const double session = timeOf(std::string("Session/") + c.name);
+        const double plain = timeOf(std::string("Plain/") + c.name);
         if (plain > 0.0) {
-            std::printf("decode time ratio %s (session / libavcodec, D1, %d frames): %.3f\n", codec, kFrames,
-                        session / plain);
+            std::printf("decode time ratio %s (session / libavcodec, %dx%d, %d frames): %.3f\n", c.name,
+                        c.shape.width, c.shape.height, kFrames, session / plain);
         }
     }
     benchmark::Shutdown();

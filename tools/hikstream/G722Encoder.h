@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 // Encodes sound to G.722 (16,000 samples per second, one channel, 64 kbit/s)
 // through FFmpeg, the coding the camera maker's stream carries in its audio
 // packets: each sample takes half a byte, and the coder keeps its state from
@@ -10,9 +12,6 @@
 #include <span>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace hikstream {
 
@@ -33,9 +32,9 @@ public:
 private:
     bool EncodeFrame(std::span<const int16_t> samples, std::vector<uint8_t>& out);
 
-    AVCodecContext* m_context = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::FramePtr m_frame;
+    kit::PacketPtr m_packet;
 };
 
 } // namespace hikstream

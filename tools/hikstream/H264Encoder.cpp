@@ -14,9 +14,9 @@ H264Encoder::H264Encoder(int width, int height, int framesPerSecond, int keyFram
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec || width <= 0 || height <= 0 || (width | height) & 1 || framesPerSecond <= 0)
         return;
-    m_context = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_context.reset(avcodec_alloc_context3(codec));
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
     if (!IsReady())
         return;
     m_context->width = width;
@@ -30,23 +30,18 @@ H264Encoder::H264Encoder(int width, int height, int framesPerSecond, int keyFram
     av_opt_set(m_context->priv_data, "preset", "veryfast", 0);
     av_opt_set(m_context->priv_data, "tune", "zerolatency", 0);
     av_opt_set(m_context->priv_data, "crf", "18", 0);
-    if (avcodec_open2(m_context, codec, nullptr) < 0) {
-        avcodec_free_context(&m_context);
+    if (avcodec_open2(m_context.get(), codec, nullptr) < 0) {
+        m_context.reset();
         return;
     }
     m_frame->format = AV_PIX_FMT_YUV420P;
     m_frame->width = width;
     m_frame->height = height;
-    if (av_frame_get_buffer(m_frame, 0) < 0)
-        av_frame_free(&m_frame);
+    if (av_frame_get_buffer(m_frame.get(), 0) < 0)
+        m_frame.reset();
 }
 
-H264Encoder::~H264Encoder()
-{
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_context);
-}
+H264Encoder::~H264Encoder() = default;
 
 std::optional<EncodedPicture> H264Encoder::Encode(std::span<const uint8_t> i420)
 {
@@ -54,7 +49,7 @@ std::optional<EncodedPicture> H264Encoder::Encode(std::span<const uint8_t> i420)
         return std::nullopt;
     const int w = m_context->width;
     const int h = m_context->height;
-    if (i420.size() != static_cast<size_t>(w) * h * 3 / 2 || av_frame_make_writable(m_frame) < 0)
+    if (i420.size() != static_cast<size_t>(w) * h * 3 / 2 || av_frame_make_writable(m_frame.get()) < 0)
         return std::nullopt;
     const uint8_t* from = i420.data();
     for (int plane = 0; plane < 3; ++plane) {
@@ -65,11 +60,12 @@ std::optional<EncodedPicture> H264Encoder::Encode(std::span<const uint8_t> i420)
                         static_cast<size_t>(pw));
     }
     m_frame->pts = m_next++;
-    if (avcodec_send_frame(m_context, m_frame) < 0 || avcodec_receive_packet(m_context, m_packet) < 0)
+    if (avcodec_send_frame(m_context.get(), m_frame.get()) < 0
+        || avcodec_receive_packet(m_context.get(), m_packet.get()) < 0)
         return std::nullopt;
     EncodedPicture picture { { m_packet->data, m_packet->data + m_packet->size },
                              (m_packet->flags & AV_PKT_FLAG_KEY) != 0 };
-    av_packet_unref(m_packet);
+    av_packet_unref(m_packet.get());
     return picture;
 }
 

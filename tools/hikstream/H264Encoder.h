@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 // Encodes pictures to H.264 in Annex B form through FFmpeg's libx264 encoder,
 // one access unit out for each picture in (no reordering), for test streams
 // and sample recordings.
@@ -9,9 +11,6 @@
 #include <span>
 #include <vector>
 
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 namespace hikstream {
 
@@ -33,9 +32,9 @@ public:
     std::optional<EncodedPicture> Encode(std::span<const uint8_t> i420);
 
 private:
-    AVCodecContext* m_context = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::FramePtr m_frame;
+    kit::PacketPtr m_packet;
     int64_t m_next = 0;
 };
 

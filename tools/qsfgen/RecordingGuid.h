@@ -1,7 +1,7 @@
 #pragma once
 // NorvatCodec's compression GUIDs in the byte layout that a recording stores.
 
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Viewer/playback/QsfFormat.h"
 
 namespace qsfgen {

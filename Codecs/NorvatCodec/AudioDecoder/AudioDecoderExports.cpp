@@ -3,7 +3,7 @@
 
 #include "Codecs/NorvatCodec/AudioDecoder/CAudioDecoder.h"
 #include "Codecs/NorvatCodec/NorvatCodec.h"
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/dllmain/ExportGuard.h"
 
 extern "C" {
@@ -30,7 +30,7 @@ int32_t NorvatCodec_AudioDecodeClose(CAudioDecoder* decoder)
         return 2;
     }
     return GuardedResult([&] {
-        delete decoder;
+        const std::unique_ptr<CAudioDecoder> owned(decoder);
         return 0;
     });
 }

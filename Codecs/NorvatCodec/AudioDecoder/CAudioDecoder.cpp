@@ -2,7 +2,8 @@
 
 #include "Codecs/NorvatCodec/AudioDecoder/ImaAdpcm.h"
 #include "Codecs/NorvatCodec/AudioDecoder/MuLaw.h"
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
+#include "Platform/ByteReader.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ int32_t CAudioDecoder::DecodeAdpcm(AudioDecodeBuffer& io, size_t capacity)
         return 0;
     }
     const size_t dataBytes = static_cast<size_t>(io.inLength) - kAdpcmTrailer;
-    const uint8_t* trailer = io.inData + dataBytes;
-    m_predictor = static_cast<int16_t>(trailer[0] | (trailer[1] << 8));
-    m_stepIndex = trailer[2];
+    qarn::ByteReader trailer(io.inData + dataBytes, kAdpcmTrailer);
+    m_predictor = trailer.I16();
+    m_stepIndex = trailer.U8();
     const size_t samples = DecodeImaAdpcm(io.inData, dataBytes, io.outBuffer, capacity / sizeof(int16_t),
                                           m_predictor, m_stepIndex);
     io.outLength = static_cast<int32_t>(samples * sizeof(int16_t));

@@ -44,37 +44,25 @@ size_t G7231FrameSize(uint8_t first)
     return kSizes[first & 0x03];
 }
 
-G7231Decoder::~G7231Decoder()
-{
-    Close();
-}
-
-void G7231Decoder::Close()
-{
-    av_frame_free(&m_frame);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_context);
-}
-
 bool G7231Decoder::Reset(bool postfilter)
 {
-    Close();
+    m_context.reset();
     m_heldLength = 0;
     m_missing = 0;
     const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_G723_1);
     if (codec == nullptr) {
         return false;
     }
-    m_context = avcodec_alloc_context3(codec);
-    m_packet = av_packet_alloc();
-    m_frame = av_frame_alloc();
+    m_context.reset(avcodec_alloc_context3(codec));
+    m_packet.reset(av_packet_alloc());
+    m_frame.reset(av_frame_alloc());
     if (m_context == nullptr || m_packet == nullptr || m_frame == nullptr) {
         return false;
     }
     m_context->sample_rate = kSampleRate;
     av_channel_layout_default(&m_context->ch_layout, 1);
     av_opt_set_int(m_context->priv_data, "postfilter", postfilter ? 1 : 0, 0);
-    return avcodec_open2(m_context, codec, nullptr) == 0;
+    return avcodec_open2(m_context.get(), codec, nullptr) == 0;
 }
 
 bool G7231Decoder::DecodeFrame(const uint8_t* frame, size_t size, bool erased, int16_t* out, size_t room)
@@ -84,15 +72,16 @@ bool G7231Decoder::DecodeFrame(const uint8_t* frame, size_t size, bool erased, i
         size = MarkErased(frame, size, erasedCopy.data());
         frame = erasedCopy.data();
     }
-    av_packet_unref(m_packet);
-    bool decoded = av_new_packet(m_packet, static_cast<int>(size)) == 0;
+    av_packet_unref(m_packet.get());
+    bool decoded = av_new_packet(m_packet.get(), static_cast<int>(size)) == 0;
     if (decoded) {
         std::memcpy(m_packet->data, frame, size);
-        decoded = avcodec_send_packet(m_context, m_packet) == 0 && avcodec_receive_frame(m_context, m_frame) == 0 &&
+        decoded = avcodec_send_packet(m_context.get(), m_packet.get()) == 0 &&
+                  avcodec_receive_frame(m_context.get(), m_frame.get()) == 0 &&
                   m_frame->nb_samples == static_cast<int>(kFrameSamples);
     }
     if (room < kFrameSamples * sizeof(int16_t)) {
-        av_frame_unref(m_frame);
+        av_frame_unref(m_frame.get());
         return false;
     }
     // A frame the decoder refuses still keeps its 30 ms, as silence.
@@ -101,7 +90,7 @@ bool G7231Decoder::DecodeFrame(const uint8_t* frame, size_t size, bool erased, i
     } else {
         std::fill(out, out + kFrameSamples, int16_t{0});
     }
-    av_frame_unref(m_frame);
+    av_frame_unref(m_frame.get());
     return true;
 }
 

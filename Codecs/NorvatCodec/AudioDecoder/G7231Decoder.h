@@ -1,12 +1,10 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 // G.723.1 with Annex A: splits the caller's bytes into frames by their size
 // bits, holds a frame that continues in the next call, and decodes each
@@ -16,7 +14,6 @@ public:
     static constexpr size_t kFrameOutputBytes = 480;
 
     G7231Decoder() = default;
-    ~G7231Decoder();
     G7231Decoder(const G7231Decoder&) = delete;
     G7231Decoder& operator=(const G7231Decoder&) = delete;
 
@@ -35,11 +32,10 @@ private:
     // Decodes one frame of `size` bytes; writes 240 samples when `out` has
     // room, and returns whether it wrote.
     bool DecodeFrame(const uint8_t* frame, size_t size, bool erased, int16_t* out, size_t room);
-    void Close();
 
-    AVCodecContext* m_context = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_frame = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::PacketPtr m_packet;
+    kit::FramePtr m_frame;
     std::array<uint8_t, 24> m_held{};
     size_t m_heldLength = 0;
     size_t m_missing = 0;

@@ -1,51 +1,60 @@
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/ChunkHeaders.h"
 
-#include <cstring>
+#include "Platform/ByteReader.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr size_t kBlock = 16;
 constexpr uint32_t kFrameHeaderWord = 0x1F0B0000;
+constexpr uint8_t kJpegMarker = 0xFF;
+constexpr uint8_t kStartOfImage = 0xD8;
 
-uint32_t ReadLe32(const uint8_t* data, size_t length, size_t offset)
+bool DoubledBlock(qarn::ByteReader bytes)
 {
-    if (offset + 4 > length) {
-        return 0;
+    const auto first = bytes.Span(kBlock);
+    const auto second = bytes.Span(kBlock);
+    return bytes.Ok() && std::equal(first.begin(), first.end(), second.begin(), second.end());
+}
+
+bool StartOfImage(qarn::ByteReader& bytes)
+{
+    const uint8_t marker = bytes.U8();
+    const uint8_t code = bytes.U8();
+    return marker == kJpegMarker && code == kStartOfImage;
+}
+
+bool RepeatedStartOfImage(qarn::ByteReader bytes)
+{
+    const size_t at = bytes.Position();
+    if (!StartOfImage(bytes) || !bytes.Seek(at + kBlock) || !StartOfImage(bytes)) {
+        return false;
     }
-    return uint32_t{data[offset]} | (uint32_t{data[offset + 1]} << 8) | (uint32_t{data[offset + 2]} << 16) |
-           (uint32_t{data[offset + 3]} << 24);
+    return bytes.Ok();
 }
 
-bool DoubledBlock(const uint8_t* data, size_t length)
+bool FrameHeader(qarn::ByteReader bytes)
 {
-    return length >= 2 * kBlock && std::memcmp(data, data + kBlock, kBlock) == 0;
-}
-
-bool RepeatedStartOfImage(const uint8_t* data, size_t length)
-{
-    return length >= kBlock + 2 && data[0] == 0xFF && data[1] == 0xD8 && data[kBlock] == 0xFF &&
-           data[kBlock + 1] == 0xD8;
-}
-
-bool FrameHeader(const uint8_t* data, size_t length)
-{
-    return length >= kBlock && ReadLe32(data, length, 0) == kFrameHeaderWord &&
-           ReadLe32(data, length, 4) == kFrameHeaderWord;
+    const size_t at = bytes.Position();
+    const uint32_t first = bytes.U32();
+    const uint32_t second = bytes.U32();
+    return bytes.Seek(at + kBlock) && first == kFrameHeaderWord && second == kFrameHeaderWord;
 }
 
 } // namespace
 
 size_t ChunkHeaderLength(const uint8_t* data, size_t length, int32_t kind)
 {
-    size_t skipped = 0;
-    if (DoubledBlock(data, length)) {
-        skipped += kBlock;
+    qarn::ByteReader bytes(data, length);
+    if (DoubledBlock(bytes)) {
+        bytes.Skip(kBlock);
     }
-    if (kind == 1 && RepeatedStartOfImage(data + skipped, length - skipped)) {
-        skipped += kBlock;
+    if (kind == 1 && RepeatedStartOfImage(bytes)) {
+        bytes.Skip(kBlock);
     }
-    if (FrameHeader(data + skipped, length - skipped)) {
-        skipped += kBlock;
+    if (FrameHeader(bytes)) {
+        bytes.Skip(kBlock);
     }
-    return skipped;
+    return bytes.Position();
 }

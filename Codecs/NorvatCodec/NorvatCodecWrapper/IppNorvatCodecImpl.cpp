@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/ChunkHeaders.h"
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/ProbeStreamSize.h"
 
 namespace {
@@ -98,7 +98,12 @@ CodecResult IppNorvatCodecImpl::Initialize(const uint8_t* firstChunk, int32_t fi
     m_frameUser = frameUser;
     const bool deinterlaced = SameGuid(m_compression, kDeinterlacedMpeg4Guid) ||
                               SameGuid(m_compression, kDeinterlacedH264Guid);
-    return CreateDecoder(deinterlaced && delivered.height >= kOwnPictureHeight ? 2 : 0);
+    const int32_t ownBuffer = deinterlaced && delivered.height >= kOwnPictureHeight ? 2 : 0;
+    const CodecResult created = CreateDecoder(ownBuffer);
+    if (created == CODEC_OK && ownBuffer == 0 && !delivered.downscaled) {
+        m_decoder->PreferSessionLayout(delivered.width, delivered.height);
+    }
+    return created;
 }
 
 CodecResult IppNorvatCodecImpl::BeginDecode()
@@ -120,8 +125,9 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
         const size_t skipped = ChunkHeaderLength(readBuffer.data(), length, m_kind);
         DecodeRequest request{readBuffer.data() + skipped, static_cast<int32_t>(length - skipped), picture.data(), 0, 0,
                               static_cast<int32_t>(std::min<size_t>(pictureSize, INT_MAX))};
-        const bool decoded = length > skipped && Decode(&request) == CODEC_OK;
-        YuvPlanes planes = decoded ? PlanesOver(picture.data()) : YuvPlanes{};
+        const uint8_t* decodedPicture = nullptr;
+        const bool decoded = length > skipped && DecodeRequestTo(request, &decodedPicture) == CODEC_OK;
+        YuvPlanes planes = decoded ? PlanesOver(const_cast<uint8_t*>(decodedPicture)) : YuvPlanes{};
         if (m_frame != nullptr) {
             m_frame(&planes, counter, m_frameUser);
         }
@@ -136,13 +142,23 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
 
 CodecResult IppNorvatCodecImpl::Decode(DecodeRequest* request)
 {
-    if (!m_decoder || request == nullptr) {
+    if (request == nullptr) {
+        return CODEC_FAILED;
+    }
+    return DecodeRequestTo(*request, nullptr);
+}
+
+CodecResult IppNorvatCodecImpl::DecodeRequestTo(const DecodeRequest& request, const uint8_t** inPlace)
+{
+    if (!m_decoder) {
         return CODEC_FAILED;
     }
     const DeliveredSize size = Delivered();
-    const EncodedPacket packet{{0, 0, 0}, request->length, request->data};
-    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, size.width, size.height, request->outSize, request->outBuffer};
-    return m_decoder->Decode(&packet, &frame) == 0 ? CODEC_OK : CODEC_FAILED;
+    const EncodedPacket packet{{0, 0, 0}, request.length, request.data};
+    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, size.width, size.height, request.outSize, request.outBuffer};
+    const int32_t result =
+        inPlace != nullptr ? m_decoder->DecodeForSession(&packet, &frame, inPlace) : m_decoder->Decode(&packet, &frame);
+    return result == 0 ? CODEC_OK : CODEC_FAILED;
 }
 
 CodecResult IppNorvatCodecImpl::DirectInit()

@@ -30,6 +30,10 @@ public:
 
 private:
     CodecResult CreateDecoder(int32_t ownBuffer);
+    // Decodes the request's frame; with `inPlace`, a picture the decoder
+    // wrote in the session's layout is not copied, and *inPlace tells where
+    // the picture is.
+    CodecResult DecodeRequestTo(const DecodeRequest& request, const uint8_t** inPlace);
     DeliveredSize Delivered() const;
     YuvPlanes PlanesOver(uint8_t* picture) const;
 

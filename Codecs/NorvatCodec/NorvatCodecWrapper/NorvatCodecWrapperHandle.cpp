@@ -1,6 +1,6 @@
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/NorvatCodecWrapperHandle.h"
 
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/HikVisionSessionFactory.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/IppNorvatCodecImpl.h"
 

@@ -9,7 +9,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/ProbeStreamSize.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/StreamSizeProbes.h"
 #include "Codecs/NorvatCodec/VideoDecoder/FrameView.h"
@@ -75,6 +75,39 @@ void CVideoDecoder::Release()
 
 int32_t CVideoDecoder::Decode(const EncodedPacket* packet, VideoFrameDesc* frame)
 {
+    const int32_t result = DecodePacket(packet, frame);
+    return result != 0 ? result : Deliver(*frame);
+}
+
+void CVideoDecoder::PreferSessionLayout(int32_t width, int32_t height)
+{
+    m_sessionWidth = width;
+    m_sessionHeight = height;
+    if (m_decoder) {
+        m_decoder->PreferSessionLayout(width, height);
+    }
+}
+
+int32_t CVideoDecoder::DecodeForSession(const EncodedPacket* packet, VideoFrameDesc* frame, const uint8_t** picture)
+{
+    *picture = nullptr;
+    const int32_t result = DecodePacket(packet, frame);
+    if (result != 0) {
+        return result;
+    }
+    const AVFrame& decoded = *m_decoder->Picture();
+    if (!m_ownPictureMode && m_decoder->PictureInSessionLayout() && decoded.width == frame->width &&
+        decoded.height == frame->height) {
+        *picture = decoded.data[0];
+        return 0;
+    }
+    *picture = static_cast<const uint8_t*>(frame->buffer);
+    return Deliver(*frame);
+}
+
+// Decodes the packet; 0 when a picture is there to deliver.
+int32_t CVideoDecoder::DecodePacket(const EncodedPacket* packet, VideoFrameDesc* frame)
+{
     if (packet == nullptr || frame == nullptr || packet->data == nullptr || !UsableOutput(*frame)) {
         return 2;
     }
@@ -96,7 +129,7 @@ int32_t CVideoDecoder::Decode(const EncodedPacket* packet, VideoFrameDesc* frame
                     error);
         return 1;
     }
-    return Deliver(*frame);
+    return 0;
 }
 
 // Opens the kit decoder on the stream's first packet and decodes it
@@ -116,6 +149,7 @@ bool CVideoDecoder::Start(const uint8_t* data, size_t length, int& decodeError)
         CODEC_LOG_W(NORVATLOG_INFO, kSource, kFunction, L"CVideoDecoder::Decode - Init returned error %d", error);
         return false;
     }
+    decoder->PreferSessionLayout(m_sessionWidth, m_sessionHeight);
     decodeError = decoder->Decode(data, length);
     const PictureSize size = ReportedSize(*decoder, m_type, data, length);
     const int32_t width = size.width & ~1;

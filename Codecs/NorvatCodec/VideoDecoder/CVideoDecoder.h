@@ -23,6 +23,14 @@ public:
 
     int32_t Decode(const EncodedPacket* packet, VideoFrameDesc* frame);
 
+    // A decode session delivers pictures of this size (format 0, no padding).
+    void PreferSessionLayout(int32_t width, int32_t height);
+    // Decode for such a session: a picture that the kit decoder wrote in the
+    // session's layout at the frame's size is not copied, and `*picture`
+    // points at it (valid until the next decode); any other picture is
+    // rendered into the frame, and `*picture` is the frame's buffer.
+    int32_t DecodeForSession(const EncodedPacket* packet, VideoFrameDesc* frame, const uint8_t** picture);
+
     // Renders the last picture (frame formats 0 and 1): whole and scaled to
     // the frame's size when the rectangle covers the picture, else the
     // rectangle at full resolution (a right or bottom of 0 meaning the
@@ -37,6 +45,7 @@ public:
     void InterleaveFields(uint8_t* picture, int32_t width, int32_t height);
 
 private:
+    int32_t DecodePacket(const EncodedPacket* packet, VideoFrameDesc* frame);
     bool Start(const uint8_t* data, size_t length, int& decodeError);
     int32_t Deliver(VideoFrameDesc& frame);
     PictureView LastPicture() const;
@@ -47,6 +56,8 @@ private:
     const int32_t m_ownBuffer;
     std::unique_ptr<KitVideoDecoder> m_decoder;
     bool m_ownPictureMode = false;
+    int32_t m_sessionWidth = 0;
+    int32_t m_sessionHeight = 0;
     int32_t m_pictureWidth = 0;
     int32_t m_pictureHeight = 0;
     std::vector<uint8_t> m_picture;

@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavutil/buffer.h>
 }
 
 namespace {
@@ -21,32 +22,36 @@ AVCodecID CodecOfIndex(int32_t codecIndex)
     }
 }
 
-} // namespace
-
-KitVideoDecoder::~KitVideoDecoder()
+// Bytes after a session picture: two rows that some chroma motion
+// compensation reads beyond the last one, and the input padding.
+size_t SessionPadding(int width)
 {
-    av_frame_free(&m_incoming);
-    av_frame_free(&m_picture);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_context);
+    return static_cast<size_t>(width) * 2 + AV_INPUT_BUFFER_PADDING_SIZE;
 }
+
+} // namespace
 
 int KitVideoDecoder::Open(int32_t codecIndex)
 {
+    m_hasPicture = false;
     const AVCodec* codec = avcodec_find_decoder(CodecOfIndex(codecIndex));
     if (codec == nullptr) {
         return AVERROR_DECODER_NOT_FOUND;
     }
-    m_context = avcodec_alloc_context3(codec);
-    m_packet = av_packet_alloc();
-    m_picture = av_frame_alloc();
-    m_incoming = av_frame_alloc();
+    m_context.reset(avcodec_alloc_context3(codec));
+    m_packet.reset(av_packet_alloc());
+    m_picture.reset(av_frame_alloc());
+    m_incoming.reset(av_frame_alloc());
     if (m_context == nullptr || m_packet == nullptr || m_picture == nullptr || m_incoming == nullptr) {
         return AVERROR(ENOMEM);
     }
     m_context->thread_count = 1;
+    // One thread, so GetBuffer is called on the decoding thread only.
+    m_context->thread_type = FF_THREAD_SLICE;
     m_context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    return avcodec_open2(m_context, codec, nullptr);
+    m_context->opaque = this;
+    m_context->get_buffer2 = &KitVideoDecoder::GetBuffer;
+    return avcodec_open2(m_context.get(), codec, nullptr);
 }
 
 int KitVideoDecoder::Decode(const uint8_t* data, size_t length)
@@ -54,21 +59,21 @@ int KitVideoDecoder::Decode(const uint8_t* data, size_t length)
     if (length == 0 || length > INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE) {
         return AVERROR_INVALIDDATA;
     }
-    av_packet_unref(m_packet);
-    int error = av_new_packet(m_packet, static_cast<int>(length));
+    av_packet_unref(m_packet.get());
+    int error = av_new_packet(m_packet.get(), static_cast<int>(length));
     if (error < 0) {
         return error;
     }
     std::memcpy(m_packet->data, data, length);
-    error = avcodec_send_packet(m_context, m_packet);
+    error = avcodec_send_packet(m_context.get(), m_packet.get());
     if (error < 0 && error != AVERROR(EAGAIN)) {
         return error;
     }
     // Keep the newest picture the packet gave; the decoder is never drained.
     int result = AVERROR(EAGAIN);
-    while ((error = avcodec_receive_frame(m_context, m_incoming)) == 0) {
-        av_frame_unref(m_picture);
-        av_frame_move_ref(m_picture, m_incoming);
+    while ((error = avcodec_receive_frame(m_context.get(), m_incoming.get())) == 0) {
+        av_frame_unref(m_picture.get());
+        av_frame_move_ref(m_picture.get(), m_incoming.get());
         m_hasPicture = true;
         result = 0;
     }
@@ -83,4 +88,80 @@ int KitVideoDecoder::CodedWidth() const
 int KitVideoDecoder::CodedHeight() const
 {
     return m_context != nullptr ? m_context->height : 0;
+}
+
+void KitVideoDecoder::PreferSessionLayout(int width, int height)
+{
+    m_layoutWidth = width;
+    m_layoutHeight = height;
+}
+
+bool KitVideoDecoder::PictureInSessionLayout() const
+{
+    const AVFrame* picture = Picture();
+    if (picture == nullptr || m_layoutWidth <= 0 || picture->width != m_layoutWidth ||
+        picture->height != m_layoutHeight) {
+        return false;
+    }
+    const size_t luma = static_cast<size_t>(m_layoutWidth) * static_cast<size_t>(m_layoutHeight);
+    return picture->linesize[0] == m_layoutWidth && picture->linesize[1] == m_layoutWidth / 2 &&
+           picture->linesize[2] == m_layoutWidth / 2 && picture->data[1] == picture->data[0] + luma &&
+           picture->data[2] == picture->data[0] + luma * 5 / 4;
+}
+
+// The decoder writes whole macroblock rows and wants its row strides and
+// planes aligned: the session layout takes a picture only when its size
+// needs no padding rows or columns (H.264 reads, never writes, two rows
+// more) and its strides meet the decoder's alignment.
+bool KitVideoDecoder::FitsSessionLayout(AVCodecContext& context, const AVFrame& frame) const
+{
+    if (m_layoutWidth <= 0 || frame.width != m_layoutWidth || frame.height != m_layoutHeight ||
+        (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P) || (frame.width & 1) ||
+        (frame.height & 1)) {
+        return false;
+    }
+    int width = frame.width;
+    int height = frame.height;
+    int strideAlign[AV_NUM_DATA_POINTERS] = {};
+    avcodec_align_dimensions2(&context, &width, &height, strideAlign);
+    const int readOnlyRows = context.codec_id == AV_CODEC_ID_H264 ? 2 : 0;
+    const int chromaStride = frame.width / 2;
+    return width == frame.width && height - readOnlyRows <= frame.height && strideAlign[0] > 0 &&
+           strideAlign[1] > 0 && strideAlign[2] > 0 && frame.width % strideAlign[0] == 0 &&
+           chromaStride % strideAlign[1] == 0 && chromaStride % strideAlign[2] == 0;
+}
+
+int KitVideoDecoder::TakeSessionBuffer(AVFrame& frame)
+{
+    const size_t luma = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
+    const size_t size = luma * 3 / 2 + SessionPadding(frame.width);
+    if (!m_pool || m_poolBufferSize != size) {
+        m_pool.reset(av_buffer_pool_init(size, nullptr));
+        m_poolBufferSize = size;
+    }
+    if (!m_pool || size > static_cast<size_t>(INT_MAX)) {
+        return AVERROR(ENOMEM);
+    }
+    frame.buf[0] = av_buffer_pool_get(m_pool.get());
+    if (frame.buf[0] == nullptr) {
+        return AVERROR(ENOMEM);
+    }
+    uint8_t* picture = frame.buf[0]->data;
+    frame.data[0] = picture;
+    frame.data[1] = picture + luma;
+    frame.data[2] = picture + luma * 5 / 4;
+    frame.linesize[0] = frame.width;
+    frame.linesize[1] = frame.width / 2;
+    frame.linesize[2] = frame.width / 2;
+    frame.extended_data = frame.data;
+    return 0;
+}
+
+int KitVideoDecoder::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags)
+{
+    auto* self = static_cast<KitVideoDecoder*>(context->opaque);
+    if (self != nullptr && self->FitsSessionLayout(*context, *frame)) {
+        return self->TakeSessionBuffer(*frame);
+    }
+    return avcodec_default_get_buffer2(context, frame, flags);
 }

@@ -1,23 +1,20 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 #include <cstddef>
 #include <cstdint>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 // One libavcodec video decoder on one thread with low delay: a packet in,
 // at most one picture out.
 class KitVideoDecoder {
 public:
     KitVideoDecoder() = default;
-    ~KitVideoDecoder();
     KitVideoDecoder(const KitVideoDecoder&) = delete;
     KitVideoDecoder& operator=(const KitVideoDecoder&) = delete;
 
-    // Opens the decoder of a video codec index (0 to 4); 0 or a negative
-    // libavcodec error code.
+    // Opens the decoder of a video codec index (0 to 4), in place of any
+    // decoder opened before; 0 or a negative libavcodec error code.
     int Open(int32_t codecIndex);
 
     // Decodes one packet (copied with libavcodec's padding). 0 when a picture
@@ -26,16 +23,32 @@ public:
     int Decode(const uint8_t* data, size_t length);
 
     // The last picture that came out; nullptr before the first.
-    const AVFrame* Picture() const { return m_hasPicture ? m_picture : nullptr; }
+    const AVFrame* Picture() const { return m_hasPicture ? m_picture.get() : nullptr; }
+
+    // From now on pictures of this size come out in the layout of a session
+    // picture (Y, then Cb at w·h, then Cr at w·h·5/4, rows of w and w/2
+    // bytes) when the decoder's alignment and padding allow that layout;
+    // other pictures come out in the decoder's own buffers.
+    void PreferSessionLayout(int width, int height);
+    // The last picture lies in the session layout.
+    bool PictureInSessionLayout() const;
 
     // The picture size the stream headers decoded so far gave; 0 before.
     int CodedWidth() const;
     int CodedHeight() const;
 
 private:
-    AVCodecContext* m_context = nullptr;
-    AVPacket* m_packet = nullptr;
-    AVFrame* m_picture = nullptr;
-    AVFrame* m_incoming = nullptr;
+    static int GetBuffer(AVCodecContext* context, AVFrame* frame, int flags);
+    bool FitsSessionLayout(AVCodecContext& context, const AVFrame& frame) const;
+    int TakeSessionBuffer(AVFrame& frame);
+
+    int m_layoutWidth = 0;
+    int m_layoutHeight = 0;
+    kit::BufferPoolPtr m_pool;
+    size_t m_poolBufferSize = 0;
+    kit::CodecContextPtr m_context;
+    kit::PacketPtr m_packet;
+    kit::FramePtr m_picture;
+    kit::FramePtr m_incoming;
     bool m_hasPicture = false;
 };

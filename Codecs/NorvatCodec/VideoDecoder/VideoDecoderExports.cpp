@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "Codecs/NorvatCodec/NorvatCodec.h"
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Codecs/NorvatCodec/VideoDecoder/CVideoDecoder.h"
 #include "Codecs/NorvatCodec/dllmain/ExportGuard.h"
 

@@ -29,13 +29,6 @@ void ApplyCodecSettings(AVCodecContext& context, const KitEncoderSettings& setti
 
 } // namespace
 
-KitVideoEncoder::~KitVideoEncoder()
-{
-    av_packet_free(&m_packet);
-    av_frame_free(&m_frame);
-    avcodec_free_context(&m_context);
-}
-
 int KitVideoEncoder::Open(const KitEncoderSettings& settings)
 {
     const AVCodec* codec = settings.codec == 4 ? avcodec_find_encoder_by_name("libx264")
@@ -43,9 +36,9 @@ int KitVideoEncoder::Open(const KitEncoderSettings& settings)
     if (codec == nullptr) {
         return AVERROR_ENCODER_NOT_FOUND;
     }
-    m_context = avcodec_alloc_context3(codec);
-    m_frame = av_frame_alloc();
-    m_packet = av_packet_alloc();
+    m_context.reset(avcodec_alloc_context3(codec));
+    m_frame.reset(av_frame_alloc());
+    m_packet.reset(av_packet_alloc());
     if (m_context == nullptr || m_frame == nullptr || m_packet == nullptr) {
         return AVERROR(ENOMEM);
     }
@@ -58,7 +51,7 @@ int KitVideoEncoder::Open(const KitEncoderSettings& settings)
     m_context->max_b_frames = 0;
     m_context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     ApplyCodecSettings(*m_context, settings);
-    const int error = avcodec_open2(m_context, codec, nullptr);
+    const int error = avcodec_open2(m_context.get(), codec, nullptr);
     if (error < 0) {
         return error;
     }
@@ -84,12 +77,12 @@ int KitVideoEncoder::Encode(uint8_t* picture)
     m_frame->pts = m_nextPts++;
     m_frame->quality = m_context->global_quality;
     m_frame->pict_type = AV_PICTURE_TYPE_NONE;
-    av_packet_unref(m_packet);
-    const int error = avcodec_send_frame(m_context, m_frame);
+    av_packet_unref(m_packet.get());
+    const int error = avcodec_send_frame(m_context.get(), m_frame.get());
     if (error < 0) {
         return error;
     }
-    return avcodec_receive_packet(m_context, m_packet);
+    return avcodec_receive_packet(m_context.get(), m_packet.get());
 }
 
 bool KitVideoEncoder::KeyFrame() const

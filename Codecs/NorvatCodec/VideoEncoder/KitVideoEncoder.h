@@ -1,11 +1,9 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
+
 #include <cstdint>
 #include <vector>
-
-struct AVCodecContext;
-struct AVFrame;
-struct AVPacket;
 
 // Settings of one libavcodec video encoder.
 struct KitEncoderSettings {
@@ -23,7 +21,6 @@ struct KitEncoderSettings {
 class KitVideoEncoder {
 public:
     KitVideoEncoder() = default;
-    ~KitVideoEncoder();
     KitVideoEncoder(const KitVideoEncoder&) = delete;
     KitVideoEncoder& operator=(const KitVideoEncoder&) = delete;
 
@@ -40,9 +37,9 @@ public:
     const std::vector<uint8_t>& Header() const { return m_header; }
 
 private:
-    AVCodecContext* m_context = nullptr;
-    AVFrame* m_frame = nullptr;
-    AVPacket* m_packet = nullptr;
+    kit::CodecContextPtr m_context;
+    kit::FramePtr m_frame;
+    kit::PacketPtr m_packet;
     std::vector<uint8_t> m_header;
     int64_t m_nextPts = 0;
 };

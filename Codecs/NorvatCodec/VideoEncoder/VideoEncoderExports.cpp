@@ -28,7 +28,7 @@ int32_t NorvatCodec_VideoEncodeClose(CVideoEncoder* encoder)
         return 2;
     }
     return GuardedResult([&] {
-        delete encoder;
+        const std::unique_ptr<CVideoEncoder> owned(encoder);
         return 0;
     });
 }

@@ -7,11 +7,6 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-PictureScaler::~PictureScaler()
-{
-    sws_freeContext(m_context);
-}
-
 int PictureScaler::Scale(const PictureView& source, const PictureView& destination, int flags)
 {
     if (source.format == destination.format && source.width == destination.width &&
@@ -19,12 +14,13 @@ int PictureScaler::Scale(const PictureView& source, const PictureView& destinati
         CopyPicture(source, destination);
         return 0;
     }
-    m_context = sws_getCachedContext(m_context, source.width, source.height, source.format, destination.width,
-                                     destination.height, destination.format, flags, nullptr, nullptr, nullptr);
+    // The cached context is either given back or freed and replaced.
+    m_context.reset(sws_getCachedContext(m_context.release(), source.width, source.height, source.format, destination.width,
+                                     destination.height, destination.format, flags, nullptr, nullptr, nullptr));
     if (m_context == nullptr) {
         return AVERROR(EINVAL);
     }
-    const int rows = sws_scale(m_context, source.data, source.linesize, 0, source.height, destination.data,
+    const int rows = sws_scale(m_context.get(), source.data, source.linesize, 0, source.height, destination.data,
                                destination.linesize);
     return rows > 0 ? 0 : (rows < 0 ? rows : AVERROR(EINVAL));
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "Codecs/NorvatCodec/Kit/KitOwners.h"
 #include "Codecs/NorvatCodec/VideoProcessor/PictureView.h"
-
-struct SwsContext;
 
 // Converts and resizes pictures through libswscale, keeping its context for
 // the next picture of the same shape. Pictures of equal size and format are
@@ -10,7 +9,6 @@ struct SwsContext;
 class PictureScaler {
 public:
     PictureScaler() = default;
-    ~PictureScaler();
     PictureScaler(const PictureScaler&) = delete;
     PictureScaler& operator=(const PictureScaler&) = delete;
 
@@ -19,7 +17,7 @@ public:
     int Scale(const PictureView& source, const PictureView& destination, int flags);
 
 private:
-    SwsContext* m_context = nullptr;
+    kit::ScalerPtr m_context;
 };
 
 // Copies every plane row by row (same size and format).

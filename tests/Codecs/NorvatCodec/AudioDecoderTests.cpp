@@ -1,6 +1,7 @@
 // The audio decoders: ADPCM and mu-law sample values, G.723.1 framing.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "CodecTestStreams.h"
@@ -143,6 +144,62 @@ TEST(G7231, SilenceUntransmittedAndErasedFramesKeepTheirTime)
     three.insert(three.end(), frames[2].begin(), frames[2].end());
     ASSERT_EQ(decoder.Decode(three, 1000, samples), 0);
     EXPECT_EQ(samples.size(), 480u) << "two whole frames fit in 1000 bytes";
+}
+
+double Rms(const std::vector<int16_t>& samples)
+{
+    double sum = 0.0;
+    for (int16_t sample : samples) {
+        sum += static_cast<double>(sample) * sample;
+    }
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// The lag from 20 to 120 samples at which the samples best repeat themselves.
+int PitchLag(const std::vector<int16_t>& samples)
+{
+    int best = 0;
+    double bestScore = -1.0;
+    for (int lag = 20; lag <= 120; ++lag) {
+        double score = 0.0;
+        for (size_t i = static_cast<size_t>(lag); i < samples.size(); ++i) {
+            score += static_cast<double>(samples[i]) * samples[i - static_cast<size_t>(lag)];
+        }
+        score /= static_cast<double>(samples.size() - static_cast<size_t>(lag));
+        if (score > bestScore) {
+            bestScore = score;
+            best = lag;
+        }
+    }
+    return best;
+}
+
+// Concealment, as the recommendation does it: an erased frame goes on with
+// the pitch of the frames before, quieter and without a jump at the frame
+// boundary, and further erased frames fade.
+TEST(G7231, ErasedFramesContinueThePitchOfTheFrameBeforeAndFade)
+{
+    const std::vector<Bytes> frames = EncodeG7231Tone(11);
+    AudioDecoder decoder(kG7231Guid);
+    std::vector<int16_t> before;
+    for (size_t i = 0; i < 8; ++i) {
+        ASSERT_EQ(decoder.Decode(frames[i], 480, before), 0);
+        ASSERT_EQ(before.size(), 240u);
+    }
+    std::vector<std::vector<int16_t>> concealed(3);
+    for (size_t i = 0; i < concealed.size(); ++i) {
+        ASSERT_EQ(decoder.Decode(frames[8 + i], 480, concealed[i], 1), 0);
+        ASSERT_EQ(concealed[i].size(), 240u);
+    }
+    const double beforeRms = Rms(before);
+    ASSERT_GT(beforeRms, 1000.0) << "the tone decodes";
+    const double firstRms = Rms(concealed[0]);
+    EXPECT_GT(firstRms, 0.2 * beforeRms) << "the first erased frame is not dropped to silence";
+    EXPECT_LT(firstRms, beforeRms) << "it is quieter than the frame before";
+    EXPECT_NEAR(PitchLag(concealed[0]), PitchLag(before), 3) << "it repeats the pitch of the frame before";
+    EXPECT_LT(std::abs(concealed[0].front() - before.back()), 0.5 * beforeRms) << "no jump at the frame boundary";
+    EXPECT_LT(Rms(concealed[1]), firstRms) << "further erased frames fade";
+    EXPECT_LT(Rms(concealed[2]), firstRms) << "further erased frames fade";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Decode sessions of kinds 0 to 4 over streams encoded at test time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -306,5 +307,82 @@ TEST(DirectSession, DecodesEachFrameAtTheFixedSize)
     EXPECT_EQ(NorvatCodecWrapper_Decode(h, &request), 1);
     EXPECT_EQ(NorvatCodecWrapper_Close(h), 0);
 }
+
+} // namespace
+
+namespace {
+
+// Where each picture of a pass lay, and what it showed.
+struct PlaneRecorder {
+    SessionRunner feed;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<const uint8_t*> lumaPlanes;
+    std::vector<Picture> pictures;
+
+    static void Deliver(YuvPlanes* planes, int32_t, void* user)
+    {
+        auto& self = *static_cast<PlaneRecorder*>(user);
+        self.lumaPlanes.push_back(planes->first);
+        if (planes->first != nullptr) {
+            self.pictures.push_back(CopyPlanes(*planes, self.width, self.height));
+        }
+    }
+};
+
+struct LayoutCase {
+    std::string name;
+    NorvatCodecGuid guid;
+    Coder coder;
+    int32_t width, height;
+    bool inPlace; // the decoder writes the session's pictures itself
+};
+
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SessionPictureLayout : public testing::TestWithParam<LayoutCase> {};
+
+// Where the decoder's row alignment allows the session's picture layout, it
+// decodes into pictures of that layout, which the session hands over without
+// a copy (so successive pictures, each kept as the next one's reference, lie
+// in different buffers); elsewhere every picture is copied into the session's
+// one picture buffer. Either way each picture matches its source.
+TEST_P(SessionPictureLayout, PicturesComeInPlaceWhereTheLayoutAllowsAndAreRightEitherWay)
+{
+    const LayoutCase& c = GetParam();
+    const std::vector<Picture> sources = MakeSequence(c.width, c.height, kFrames);
+    PlaneRecorder recorder;
+    recorder.feed.frames = Encode(c.coder, sources);
+    recorder.width = c.width;
+    recorder.height = c.height;
+    ASSERT_EQ(recorder.feed.frames.size(), sources.size());
+    NorvatCodecWrapper* handle = NorvatCodecWrapper_Create(c.guid);
+    VideoFormatInfo format{};
+    const Bytes& first = recorder.feed.frames[0];
+    ASSERT_EQ(NorvatCodecWrapper_Initialize(handle, first.data(), static_cast<int32_t>(first.size()), 0, 0, &format,
+                                            &SessionRunner::Read, &recorder.feed, &PlaneRecorder::Deliver, &recorder),
+              0);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    EXPECT_EQ(NorvatCodecWrapper_Close(handle), 0);
+
+    ASSERT_EQ(recorder.pictures.size(), sources.size());
+    for (size_t i = 0; i < sources.size(); ++i) {
+        EXPECT_GT(Psnr(recorder.pictures[i], sources[i]), kMinimumPsnr) << "picture " << i;
+    }
+    const bool oneBuffer = std::all_of(recorder.lumaPlanes.begin(), recorder.lumaPlanes.end(),
+                                       [&](const uint8_t* luma) { return luma == recorder.lumaPlanes[0]; });
+    EXPECT_EQ(oneBuffer, !c.inPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, SessionPictureLayout,
+    testing::Values(LayoutCase{"Mpeg4At640x480", kMpeg4Guid, Coder::Mpeg4, 640, 480, true},
+                    LayoutCase{"H264At640x480", kH264Guid, Coder::H264, 640, 480, true},
+                    LayoutCase{"Mpeg4At720x576", kMpeg4Guid, Coder::Mpeg4, 720, 576, false},
+                    LayoutCase{"H264At720x576", kH264Guid, Coder::H264, 720, 576, false}),
+    [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 } // namespace

@@ -9,18 +9,26 @@ CHikLib::CHikLib(const std::filesystem::path& library)
     m_module = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_module)
         return;
-    m_complete = Take("Hik_PlayM4_SetStreamOpenMode", pFN_SetStreamOpenMode)
-        & Take("Hik_PlayM4_SetSourceBufCallBack", pFN_SetSourceBufCallBack)
-        & Take("Hik_PlayM4_OpenStream", pFN_OpenStream)
-        & Take("Hik_PlayM4_SetDecCallBackMend", pFN_SetDecCallBackMend)
-        & Take("Hik_PlayM4_SetDecCallBack", pFN_SetDecCallBack) & Take("Hik_PlayM4_Play", pFN_Play)
-        & Take("Hik_PlayM4_PlaySound", pFN_PlaySound) & Take("Hik_PlayM4_InputData", pFN_InputData)
-        & Take("Hik_PlayM4_GetLastError", pFN_GetLastError)
-        & Take("Hik_PlayM4_GetFileHeadLength", pFN_GetFileHeadLength)
-        & Take("Hik_PlayM4_GetSourceBufferRemain", pFN_GetSourceBufferRemain)
-        & Take("Hik_PlayM4_ResetSourceBufFlag", pFN_ResetSourceBufFlag)
-        & Take("Hik_PlayM4_ResetSourceBuffer", pFN_ResetSourceBuffer) & Take("Hik_PlayM4_Stop", pFN_Stop)
-        & Take("Hik_PlayM4_CloseStream", pFN_CloseStream) & Take("Hik_PlayM4_RefreshPlay", pFN_RefreshPlay);
+    // Every function is looked up, so that all found are set even when one is missing.
+    bool complete = true;
+    const auto take = [&](const char* name, auto& function) { complete = Take(name, function) && complete; };
+    take("Hik_PlayM4_SetStreamOpenMode", pFN_SetStreamOpenMode);
+    take("Hik_PlayM4_SetSourceBufCallBack", pFN_SetSourceBufCallBack);
+    take("Hik_PlayM4_OpenStream", pFN_OpenStream);
+    take("Hik_PlayM4_SetDecCallBackMend", pFN_SetDecCallBackMend);
+    take("Hik_PlayM4_SetDecCallBack", pFN_SetDecCallBack);
+    take("Hik_PlayM4_Play", pFN_Play);
+    take("Hik_PlayM4_PlaySound", pFN_PlaySound);
+    take("Hik_PlayM4_InputData", pFN_InputData);
+    take("Hik_PlayM4_GetLastError", pFN_GetLastError);
+    take("Hik_PlayM4_GetFileHeadLength", pFN_GetFileHeadLength);
+    take("Hik_PlayM4_GetSourceBufferRemain", pFN_GetSourceBufferRemain);
+    take("Hik_PlayM4_ResetSourceBufFlag", pFN_ResetSourceBufFlag);
+    take("Hik_PlayM4_ResetSourceBuffer", pFN_ResetSourceBuffer);
+    take("Hik_PlayM4_Stop", pFN_Stop);
+    take("Hik_PlayM4_CloseStream", pFN_CloseStream);
+    take("Hik_PlayM4_RefreshPlay", pFN_RefreshPlay);
+    m_complete = complete;
 }
 
 CHikLib::~CHikLib()

@@ -1,6 +1,9 @@
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/HIKVisionDecoder/CameraChunk.h"
 
+#include "Platform/ByteReader.h"
+
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -11,23 +14,28 @@ constexpr size_t kHeightOffset = 30;
 
 std::optional<uint32_t> Le32(std::span<const uint8_t> bytes, size_t at)
 {
-    if (at > bytes.size() || bytes.size() - at < 4)
-        return std::nullopt;
-    return uint32_t { bytes[at] } | uint32_t { bytes[at + 1] } << 8 | uint32_t { bytes[at + 2] } << 16
-        | uint32_t { bytes[at + 3] } << 24;
+    qarn::ByteReader reader(bytes);
+    reader.Seek(at);
+    const uint32_t value = reader.U32();
+    return reader.Ok() ? std::optional(value) : std::nullopt;
 }
 
 std::optional<uint16_t> Le16(std::span<const uint8_t> bytes, size_t at)
 {
-    if (at > bytes.size() || bytes.size() - at < 2)
-        return std::nullopt;
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
+    qarn::ByteReader reader(bytes);
+    reader.Seek(at);
+    const uint16_t value = reader.U16();
+    return reader.Ok() ? std::optional(value) : std::nullopt;
 }
 
 size_t RepeatedBlockLength(std::span<const uint8_t> chunk)
 {
-    for (size_t c = 8; c <= 32 && c + 8 <= chunk.size(); c += 4) {
-        if (std::equal(chunk.begin(), chunk.begin() + 8, chunk.begin() + static_cast<std::ptrdiff_t>(c)))
+    qarn::ByteReader reader(chunk);
+    const std::span<const uint8_t> start = reader.Span(8);
+    for (size_t c = 8; c <= 32 && reader.Ok(); c += 4) {
+        reader.Seek(c);
+        const std::span<const uint8_t> block = reader.Span(8);
+        if (reader.Ok() && std::equal(block.begin(), block.end(), start.begin(), start.end()))
             return c;
     }
     return 0;
@@ -52,11 +60,14 @@ size_t CameraFrameHeaderSkip(std::span<const uint8_t> chunk)
 
 bool StartsWithCameraFileHeader(std::span<const uint8_t> chunk)
 {
-    if (chunk.size() < 4)
-        return false;
-    const bool imkh = chunk[0] == 'I' && chunk[1] == 'M' && chunk[2] == 'K' && chunk[3] == 'H';
-    const bool fourHkh = chunk[0] == '4' && chunk[1] == 'H' && chunk[2] == 'K' && chunk[3] == 'H';
-    return imkh || fourHkh;
+    static constexpr std::array<uint8_t, 4> kImkh { 'I', 'M', 'K', 'H' };
+    static constexpr std::array<uint8_t, 4> k4hkh { '4', 'H', 'K', 'H' };
+    qarn::ByteReader reader(chunk);
+    const std::span<const uint8_t> magic = reader.Span(4);
+    const auto is = [&](const std::array<uint8_t, 4>& expected) {
+        return std::equal(magic.begin(), magic.end(), expected.begin(), expected.end());
+    };
+    return reader.Ok() && (is(kImkh) || is(k4hkh));
 }
 
 std::optional<CameraPictureSize> ReadCameraPictureSize(std::span<const uint8_t> chunk)

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstring>
 
 namespace {
@@ -15,39 +14,65 @@ constexpr const char* kSource = "NorvatCodecWrapper\\HIKVisionDecoder";
 constexpr uint32_t kSourceThreshold = 10000;
 constexpr uint32_t kSourceBufferSize = 200000;
 constexpr uint32_t kPortTakesNoData = HIK_PLAYM4_NOT_ACCEPTING;
-// How often a feed waiting for the library looks at its stop flag.
-constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
 } // namespace
 
-HIKVisionDecoder::HIKVisionDecoder(const std::filesystem::path& library) : m_lib(library) { }
+HIKVisionDecoder::HIKVisionDecoder(const std::filesystem::path& library)
+    : m_lib(std::make_shared<CHikLib>(library))
+{
+}
 
 HIKVisionDecoder::~HIKVisionDecoder()
 {
-    const int port = m_port;
-    if (port < 0)
+    ClosePort();
+}
+
+void HIKVisionDecoder::ClosePort()
+{
+    {
+        std::lock_guard lock(m_frameLock);
+        m_frameCallback = nullptr;
+        m_context = nullptr;
+    }
+    // Ports open and close under the creation lock only. None open: nothing
+    // to wait for (the last holder of a closed decoder may be a callback on
+    // the library's thread, which another thread may be joining under that lock).
+    if (m_port < 0)
         return;
     std::lock_guard creation(HikPortTable::CreationLock());
-    m_lib.pFN_ResetSourceBuffer(port);
-    m_lib.pFN_Stop(port);
-    m_lib.pFN_CloseStream(port);
-    HikPortTable::Release(port);
+    const int port = m_port.exchange(-1);
+    if (port < 0)
+        return;
+    if (m_portThread.load() == std::this_thread::get_id()) {
+        m_lib->pFN_SetDecCallBackMend(port, nullptr, nullptr);
+        m_lib->pFN_SetSourceBufCallBack(port, kSourceThreshold, nullptr, nullptr, nullptr);
+        m_lib->pFN_ResetSourceBuffer(port);
+        HikPortTable::LeaveOpen(port, m_lib);
+        return;
+    }
+    m_lib->pFN_ResetSourceBuffer(port);
+    m_lib->pFN_Stop(port);
+    if (m_lib->pFN_CloseStream(port))
+        HikPortTable::Release(port);
+    else
+        HikPortTable::LeaveOpen(port, m_lib);
 }
 
 int HIKVisionDecoder::CreateDecoder(std::span<const uint8_t> chunk)
 {
-    if (!m_lib.IsComplete())
+    if (!m_lib->IsComplete())
         return 1;
     std::lock_guard creation(HikPortTable::CreationLock());
+    HikPortTable::CloseLeftPorts();
     const int port = HikPortTable::Acquire();
     if (port < 0)
         return 1;
     if (!OpenPort(port, chunk)) {
-        m_lib.pFN_CloseStream(port);
+        m_lib->pFN_CloseStream(port);
         HikPortTable::Release(port);
         return 1;
     }
-    m_lib.pFN_PlaySound(port);
+    m_lib->pFN_PlaySound(port);
     m_port = port;
     return 0;
 }
@@ -59,29 +84,29 @@ bool HIKVisionDecoder::OpenPort(int port, std::span<const uint8_t> chunk)
     std::array<uint8_t, HIK_PLAYM4_FILE_HEAD_LENGTH> header {};
     std::copy_n(chunk.begin(), std::min(chunk.size(), header.size()), header.begin());
 
-    if (!m_lib.pFN_SetStreamOpenMode(port, 0)) {
+    if (!m_lib->pFN_SetStreamOpenMode(port, 0)) {
         CODEC_LOG_A(NORVATLOG_INFO, kSource, function, "m_HikLib->pFN_SetStreamOpenMode failed with error %d",
-                    static_cast<int>(m_lib.pFN_GetLastError(port)));
+                    static_cast<int>(m_lib->pFN_GetLastError(port)));
         return false;
     }
-    if (!m_lib.pFN_SetSourceBufCallBack(port, kSourceThreshold, &SourceBufferCallback, this, nullptr)) {
+    if (!m_lib->pFN_SetSourceBufCallBack(port, kSourceThreshold, &SourceBufferCallback, this, nullptr)) {
         CODEC_LOG_A(NORVATLOG_INFO, kSource, function, "m_HikLib->pFN_SetSourceBufCallBack failed with error %d",
-                    static_cast<int>(m_lib.pFN_GetLastError(port)));
+                    static_cast<int>(m_lib->pFN_GetLastError(port)));
         return false;
     }
-    if (!m_lib.pFN_OpenStream(port, header.data(), static_cast<uint32_t>(header.size()), kSourceBufferSize)) {
+    if (!m_lib->pFN_OpenStream(port, header.data(), static_cast<uint32_t>(header.size()), kSourceBufferSize)) {
         CODEC_LOG_A(NORVATLOG_INFO, kSource, function, "m_HikLib->pFN_OpenStream failed with error %d",
-                    static_cast<int>(m_lib.pFN_GetLastError(port)));
+                    static_cast<int>(m_lib->pFN_GetLastError(port)));
         return false;
     }
-    if (!m_lib.pFN_SetDecCallBackMend(port, &DecodeCallback, this)) {
+    if (!m_lib->pFN_SetDecCallBackMend(port, &DecodeCallback, this)) {
         CODEC_LOG_A(NORVATLOG_INFO, kSource, function, "m_HikLib->pFN_SetDecCallBackMend failed with error %d",
-                    static_cast<int>(m_lib.pFN_GetLastError(port)));
+                    static_cast<int>(m_lib->pFN_GetLastError(port)));
         return false;
     }
-    if (!m_lib.pFN_Play(port, nullptr)) {
+    if (!m_lib->pFN_Play(port, nullptr)) {
         CODEC_LOG_A(NORVATLOG_INFO, kSource, function, "m_HikLib->pFN_Play failed with error %d",
-                    static_cast<int>(m_lib.pFN_GetLastError(port)));
+                    static_cast<int>(m_lib->pFN_GetLastError(port)));
         return false;
     }
     return true;
@@ -98,13 +123,13 @@ int HIKVisionDecoder::DecodeAsync(std::span<const uint8_t> data, int32_t* retry,
             return -1;
     }
     if (StartsWithCameraFileHeader(data))
-        data = data.subspan(std::min<size_t>(data.size(), m_lib.pFN_GetFileHeadLength()));
+        data = data.subspan(std::min<size_t>(data.size(), m_lib->pFN_GetFileHeadLength()));
     if (!WaitForSourceSignal(stop))
         return -1;
     const int port = m_port;
-    if (m_lib.pFN_InputData(port, data.data(), static_cast<uint32_t>(data.size())))
+    if (m_lib->pFN_InputData(port, data.data(), static_cast<uint32_t>(data.size())))
         return 0;
-    const uint32_t error = m_lib.pFN_GetLastError(port);
+    const uint32_t error = m_lib->pFN_GetLastError(port);
     if (error == kPortTakesNoData)
         return -1;
     CODEC_LOG_A(NORVATLOG_INFO, kSource, "HIKVisionDecoder::DecodeAsync", "[%02d] m_HikLib->pFN_InputData ERROR: %d",
@@ -124,9 +149,9 @@ int HIKVisionDecoder::DecodeSync(std::span<const uint8_t> data, std::span<uint8_
         m_decodedSignal = false;
     }
     const int port = m_port;
-    if (!m_lib.pFN_InputData(port, data.data(), static_cast<uint32_t>(data.size()))) {
+    if (!m_lib->pFN_InputData(port, data.data(), static_cast<uint32_t>(data.size()))) {
         CODEC_LOG_A(NORVATLOG_INFO, kSource, function, "[%02d] Decode returning -1 (failed to input data error: %d)",
-                    port, static_cast<int>(m_lib.pFN_GetLastError(port)));
+                    port, static_cast<int>(m_lib->pFN_GetLastError(port)));
         return -1;
     }
     bool signalled = false;
@@ -158,7 +183,7 @@ void HIKVisionDecoder::ResetSourceBuffer()
 {
     const int port = m_port;
     if (port >= 0)
-        m_lib.pFN_ResetSourceBuffer(port);
+        m_lib->pFN_ResetSourceBuffer(port);
 }
 
 void HIKVisionDecoder::WakeWaiters()
@@ -167,25 +192,26 @@ void HIKVisionDecoder::WakeWaiters()
     m_signalChanged.notify_all();
 }
 
-// Waits for the library's call for data, in slices, until it comes or `stop` is set.
+// Waits for the library's call for data until it comes or `stop` is set (WakeWaiters).
 bool HIKVisionDecoder::WaitForSourceSignal(const std::atomic<bool>& stop)
 {
     std::unique_lock lock(m_signalLock);
-    while (!m_sourceSignal) {
-        if (stop)
-            return false;
-        m_signalChanged.wait_for(lock, kWaitSlice);
-    }
+    m_signalChanged.wait(lock, [&] { return m_sourceSignal || stop; });
+    if (!m_sourceSignal)
+        return false;
     m_sourceSignal = false;
     return true;
 }
 
 void HIKVisionDecoder::SourceBufferCallback(int32_t port, uint32_t, void* user, void*)
 {
-    auto* self = static_cast<HIKVisionDecoder*>(user);
+    if (!user)
+        return;
+    const std::shared_ptr<HIKVisionDecoder> self = static_cast<HIKVisionDecoder*>(user)->weak_from_this().lock();
     if (!self)
         return;
-    self->m_lib.pFN_ResetSourceBufFlag(port);
+    self->m_portThread = std::this_thread::get_id();
+    self->m_lib->pFN_ResetSourceBufFlag(port);
     std::lock_guard lock(self->m_signalLock);
     self->m_sourceSignal = true;
     self->m_signalChanged.notify_all();
@@ -194,9 +220,12 @@ void HIKVisionDecoder::SourceBufferCallback(int32_t port, uint32_t, void* user, 
 void HIKVisionDecoder::DecodeCallback(int32_t, const char* data, int32_t size, const HikFrameInfo* info, void* user,
                                       void*)
 {
-    auto* self = static_cast<HIKVisionDecoder*>(user);
-    if (!self || !info || (size > 0 && !data))
+    if (!user || !info || (size > 0 && !data))
         return;
+    const std::shared_ptr<HIKVisionDecoder> self = static_cast<HIKVisionDecoder*>(user)->weak_from_this().lock();
+    if (!self)
+        return;
+    self->m_portThread = std::this_thread::get_id();
     self->OnDecodedFrame({ reinterpret_cast<const uint8_t*>(data), size > 0 ? static_cast<size_t>(size) : 0 },
                          *info);
 }

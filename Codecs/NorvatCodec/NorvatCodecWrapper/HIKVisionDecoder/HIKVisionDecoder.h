@@ -6,8 +6,10 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <span>
+#include <thread>
 #include <vector>
 
 class IH264Decoder;
@@ -28,8 +30,10 @@ struct HikHeldPicture {
 
 // Drives one port of the camera maker's playback library: opens the stream
 // on a free port at the first data, feeds it when the library asks for more,
-// and takes the decoded pictures from the library's thread.
-class HIKVisionDecoder {
+// and takes the decoded pictures from the library's thread. Shared: each
+// callback from the library holds it, so that a session closed from inside
+// one leaves it alive until the callback returns.
+class HIKVisionDecoder : public std::enable_shared_from_this<HIKVisionDecoder> {
 public:
     explicit HIKVisionDecoder(const std::filesystem::path& library);
     ~HIKVisionDecoder();
@@ -50,6 +54,11 @@ public:
     void ResetSourceBuffer();
     // Wakes a feed waiting for the library, so it sees its stop flag.
     void WakeWaiters();
+    // Delivers nothing more and gives the port back. On the port's own thread
+    // (a callback closing its session) the port cannot be stopped: it is
+    // unhooked and left open, with the library loaded, for the next opening
+    // of a port to close.
+    void ClosePort();
 
 private:
     static void SourceBufferCallback(int32_t port, uint32_t remaining, void* user, void* reserved);
@@ -59,8 +68,10 @@ private:
     bool OpenPort(int port, std::span<const uint8_t> chunk);
     bool WaitForSourceSignal(const std::atomic<bool>& stop);
 
-    CHikLib m_lib;
+    const std::shared_ptr<CHikLib> m_lib;
     std::atomic<int> m_port { -1 };
+    // The library's thread for this port, as its callbacks last came.
+    std::atomic<std::thread::id> m_portThread {};
 
     std::mutex m_signalLock;
     std::condition_variable m_signalChanged;

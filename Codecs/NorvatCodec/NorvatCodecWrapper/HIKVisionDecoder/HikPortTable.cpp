@@ -1,15 +1,24 @@
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/HIKVisionDecoder/HikPortTable.h"
 
+#include "Codecs/NorvatCodec/NorvatCodecWrapper/HIKVisionDecoder/CHikLib.h"
 #include "Outside/HikPlayM4/HikPlayM4.h"
 
 #include <array>
+#include <vector>
 
 namespace HikPortTable {
 namespace {
 
+struct LeftPort {
+    int port;
+    std::shared_ptr<CHikLib> lib;
+};
+
 std::mutex g_tableLock;
 std::array<bool, HIK_PLAYM4_MAX_PORTS> g_used {};
 std::mutex g_creationLock;
+// Guarded by the creation lock.
+std::vector<LeftPort> g_leftOpen;
 
 } // namespace
 
@@ -35,6 +44,22 @@ void Release(int port)
 std::mutex& CreationLock()
 {
     return g_creationLock;
+}
+
+void LeaveOpen(int port, std::shared_ptr<CHikLib> lib)
+{
+    g_leftOpen.push_back({ port, std::move(lib) });
+}
+
+void CloseLeftPorts()
+{
+    std::erase_if(g_leftOpen, [](const LeftPort& left) {
+        left.lib->pFN_Stop(left.port);
+        if (!left.lib->pFN_CloseStream(left.port))
+            return false;
+        Release(left.port);
+        return true;
+    });
 }
 
 } // namespace HikPortTable

@@ -2,10 +2,10 @@
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/HIKVisionDecoder/CameraChunk.h"
 #include "Codecs/NorvatCodec/VideoProcessor/CVideoProcessor.h"
+#include "Platform/ByteReader.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -14,31 +14,31 @@ constexpr int32_t kDirectWidth = 704;
 constexpr int32_t kDirectHeight = 576;
 constexpr int32_t kDirectPictureBytes = kDirectWidth * kDirectHeight * 3 / 2;
 constexpr auto kRetryPause = std::chrono::milliseconds(10);
-constexpr auto kCloseWaitSlice = std::chrono::milliseconds(50);
-
-uint32_t Le32(std::span<const uint8_t> bytes)
-{
-    return uint32_t { bytes[0] } | uint32_t { bytes[1] } << 8 | uint32_t { bytes[2] } << 16
-        | uint32_t { bytes[3] } << 24;
-}
 
 } // namespace
 
 IH264Decoder::IH264Decoder(const std::filesystem::path& library) : m_library(library) { }
 
+// May run on any thread, the library's own included (a frame callback
+// closing its session): the pass ends, and the port goes back through
+// HIKVisionDecoder::ClosePort.
 IH264Decoder::~IH264Decoder()
 {
-    m_stop = true;
-    std::unique_lock lock(m_doneLock);
-    while (!m_done) {
-        if (m_hik)
-            m_hik->WakeWaiters();
-        m_doneChanged.wait_for(lock, kCloseWaitSlice);
+    {
+        std::lock_guard lock(m_doneLock);
+        m_stop = true;
+        m_stopChanged.notify_all();
     }
-    lock.unlock();
     if (m_hik)
+        m_hik->WakeWaiters();
+    {
+        std::unique_lock lock(m_doneLock);
+        m_doneChanged.wait(lock, [this] { return m_done; });
+    }
+    if (m_hik) {
         m_hik->ResetSourceBuffer();
-    m_hik.reset();
+        m_hik->ClosePort();
+    }
 }
 
 void IH264Decoder::SetDone(bool done)
@@ -70,10 +70,13 @@ CodecResult IH264Decoder::Initialize(const uint8_t* firstChunk, int32_t firstChu
 // a chunk too short to hold the size, or a zero size, fails the set-up.
 CodecResult IH264Decoder::OpenStream(std::span<const uint8_t> chunk, VideoFormatInfo* format)
 {
-    m_stop = false;
+    {
+        std::lock_guard lock(m_doneLock);
+        m_stop = false;
+    }
     m_frameCounter = 0;
     if (!m_hik)
-        m_hik = std::make_unique<HIKVisionDecoder>(m_library);
+        m_hik = std::make_shared<HIKVisionDecoder>(m_library);
     const std::optional<CameraPictureSize> size = ReadCameraPictureSize(chunk);
     if (!size)
         return CODEC_E_FAIL;
@@ -134,9 +137,14 @@ CodecResult IH264Decoder::BeginDecode()
 // read only when those bytes lie inside the buffer.
 void IH264Decoder::TakeTimestampBase(std::span<const uint8_t> buffer, size_t frameEnd)
 {
-    if (m_timestampBaseSet || frameEnd + 4 > buffer.size())
+    if (m_timestampBaseSet)
         return;
-    m_timestampBase = Le32(buffer.subspan(frameEnd, 4));
+    qarn::ByteReader stamp(buffer);
+    stamp.Seek(frameEnd);
+    const uint32_t base = stamp.U32();
+    if (!stamp.Ok())
+        return;
+    m_timestampBase = base;
     m_timestampBaseSet = true;
 }
 
@@ -148,7 +156,8 @@ bool IH264Decoder::Feed(std::span<const uint8_t> frame)
             return false;
         if (!retry)
             return true;
-        std::this_thread::sleep_for(kRetryPause);
+        std::unique_lock lock(m_doneLock);
+        m_stopChanged.wait_for(lock, kRetryPause, [this] { return m_stop.load(); });
     }
     return false;
 }
@@ -170,8 +179,9 @@ int IH264Decoder::FrameCallbackThunk(const uint8_t* data, int32_t size, uint32_t
 {
     if (!session || session->m_stop)
         return -1;
+    // The caller's frame function may close the session: nothing of it is touched afterwards.
     session->DeliverFrame(data, size, time, isPicture, width, height);
-    return session->m_stop ? -1 : 0;
+    return 0;
 }
 
 // Converts a library picture to format 0 and hands it on. Pictures whose

@@ -44,7 +44,7 @@ private:
 
     const std::filesystem::path m_library;
     std::atomic<int32_t> m_direct { 0 };
-    std::unique_ptr<HIKVisionDecoder> m_hik;
+    std::shared_ptr<HIKVisionDecoder> m_hik;
 
     // Set by Initialize; read by the library's thread.
     std::mutex m_callbackLock;
@@ -63,8 +63,10 @@ private:
     std::atomic<bool> m_timestampBaseSet { false };
     std::atomic<uint32_t> m_timestampBase { 0xFFFFFFFFu };
 
+    // Set under the done lock; a pause between feeding attempts ends at once when it is set.
     std::atomic<bool> m_stop { false };
     std::mutex m_doneLock;
     std::condition_variable m_doneChanged;
+    std::condition_variable m_stopChanged;
     bool m_done = true;
 };

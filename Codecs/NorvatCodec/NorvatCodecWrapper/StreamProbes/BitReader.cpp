@@ -1,35 +1,44 @@
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/BitReader.h"
 
+uint32_t BitReader::ReadBit()
+{
+    if (m_bitsLeft == 0) {
+        m_byte = m_bytes.U8();
+        if (!m_bytes.Ok()) {
+            m_overrun = true;
+            return 0;
+        }
+        m_bitsLeft = 8;
+    }
+    --m_bitsLeft;
+    return (m_byte >> m_bitsLeft) & 1u;
+}
+
 uint32_t BitReader::Read(unsigned count)
 {
     uint32_t value = 0;
     for (unsigned i = 0; i < count; ++i) {
-        uint32_t bit = 0;
-        if (m_position < m_bitCount) {
-            bit = (m_data[m_position / 8] >> (7 - m_position % 8)) & 1u;
-            ++m_position;
-        } else {
-            m_overrun = true;
-        }
-        value = (value << 1) | bit;
+        value = (value << 1) | ReadBit();
     }
     return value;
 }
 
 void BitReader::Skip(size_t count)
 {
-    if (count > m_bitCount - m_position) {
-        m_position = m_bitCount;
+    const size_t fromByte = count < m_bitsLeft ? count : m_bitsLeft;
+    m_bitsLeft -= static_cast<unsigned>(fromByte);
+    count -= fromByte;
+    if (count >= 8 && !m_bytes.Skip(count / 8)) {
         m_overrun = true;
-    } else {
-        m_position += count;
+        return;
     }
+    Read(static_cast<unsigned>(count % 8));
 }
 
 uint32_t BitReader::ReadUe()
 {
     unsigned leadingZeros = 0;
-    while (Read(1) == 0) {
+    while (ReadBit() == 0) {
         if (m_overrun || ++leadingZeros > 31) {
             m_overrun = true;
             return 0;

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Platform/ByteReader.h"
+
 #include <cstddef>
 #include <cstdint>
 
-// Reads bits most significant first from a byte range and never past its
-// end: a read beyond the end yields zeros and marks the reader as overrun.
+// Reads bits most significant first from a byte range, taking its bytes
+// through a qarn::ByteReader: a read beyond the end yields zeros and marks
+// the reader as overrun.
 class BitReader {
 public:
-    BitReader(const uint8_t* data, size_t size) : m_data(data), m_bitCount(size * 8) {}
+    BitReader(const uint8_t* data, size_t size) : m_bytes(data, size) {}
 
     uint32_t Read(unsigned count);
     void Skip(size_t count);
@@ -19,8 +22,10 @@ public:
     bool Overrun() const { return m_overrun; }
 
 private:
-    const uint8_t* m_data;
-    size_t m_bitCount;
-    size_t m_position = 0;
+    uint32_t ReadBit();
+
+    qarn::ByteReader m_bytes;
+    uint8_t m_byte = 0;
+    unsigned m_bitsLeft = 0;
     bool m_overrun = false;
 };

@@ -2,25 +2,28 @@
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/BitReader.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/StreamSizeProbes.h"
+#include "Platform/ByteReader.h"
 
 namespace {
 
 constexpr uint32_t kSequenceParameterSet = 7;
 constexpr uint32_t kMaxPocCycle = 255;
 
-bool StartCodeAt(const uint8_t* chunk, size_t length, size_t i)
+bool StartCodeAt(qarn::ByteReader bytes, size_t i)
 {
-    return i + 3 <= length && chunk[i] == 0 && chunk[i + 1] == 0 && chunk[i + 2] == 1;
+    return bytes.Seek(i) && bytes.U24BE() == 1 && bytes.Ok();
 }
 
 // The NAL unit's bytes from `begin` to the next start code, without the
 // emulation-prevention bytes (a 03 after two 00).
-std::vector<uint8_t> UnescapeNalUnit(const uint8_t* chunk, size_t length, size_t begin, size_t& end)
+std::vector<uint8_t> UnescapeNalUnit(const qarn::ByteReader& chunk, size_t begin, size_t& end)
 {
     std::vector<uint8_t> bytes;
+    qarn::ByteReader reader = chunk;
+    reader.Seek(begin);
     int zeros = 0;
-    for (end = begin; end < length && !StartCodeAt(chunk, length, end); ++end) {
-        const uint8_t byte = chunk[end];
+    for (end = begin; end < chunk.Size() && !StartCodeAt(chunk, end); ++end) {
+        const uint8_t byte = reader.U8();
         if (zeros >= 2 && byte == 3) {
             zeros = 0;
             continue;
@@ -128,15 +131,16 @@ PictureSize ParseSequenceParameterSet(BitReader& bits)
 
 PictureSize ParseH264Size(const uint8_t* chunk, size_t length)
 {
+    const qarn::ByteReader bytes(chunk, length);
     PictureSize size;
     size_t i = 0;
-    while (i < length) {
-        if (!StartCodeAt(chunk, length, i)) {
+    while (i < bytes.Size()) {
+        if (!StartCodeAt(bytes, i)) {
             ++i;
             continue;
         }
         size_t end = 0;
-        const std::vector<uint8_t> nal = UnescapeNalUnit(chunk, length, i + 3, end);
+        const std::vector<uint8_t> nal = UnescapeNalUnit(bytes, i + 3, end);
         if (!nal.empty() && (nal[0] & 0x1F) == kSequenceParameterSet) {
             BitReader bits(nal.data() + 1, nal.size() - 1);
             const PictureSize found = ParseSequenceParameterSet(bits);

@@ -1,34 +1,40 @@
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/StreamSizeProbes.h"
 
+#include "Platform/ByteReader.h"
+
 namespace {
 
 constexpr size_t kMinimumLength = 37;
 constexpr size_t kSoiOffsets[] = {0, 16, 32};
 constexpr size_t kMinimumSegmentBytes = 9;
+constexpr uint8_t kMarker = 0xFF;
+constexpr uint8_t kStartOfImage = 0xD8;
+constexpr uint8_t kBaselineFrame = 0xC0;
 
-uint32_t ReadBe16(const uint8_t* chunk, size_t length, size_t offset)
+// FF D8 at `offset`, followed by FF and a marker code from C0 to FE.
+bool StartsImage(qarn::ByteReader bytes, size_t offset)
 {
-    return offset + 2 <= length ? (uint32_t{chunk[offset]} << 8) | chunk[offset + 1] : 0;
-}
-
-bool StartsImage(const uint8_t* chunk, size_t length, size_t offset)
-{
-    return offset + 4 <= length && chunk[offset] == 0xFF && chunk[offset + 1] == 0xD8 && chunk[offset + 2] == 0xFF &&
-           chunk[offset + 3] >= 0xC0 && chunk[offset + 3] <= 0xFE;
+    bytes.Seek(offset);
+    const uint8_t soiMarker = bytes.U8();
+    const uint8_t soi = bytes.U8();
+    const uint8_t nextMarker = bytes.U8();
+    const uint8_t next = bytes.U8();
+    return bytes.Ok() && soiMarker == kMarker && soi == kStartOfImage && nextMarker == kMarker && next >= 0xC0 &&
+           next <= 0xFE;
 }
 
 } // namespace
 
 PictureSize ParseJpegSof0Size(const uint8_t* chunk, size_t length)
 {
-    if (length < kMinimumLength) {
+    qarn::ByteReader bytes(chunk, length);
+    if (bytes.Size() < kMinimumLength) {
         return {};
     }
-    size_t position = 0;
     bool found = false;
     for (size_t offset : kSoiOffsets) {
-        if (StartsImage(chunk, length, offset)) {
-            position = offset + 2;
+        if (StartsImage(bytes, offset)) {
+            bytes.Seek(offset + 2);
             found = true;
             break;
         }
@@ -36,14 +42,21 @@ PictureSize ParseJpegSof0Size(const uint8_t* chunk, size_t length)
     if (!found) {
         return {};
     }
-    while (length - position >= kMinimumSegmentBytes && chunk[position] == 0xFF) {
-        const uint8_t marker = chunk[position + 1];
-        if (marker == 0xC0) {
-            return {static_cast<int32_t>(ReadBe16(chunk, length, position + 7)),
-                    static_cast<int32_t>(ReadBe16(chunk, length, position + 5))};
+    // Each segment: FF, its marker, its big-endian length (from the length field on).
+    while (bytes.Remaining() >= kMinimumSegmentBytes) {
+        const size_t segment = bytes.Position();
+        if (bytes.U8() != kMarker) {
+            break;
         }
-        position += 2 + ReadBe16(chunk, length, position + 2);
-        if (position >= length) {
+        const uint8_t marker = bytes.U8();
+        const uint16_t segmentLength = bytes.U16BE();
+        if (marker == kBaselineFrame) {
+            bytes.Skip(1); // sample precision
+            const uint16_t height = bytes.U16BE();
+            const uint16_t width = bytes.U16BE();
+            return {static_cast<int32_t>(width), static_cast<int32_t>(height)};
+        }
+        if (!bytes.Seek(segment + 2 + segmentLength) || bytes.Remaining() == 0) {
             break;
         }
     }

@@ -3,6 +3,7 @@
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/BitReader.h"
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/StreamProbes/StreamSizeProbes.h"
+#include "Platform/ByteReader.h"
 
 namespace {
 
@@ -13,9 +14,13 @@ constexpr unsigned kVbvParameterBits = 79;
 // Position just after the first video object layer start code 00 00 01 2x.
 size_t FindVolStart(const uint8_t* chunk, size_t length)
 {
-    for (size_t i = 0; i + 4 <= length; ++i) {
-        if (chunk[i] == 0 && chunk[i + 1] == 0 && chunk[i + 2] == 1 && (chunk[i + 3] & 0xF0) == 0x20) {
-            return i + 4;
+    qarn::ByteReader bytes(chunk, length);
+    for (size_t i = 0; i + 4 <= bytes.Size(); ++i) {
+        bytes.Seek(i);
+        const uint32_t startCode = bytes.U24BE();
+        const uint8_t id = bytes.U8();
+        if (startCode == 1 && (id & 0xF0) == 0x20) {
+            return bytes.Position();
         }
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -97,6 +98,60 @@ TEST_F(CameraSessionTest, CloseFromAnotherThreadDuringAPassReturnsPromptly)
     EXPECT_EQ(close.get(), 0);
     ASSERT_EQ(pass.wait_for(10s), std::future_status::ready);
     EXPECT_EQ(pass.get(), 0);
+}
+
+// Closes its handle from inside the frame callback, on the playback
+// library's thread, at the first picture.
+class ClosingCollector {
+public:
+    explicit ClosingCollector(NorvatCodecWrapper* handle) : m_handle(handle) { }
+
+    static void OnFrame(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t)
+    {
+        auto* self = static_cast<ClosingCollector*>(user);
+        if (frameNumber < 0 || !planes || !planes->first)
+            return;
+        NorvatCodecWrapper* handle = std::exchange(self->m_handle, nullptr);
+        if (handle)
+            self->m_closed.set_value(NorvatCodecWrapper_Close(handle));
+    }
+
+    DecodedFrameCallback Callback() const
+    {
+        return reinterpret_cast<DecodedFrameCallback>(reinterpret_cast<void (*)()>(&ClosingCollector::OnFrame));
+    }
+
+    std::future<int32_t> Closed() { return m_closed.get_future(); }
+
+private:
+    NorvatCodecWrapper* m_handle;
+    std::promise<int32_t> m_closed;
+};
+
+TEST_F(CameraSessionTest, CloseFromInsideTheFrameCallbackLeavesThePortToTheNextSession)
+{
+    NorvatCodecWrapper* closing = std::exchange(m_handle, nullptr);
+    ClosingCollector closer(closing);
+    std::future<int32_t> closed = closer.Closed();
+    ChunkFeed repeating(RecordedChunks(*s_stream, 15, 2000), true);
+    ASSERT_EQ(NorvatCodecWrapper_Initialize(closing, s_stream->header.data(),
+                                            static_cast<int32_t>(s_stream->header.size()), 0, 0, &m_format,
+                                            &ChunkFeed::Read, &repeating, closer.Callback(), &closer),
+              0);
+    auto pass = std::async(std::launch::async, [closing] { return NorvatCodecWrapper_BeginDecode(closing); });
+    ASSERT_EQ(closed.wait_for(30s), std::future_status::ready) << "no picture, or Close hangs";
+    EXPECT_EQ(closed.get(), 0);
+    ASSERT_EQ(pass.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(pass.get(), 0);
+
+    // The next session opens (on the lowest free port, the one just left) and decodes the whole stream.
+    m_handle = NorvatCodecWrapper_Create(kCameraGuid);
+    ASSERT_NE(m_handle, nullptr);
+    ChunkFeed feed(RecordedChunks(*s_stream, 16, 3000));
+    ASSERT_EQ(Initialize(feed), 0);
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(m_handle), 0);
+    ASSERT_TRUE(m_output.WaitFor(s_stream->pictures.size()));
+    ExpectWholeStream(*s_stream, m_output.TakeAll());
 }
 
 TEST_F(CameraSessionTest, PicturesOfAnotherSizeThanTheHeaderSaysAreSkippedAndTheSoundStillComes)

@@ -2,7 +2,7 @@
 // A player on the null sound output and a fake clock: each Tick is one 30 ms
 // step of the site's audio feed.
 
-#include "Codecs/NorvatCodec/NorvatCodecWrapper/CompressionGuid.h"
+#include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
 #include "Platform/Clock.h"
 #include "Viewer/playback/audio/AudioGuids.h"
 #include "Viewer/playback/audio/AudioPlay.h"
