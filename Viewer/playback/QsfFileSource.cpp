@@ -207,6 +207,8 @@ int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extra
         if (m_file.IsOpen() && m_pending && HasIndex() && m_index.entries.front().offset > m_fileSize)
             return 0;
         DeliverFirstFrame();
+        if (m_stop)
+            return 1;
         SeekTo(extraTime, true);
         m_pending = true;
         OnTimer();
@@ -272,7 +274,7 @@ void CQSFFileSource3::OnTimer()
     default:
         break;
     }
-    if (result == 0) {
+    if (result == 0 && !m_stop) {
         m_timer.Stop();
         m_end = true;
         if (m_owner)
@@ -307,9 +309,11 @@ int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) c
     return m_version >= qsf::kVersionWideFragments ? h.fragmentByte : h.fragmentByte >> 4;
 }
 
-int CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
+bool CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
 {
-    return m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, show) : 0;
+    if (m_sink)
+        m_sink->OnRecord(std::move(packet), kCodePacket, show);
+    return !m_stop;
 }
 
 void CQSFFileSource3::EndData(uint32_t message)
@@ -331,7 +335,9 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
                                                       bool forwards)
 {
     const int count = FragmentCount(first);
-    for (int i = 1; i < count && !m_stop; ++i) {
+    for (int i = 1; i < count; ++i) {
+        if (m_stop)
+            return Step::Stopped;
         uint8_t head[qsf::kDeliveryHeadSize];
         int got = ReadHead(head);
         if (got != static_cast<int>(qsf::kDeliveryHeadSize) && !forwards && got == 0)
@@ -353,7 +359,8 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
             }
             return Step::Ended;
         }
-        Deliver(std::move(packet), show);
+        if (!Deliver(std::move(packet), show))
+            return Step::Stopped;
     }
     return Step::Ok;
 }
@@ -416,11 +423,12 @@ int CQSFFileSource3::ReadForward(int count)
                 i = 0;
             }
         }
-        Deliver(std::move(packet), show);
+        if (!Deliver(std::move(packet), show))
+            return 1;
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
         if (const Step step = ReadFragments(head, show, true); step != Step::Ok)
-            return step == Step::Ended ? 1 : 0;
+            return step == Step::Failed ? 0 : 1;
         ++i;
     }
 }
@@ -495,9 +503,10 @@ int CQSFFileSource3::ReadBackward(int count)
             return 0;
         }
         m_lastKeyFlag = (packetHead.flags & qsf::kPacketKeyFrame) ? 1 : 0;
-        Deliver(std::move(packet), 1);
+        if (!Deliver(std::move(packet), 1))
+            return 1;
         if (const Step step = ReadFragments(head, 1, false); step != Step::Ok)
-            return step == Step::Ended ? 1 : 0;
+            return step == Step::Failed ? 0 : 1;
         if (packetHead.time == m_targetTime) {
             m_targetTime = kNoTarget;
             i = 0;
@@ -542,9 +551,10 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
             m_lastError = "File Reading Error 2";
             return 0;
         }
-        Deliver(std::move(packet), 1);
+        if (!Deliver(std::move(packet), 1))
+            return 1;
         if (const Step step = ReadFragments(head, 1, forwards); step != Step::Ok)
-            return step == Step::Ended ? 1 : 0;
+            return step == Step::Failed ? 0 : 1;
         const int step = 1 + m_skipCount;
         m_cursor += forwards ? step : -step;
         if (forwards && m_cursor >= last) {
@@ -676,7 +686,9 @@ int CQSFFileSource3::DeliverFirstFrame()
     int result = 0;
     if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
         HoldsItsHead(ParseHead(head), m_version) && ReadPacket(head, packet)) {
-        result = Deliver(std::move(packet), 0);
+        result = m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, 0) : 0;
+        if (m_stop)
+            return result; // stopped from the callback: the file is closed
         if (result != 0)
             ReadFragments(head, 0, true);
     } else {

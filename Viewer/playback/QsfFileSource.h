@@ -97,9 +97,10 @@ public:
     int TakeFramesToTarget();
 
 private:
-    // How reading the rest of a frame went: all read, the data ended, or a
-    // reading error (its text set).
-    enum class Step { Ok, Ended, Failed };
+    // How reading the rest of a frame went: all read, the data ended, the
+    // source was stopped from the record callback, or a reading error (its
+    // text set).
+    enum class Step { Ok, Ended, Stopped, Failed };
 
     class ReadingTimer : public CStdTimer {
     public:
@@ -125,7 +126,9 @@ private:
     bool ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet);
     Step ReadFragments(const uint8_t head[qsf::kDeliveryHeadSize], int show, bool forwards);
     int FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const;
-    int Deliver(std::vector<uint8_t>&& packet, int show);
+    // Hands a packet to the sink; false when the sink stopped the source,
+    // which ends the reading step at once.
+    bool Deliver(std::vector<uint8_t>&& packet, int show);
     void EndData(uint32_t message);
     bool IsMakerStream() const;
     void SeekAbsolute(uint32_t offset);

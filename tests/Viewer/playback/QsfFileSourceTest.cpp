@@ -416,6 +416,64 @@ TEST_F(SourceFixture, KeyFrameSteppingEndsOnTheLastEntry)
     EXPECT_EQ(source.IndexCursor(), 0);
 }
 
+// The site may stop the source from inside the record callback: the reading
+// step ends there, on every reading path, without touching the emptied index.
+struct StopInsideCallback {
+    const char* name;
+    uint32_t command;     // streamcmd::kPlay or streamcmd::kStep
+    uint8_t args[5];      // time (host order) and direction
+    uint32_t stopAtTime;  // the shown packet whose delivery stops the source
+};
+
+class StopFromCallback : public SourceFixture, public testing::WithParamInterface<StopInsideCallback> {};
+
+TEST_P(StopFromCallback, EndsTheReadingStepAtOnce)
+{
+    struct StoppingSink : RecordingSink {
+        CQSFFileSource3* source = nullptr;
+        uint32_t stopAt = 0;
+        int OnRecord(std::vector<uint8_t>&& record, int code, int show) override
+        {
+            const bool stopHere = code == CQSFSource::kCodePacket && show == 1 &&
+                                  Delivered{code, show, record}.Time() == stopAt;
+            RecordingSink::OnRecord(std::move(record), code, show);
+            if (stopHere)
+                source->Stop();
+            return 1;
+        }
+    } stopping;
+    const StopInsideCallback& c = GetParam();
+    stopping.source = &source;
+    stopping.stopAt = c.stopAtTime;
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18), 10, 2)));
+    Command(streamcmd::kStart, nullptr, 0);
+    source.Start(&stopping, 0);
+    stopping.records.clear();
+    Command(c.command, c.args);
+    Resume();
+    for (int i = 0; i < 5; ++i)
+        source.OnTimer();
+    EXPECT_TRUE(source.IsEnded());
+    EXPECT_FALSE(source.IsTimerRunning());
+    EXPECT_TRUE(source.Index().entries.empty());
+    // Nothing is read after the stop: the stopping packet is the last one.
+    ASSERT_FALSE(stopping.records.empty());
+    EXPECT_EQ(stopping.records.back().code, CQSFSource::kCodePacket);
+    EXPECT_EQ(stopping.records.back().Time(), c.stopAtTime);
+    EXPECT_EQ(stopping.Ends(), 0);
+    EXPECT_EQ(std::count(owner.posted.begin(), owner.posted.end(), WM_SOURCE_END), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadingPaths, StopFromCallback,
+    testing::Values(StopInsideCallback{"StepForward", streamcmd::kStep, {0, 0, 0, 0, 1}, 0},
+                    StopInsideCallback{"StepBackward", streamcmd::kStep, {0x68, 0x01, 0, 0, 0}, 360},
+                    StopInsideCallback{"Forward", streamcmd::kPlay, {0, 0, 0, 0, 1}, 40},
+                    StopInsideCallback{"ForwardToTarget", streamcmd::kPlay, {0xA0, 0, 0, 0, 1}, 160},
+                    StopInsideCallback{"BackwardAtTarget", streamcmd::kPlay, {0x68, 0x01, 0, 0, 0}, 360},
+                    StopInsideCallback{"Backward", streamcmd::kPlay, {0xF0, 0, 0, 0, 0}, 120}),
+    [](const testing::TestParamInfo<StopInsideCallback>& info) { return std::string(info.param.name); });
+
 TEST_F(SourceFixture, PauseAfterTheEndIsRefusedAndStopEndsTheTimer)
 {
     ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
