@@ -154,6 +154,38 @@ TEST_F(DemuxFixture, HeaderWalkStopsAtBadObjectLengths)
     }
 }
 
+// Export and the motion search read the kept video property's texts after
+// packets were parsed; packet texts must not show through them.
+TEST_F(DemuxFixture, KeptHeaderTextsOutliveLaterRecords)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.videoGuid = qsf::MakeGuid(0x11, 0, 0, {});
+    layout.videoText1 = "cam";
+    layout.videoText2 = " ";
+    layout.audio = QsfAudioLayout{qsf::MakeGuid(0x22, 0, 0, {}), 1, 800, 1, "mic"};
+    Build(layout, [](QsfWriter& w) {
+        QsfPacketFields packet = qsftest::Packet(0, true, Payload(20, 1));
+        packet.text1 = "packet one";
+        packet.text2 = "Zpacket two";
+        w.AddPacket(packet);
+    });
+    FeedAll();
+    ASSERT_EQ(frames.frames.size(), 1u);
+    const QsfVideoProperty& video = demux.Objects().videoProperty;
+    ASSERT_EQ(video.text2.length, 1);
+    ASSERT_NE(video.text2.text, nullptr);
+    EXPECT_EQ(video.text2.text[0], ' ');
+    EXPECT_EQ(std::string(video.text1.text, video.text1.length), "cam");
+    const QsfAudioProperty& audioProperty = demux.Objects().audioProperty;
+    EXPECT_EQ(std::string(audioProperty.text.text, audioProperty.text.length), "mic");
+    EXPECT_TRUE(demux.IsStreamKind2());
+    EXPECT_EQ(demux.GetVideoCodecKind(), 2);
+
+    demux.Reset();
+    EXPECT_EQ(demux.Objects().videoProperty.text2.text, nullptr);
+    EXPECT_EQ(demux.Objects().videoProperty.cells, nullptr);
+}
+
 TEST(QsfDemux, SplitFlagMarksThePacket)
 {
     uint8_t packet[9] = {9, 0, 0x80};
