@@ -173,7 +173,12 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     const uint64_t end = uint64_t(blockOffset) + qsf::kIndexBlockHeadSize + uint64_t(index.count) * qsf::kIndexEntrySize;
     if (index.tag != qsf::kTagIndexBlock || index.count == 0 || end > m_fileSize)
         return false;
-    return ReadEntries(m_file, index.count, index.entries);
+    if (!ReadEntries(m_file, index.count, index.entries))
+        return false;
+    // Every entry must name a packet head among the packets.
+    return std::all_of(index.entries.begin(), index.entries.end(), [this](const QsfIndexEntry& entry) {
+        return entry.offset >= m_firstPacket && uint64_t(entry.offset) + qsf::kDeliveryHeadSize <= m_fileSize;
+    });
 }
 
 void QsfIndexLoader::Rebuild(QsfIndex& index)

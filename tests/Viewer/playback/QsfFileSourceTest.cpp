@@ -126,12 +126,20 @@ TEST_F(SourceFixture, IndexFromSidecarBlockOrRebuild)
     EXPECT_EQ(second.Index().entries, w.Index());
 
     for (const auto broken : {qsftest::Malformed::IndexBlockBadTag, qsftest::Malformed::IndexBlockShort,
-                              qsftest::Malformed::IndexObjectPastEnd}) {
+                              qsftest::Malformed::IndexObjectPastEnd, qsftest::Malformed::IndexEntryPastEnd,
+                              qsftest::Malformed::IndexEntryInHeader}) {
         CQSFFileSource3 third(timers, &playState);
         third.Attach(&owner);
-        ASSERT_EQ(third.Open(WriteRecording("broken", qsftest::MakeMalformed(broken).recording)), 1);
+        const std::vector<uint8_t> recording = qsftest::MakeMalformed(broken).recording;
+        ASSERT_EQ(third.Open(WriteRecording("broken", recording)), 1);
         EXPECT_EQ(third.Index().tag, qsf::kTagIndexBlock) << qsftest::Name(broken);
-        EXPECT_EQ(third.Index().entries.size(), 2u) << qsftest::Name(broken); // 6 frames, key every 3
+        ASSERT_EQ(third.Index().entries.size(), 2u) << qsftest::Name(broken); // 6 frames, key every 3
+        // The rebuilt entries name the key frames themselves.
+        for (const QsfIndexEntry& entry : third.Index().entries) {
+            ASSERT_LT(entry.offset + 2u, recording.size()) << qsftest::Name(broken);
+            EXPECT_TRUE(recording[entry.offset + 2] & qsf::kPacketKeyFrame) << qsftest::Name(broken);
+        }
+        EXPECT_EQ(third.Index().entries[1].time, 120u) << qsftest::Name(broken);
     }
 }
 

@@ -46,6 +46,8 @@ enum class Malformed {
     IndexBlockShort,        // count larger than the entries present
     IndexObjectPastEnd,     // index object points beyond the file
     SidecarOddSize,         // 8 * n + 3 bytes of sidecar
+    IndexEntryPastEnd,      // an index block entry names an offset beyond the file
+    IndexEntryInHeader,     // an index block entry names an offset inside the header block
 };
 
 std::vector<Malformed> AllMalformed();
