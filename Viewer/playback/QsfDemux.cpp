@@ -54,6 +54,7 @@ int CQSFDemux::Open(IQsfFrameSink* frames, IQsfAudioSink* audio, void* value)
     m_dropEnabled = false;
     m_dropInterval = 0;
     m_dropCounter = 0;
+    m_droppingFrame = false;
     DropHalfFrame();
     m_startTime = 0;
     return 1;
@@ -210,11 +211,22 @@ int CQSFDemux::Route(std::vector<uint8_t>&& record, int display)
 int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
 {
     const QsfPacketHeader& p = m_objects.packet;
-    if (p.keyFrame && m_dropEnabled && m_dropInterval > 0) {
-        const bool passes = m_dropCounter % (m_dropInterval + 1) == 0;
-        ++m_dropCounter;
-        if (!passes)
-            return kPacketQueued;
+    const bool startsFrame = !p.fragmented || p.fragmentNumber == 0;
+    if (startsFrame) {
+        m_droppingFrame = false;
+        if (p.keyFrame && m_dropEnabled && m_dropInterval > 0) {
+            const bool passes = m_dropCounter % (m_dropInterval + 1) == 0;
+            ++m_dropCounter;
+            if (!passes) {
+                // The dropped frame's later fragments go with it; no
+                // earlier half-built frame takes them in.
+                DropHalfFrame();
+                m_droppingFrame = p.fragmented;
+                return kPacketQueued;
+            }
+        }
+    } else if (m_droppingFrame) {
+        return kPacketQueued;
     }
     if (!p.fragmented) {
         DropHalfFrame();

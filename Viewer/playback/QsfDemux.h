@@ -101,6 +101,7 @@ private:
     bool m_dropEnabled = false;
     int m_dropInterval = 0;
     int m_dropCounter = 0;
+    bool m_droppingFrame = false; // the current fragmented frame was dropped
 
     // Reassembly of a fragmented frame.
     std::vector<uint8_t> m_frame;
