@@ -96,6 +96,37 @@ TEST_F(SourceFixture, OpenErrorTexts)
     EXPECT_EQ(missing.GetLastErrorText(), "Invalid Window Handle");
 }
 
+TEST_F(SourceFixture, HeaderCutAfterOpenIsRefusedAtStart)
+{
+    const std::string path = MakeRecording(Layout(18));
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(path), 1);
+    std::filesystem::resize_file(path, 5);
+    EXPECT_EQ(source.Start(&sink, 0), 0);
+    EXPECT_EQ(source.GetLastErrorText(), "File header corrupted 3");
+    EXPECT_TRUE(sink.records.empty());
+}
+
+// A file that ends inside a packet head is a reading error, not an end.
+TEST_F(SourceFixture, PartPacketHeadAtTheEndIsAReadingError)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None; // the file ends with its last packet
+    writer = std::make_unique<QsfWriter>(layout);
+    qsftest::AddFrames(*writer, 4, 2);
+    std::vector<uint8_t> file = writer->Build();
+    file.insert(file.end(), {20, 0, 0x80});
+    ASSERT_TRUE(OpenAndStart(WriteRecording("parthead", file)));
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{0, 40, 80, 120}));
+    EXPECT_EQ(source.GetLastErrorText(), "File Reading Error 1");
+    EXPECT_EQ(sink.Ends(), 0);
+    EXPECT_EQ(owner.posted, (std::vector<uint32_t>{WM_SOURCE_END}));
+    EXPECT_FALSE(source.IsTimerRunning());
+}
+
 TEST_F(SourceFixture, OversizedHeaderBlockIsRefusedAtStart)
 {
     const auto bad = qsftest::MakeMalformed(qsftest::Malformed::HugeHeaderBlock);
@@ -432,6 +463,11 @@ struct StopInsideCallback {
     uint8_t args[5];      // time (host order) and direction
     uint32_t stopAtTime;  // the shown packet whose delivery stops the source
 };
+
+void PrintTo(const StopInsideCallback& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StopFromCallback : public SourceFixture, public testing::WithParamInterface<StopInsideCallback> {};
 

@@ -74,6 +74,11 @@ std::string Name(Malformed which)
     return names[static_cast<int>(which)];
 }
 
+void PrintTo(Malformed which, std::ostream* out)
+{
+    *out << Name(which);
+}
+
 namespace {
 
 // Offset of the header object with `tag`, found by walking the header block.

@@ -7,6 +7,7 @@
 #include "Viewer/playback/QsfWriter.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,8 @@ enum class Malformed {
 
 std::vector<Malformed> AllMalformed();
 std::string Name(Malformed which);
+// Test listings show a case by its name.
+void PrintTo(Malformed which, std::ostream* out);
 
 struct MalformedFile {
     std::vector<uint8_t> recording;
