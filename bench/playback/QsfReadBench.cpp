@@ -98,7 +98,8 @@ void IndexRebuild(benchmark::State& state)
         std::vector<uint8_t> head(8);
         file.Read(head.data(), 8);
         const uint32_t length = head[4] | head[5] << 8 | head[6] << 16 | uint32_t(head[7]) << 24;
-        QsfIndexLoader scan(file, g_path.string(), length + 8, file.GetLength(), qsf::kMpeg4Guid, {});
+        QsfReadAhead reader(file);
+        QsfIndexLoader scan(reader, g_path.string(), length + 8, file.GetLength(), qsf::kMpeg4Guid, {});
         QsfIndex index;
         scan.Rebuild(index);
         benchmark::DoNotOptimize(index.entries.size());

@@ -415,6 +415,7 @@ TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
     ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
     Command(streamcmd::kStart, nullptr, 0);
     sink.records.clear();
+    playState.entryChange = 7;
     // Play backwards from 360: the group of 360, then 240..320, 120..200, 0..80.
     const uint8_t args[5] = {0x68, 0x01, 0, 0, 0}; // 360, direction 0
     Command(streamcmd::kPlay, args);
@@ -426,6 +427,8 @@ TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
     EXPECT_TRUE(source.IsEnded());
     EXPECT_EQ(source.Notify(CQSFSource::kNotifyResume), 0);
     EXPECT_EQ(source.GetLastKeyFlag(), 0);
+    EXPECT_EQ(playState.entryChange, 0);
+    EXPECT_EQ(source.ReadingMode(), kPlayBackward);
     EXPECT_EQ(qarn::test::ReadFile(*trace), "------------\n------------\n------------\n");
     std::filesystem::remove(*trace);
 }
