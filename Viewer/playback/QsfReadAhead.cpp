@@ -8,6 +8,9 @@
 
 namespace {
 
+// A small file gets a block of its own size, at least this.
+constexpr size_t kSmallestBlock = 4096;
+
 // CRawFile reads at most INT_MAX bytes at a time.
 size_t ReadFromFile(CRawFile& file, uint64_t offset, uint8_t* out, size_t count)
 {
@@ -52,8 +55,7 @@ size_t QsfReadAhead::Fill(size_t count)
     size_t held = Buffered();
     if (held >= count)
         return held;
-    if (!m_block)
-        m_block = std::make_unique_for_overwrite<uint8_t[]>(m_blockSize);
+    Reserve(count);
     // Keep the buffered tail, moved to the front, and read on behind it.
     if (held > 0)
         std::memmove(m_block.get(), m_block.get() + (m_position - m_blockStart), held);
@@ -61,8 +63,24 @@ size_t QsfReadAhead::Fill(size_t count)
     m_blockBytes = held;
     if (!m_file.IsOpen())
         return held;
-    m_blockBytes += ReadFromFile(m_file, m_position + held, m_block.get() + held, m_blockSize - held);
+    m_blockBytes += ReadFromFile(m_file, m_position + held, m_block.get() + held, m_capacity - held);
     return m_blockBytes;
+}
+
+void QsfReadAhead::Reserve(size_t count)
+{
+    if (m_capacity >= m_blockSize)
+        return;
+    const size_t wanted =
+        std::clamp<size_t>(std::max<size_t>(m_file.GetLength(), count), std::min(kSmallestBlock, m_blockSize),
+                           m_blockSize);
+    if (wanted <= m_capacity)
+        return;
+    auto grown = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+    if (m_blockBytes > 0)
+        std::memcpy(grown.get(), m_block.get(), m_blockBytes);
+    m_block = std::move(grown);
+    m_capacity = wanted;
 }
 
 size_t QsfReadAhead::Read(uint8_t* out, size_t count)

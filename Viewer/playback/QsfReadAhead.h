@@ -43,10 +43,14 @@ private:
     // Makes the block begin at the position and hold at least `count` bytes
     // when the file has them; the bytes buffered from the position on.
     size_t Fill(size_t count);
+    // Grows the block to what the file's size and `count` ask for, up to
+    // the block size: a small recording needs no large buffer.
+    void Reserve(size_t count);
 
     CRawFile& m_file;
-    size_t m_blockSize;
+    size_t m_blockSize;                 // the most the block grows to
     std::unique_ptr<uint8_t[]> m_block; // allocated at the first read
+    size_t m_capacity = 0;              // bytes allocated
 
     uint64_t m_blockStart = 0; // file offset of m_block[0]
     size_t m_blockBytes = 0;   // bytes of the file held

@@ -89,6 +89,22 @@ TEST_F(ReadAheadFixture, DiscardReadsWhatTheFileHoldsNow)
     EXPECT_EQ(ReadAt(reader, 10, 4), Expected(10, 4));
 }
 
+// A small file gets a small block; when the recorder writes on, the block
+// grows with the file, and reads stay whole.
+TEST_F(ReadAheadFixture, BlockGrowsWithTheFile)
+{
+    QsfReadAhead reader(file, 16384);
+    EXPECT_EQ(ReadAt(reader, 0, 100), Expected(0, 100));
+    std::string longer = bytes;
+    for (size_t i = 0; i < 9000; ++i)
+        longer.push_back(static_cast<char>(i % 253));
+    ASSERT_TRUE(qarn::test::WriteFile(path, longer));
+    bytes = longer;
+    EXPECT_EQ(ReadAt(reader, 50, 9900), Expected(50, 9900));
+    reader.Seek(9990);
+    EXPECT_EQ(reader.Peek(10).size(), 10u);
+}
+
 TEST_F(ReadAheadFixture, ClosedFileReadsNothing)
 {
     QsfReadAhead reader(file, kBlock);
