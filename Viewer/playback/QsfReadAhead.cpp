@@ -56,6 +56,13 @@ size_t QsfReadAhead::Fill(size_t count)
     if (held >= count)
         return held;
     Reserve(count);
+    size_t want = m_capacity - held;
+    // A move back to shortly before the block (backward play's previous key
+    // frame) reads only up to where the block began: that is all backward
+    // reading takes before it moves back again.
+    if (held == 0 && m_position < m_blockStart && m_blockStart - m_position >= count &&
+        m_blockStart - m_position < want)
+        want = static_cast<size_t>(m_blockStart - m_position);
     // Keep the buffered tail, moved to the front, and read on behind it.
     if (held > 0)
         std::memmove(m_block.get(), m_block.get() + (m_position - m_blockStart), held);
@@ -63,7 +70,7 @@ size_t QsfReadAhead::Fill(size_t count)
     m_blockBytes = held;
     if (!m_file.IsOpen())
         return held;
-    m_blockBytes += ReadFromFile(m_file, m_position + held, m_block.get() + held, m_capacity - held);
+    m_blockBytes += ReadFromFile(m_file, m_position + held, m_block.get() + held, want);
     return m_blockBytes;
 }
 

@@ -3,7 +3,8 @@
 // One read-ahead buffer over an open recording. The file is read in large
 // blocks; small reads (packet heads) are served, or looked at in place, from
 // the block; moves inside the block cost no system call. A move outside it
-// reads a new block from there on, so backward moves stay correct.
+// reads a new block from there on, so backward moves stay correct; a move
+// back to shortly before the block reads only the bytes up to it.
 
 #include "Viewer/common/RawFile.h"
 

@@ -59,6 +59,19 @@ TEST_F(ReadAheadFixture, ReadsMatchTheFileWhereverTheyStart)
     }
 }
 
+// Backward play's pattern: a group read forwards, then the group before it.
+TEST_F(ReadAheadFixture, GroupsReadFromTheEndBackwards)
+{
+    QsfReadAhead reader(file, kBlock);
+    for (uint64_t group = 960; group >= 40; group -= 40) {
+        for (uint64_t at = group; at < group + 40; at += 8)
+            ASSERT_EQ(ReadAt(reader, at, 8), Expected(at, 8)) << at;
+        reader.Seek(group - 10); // a look that runs into the group just read
+        const auto head = reader.Peek(20);
+        ASSERT_EQ(std::vector<uint8_t>(head.begin(), head.end()), Expected(group - 10, 20)) << group;
+    }
+}
+
 TEST_F(ReadAheadFixture, PeekLooksInPlaceAndSkipMoves)
 {
     QsfReadAhead reader(file, kBlock);
