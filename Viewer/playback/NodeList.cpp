@@ -157,9 +157,10 @@ CNodeList::Owned CNodeList::DetachRun(Node* first, Node* last, int runCount)
     return run;
 }
 
-void CNodeList::Relink(Node* previous, Node* first)
+void CNodeList::RelinkFromHead()
 {
-    for (Node* node = first; node; node = node->owned.get()) {
+    Node* previous = nullptr;
+    for (Node* node = m_head.get(); node; node = node->owned.get()) {
         node->previous = previous;
         node->next = node->owned.get();
         previous = node;
@@ -214,7 +215,7 @@ void CNodeList::Reverse()
         reversed = std::move(node);
     }
     m_head = std::move(reversed);
-    Relink(nullptr, m_head.get());
+    RelinkFromHead();
 }
 
 CNodeList::Position CNodeList::Find(const void* data) const

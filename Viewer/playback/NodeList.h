@@ -91,9 +91,9 @@ private:
     // Detaches the run first..last (linked, in this list) of `runCount`
     // nodes; the run comes back owned through its first node.
     Owned DetachRun(Node* first, Node* last, int runCount);
-    // Points each node's links at its neighbours from `first` on (`previous`
-    // before it), along the owning links; the last one becomes the tail.
-    void Relink(Node* previous, Node* first);
+    // Points each node's links at its neighbours along the owning links;
+    // the last node becomes the tail.
+    void RelinkFromHead();
 
     Owned m_head;
     Node* m_tail = nullptr;
