@@ -1,6 +1,5 @@
 #include "Viewer/playback/NodeList.h"
 
-#include <new>
 #include <utility>
 
 CNodeList::CNodeList(int poolCapacity)
@@ -11,23 +10,20 @@ CNodeList::CNodeList(int poolCapacity)
 CNodeList::~CNodeList()
 {
     FreeAll();
-    while (m_firstSpare) {
-        Node* next = m_firstSpare->next;
-        delete m_firstSpare;
-        m_firstSpare = next;
-    }
+    // One by one: a chain destroyed from its first node would recurse once per node.
+    while (m_firstSpare)
+        m_firstSpare = std::move(m_firstSpare->owned);
 }
 
-CNodeList::Node* CNodeList::MakeNode(void* data)
+CNodeList::Owned CNodeList::MakeNode(void* data)
 {
-    Node* node = m_firstSpare;
-    if (node) {
-        m_firstSpare = node->next;
+    Owned node;
+    if (m_firstSpare) {
+        node = std::move(m_firstSpare);
+        m_firstSpare = std::move(node->owned);
         --m_spareCount;
     } else {
-        node = new (std::nothrow) Node;
-        if (!node)
-            return nullptr;
+        node = std::make_unique<Node>();
     }
     node->previous = nullptr;
     node->next = nullptr;
@@ -35,76 +31,66 @@ CNodeList::Node* CNodeList::MakeNode(void* data)
     return node;
 }
 
-void CNodeList::ReleaseNode(Node* node)
+void CNodeList::ReleaseNode(Owned node)
 {
-    if (m_spareCount < m_poolCapacity) {
-        node->previous = nullptr;
-        node->data = nullptr;
-        node->next = m_firstSpare;
-        m_firstSpare = node;
-        ++m_spareCount;
-    } else {
-        delete node;
-    }
+    if (m_spareCount >= m_poolCapacity)
+        return; // freed here
+    node->previous = nullptr;
+    node->data = nullptr;
+    node->owned = std::move(m_firstSpare);
+    node->next = node->owned.get();
+    m_firstSpare = std::move(node);
+    ++m_spareCount;
 }
 
 // Links `node` after `anchor`; a null anchor puts it at the head.
-void CNodeList::LinkAfter(Node* anchor, Node* node)
+CNodeList::Position CNodeList::LinkAfter(Node* anchor, Owned node)
 {
-    node->previous = anchor;
-    node->next = anchor ? anchor->next : m_head;
-    if (node->next)
-        node->next->previous = node;
+    Owned& slot = anchor ? anchor->owned : m_head;
+    Node* linked = node.get();
+    linked->owned = std::move(slot);
+    linked->next = linked->owned.get();
+    linked->previous = anchor;
+    slot = std::move(node);
+    if (linked->next)
+        linked->next->previous = linked;
     else
-        m_tail = node;
+        m_tail = linked;
     if (anchor)
-        anchor->next = node;
-    else
-        m_head = node;
+        anchor->next = linked;
     ++m_count;
+    return linked;
 }
 
 CNodeList::Position CNodeList::AddHead(void* data)
 {
-    Node* node = MakeNode(data);
-    if (node)
-        LinkAfter(nullptr, node);
-    return node;
+    return LinkAfter(nullptr, MakeNode(data));
 }
 
 CNodeList::Position CNodeList::AddTail(void* data)
 {
-    Node* node = MakeNode(data);
-    if (node)
-        LinkAfter(m_tail, node);
-    return node;
+    return LinkAfter(m_tail, MakeNode(data));
 }
 
 CNodeList::Position CNodeList::InsertAfter(Position position, void* data)
 {
     if (!position)
         return AddHead(data);
-    Node* node = MakeNode(data);
-    if (node)
-        LinkAfter(position, node);
-    return node;
+    return LinkAfter(position, MakeNode(data));
 }
 
 CNodeList::Position CNodeList::InsertBefore(Position position, void* data)
 {
     if (!position)
         return AddTail(data);
-    Node* node = MakeNode(data);
-    if (node)
-        LinkAfter(position->previous, node);
-    return node;
+    return LinkAfter(position->previous, MakeNode(data));
 }
 
 int CNodeList::InsertListAfter(Position position, const CNodeList& other)
 {
     if (&other == this)
         return 0;
-    for (Node* source = other.m_head; source; source = source->next) {
+    for (Node* source = other.m_head.get(); source; source = source->next) {
         position = InsertAfter(position, source->data);
         if (!position)
             return 0;
@@ -116,7 +102,7 @@ int CNodeList::InsertListBefore(Position position, const CNodeList& other)
 {
     if (&other == this)
         return 0;
-    for (Node* source = other.m_head; source; source = source->next) {
+    for (Node* source = other.m_head.get(); source; source = source->next) {
         if (!InsertBefore(position, source->data))
             return 0;
     }
@@ -126,7 +112,7 @@ int CNodeList::InsertListBefore(Position position, const CNodeList& other)
 int CNodeList::AddListHead(const CNodeList& other)
 {
     // Before the old head; on an empty list InsertBefore(null) appends.
-    return InsertListBefore(m_head, other);
+    return InsertListBefore(m_head.get(), other);
 }
 
 int CNodeList::AddListTail(const CNodeList& other)
@@ -138,23 +124,14 @@ void* CNodeList::RemoveAt(Position position)
 {
     if (!position)
         return nullptr;
-    if (position->previous)
-        position->previous->next = position->next;
-    else
-        m_head = position->next;
-    if (position->next)
-        position->next->previous = position->previous;
-    else
-        m_tail = position->previous;
-    --m_count;
     void* data = position->data;
-    ReleaseNode(position);
+    ReleaseNode(DetachRun(position, position, 1));
     return data;
 }
 
 void* CNodeList::RemoveHead()
 {
-    return RemoveAt(m_head);
+    return RemoveAt(m_head.get());
 }
 
 void* CNodeList::RemoveTail()
@@ -162,19 +139,33 @@ void* CNodeList::RemoveTail()
     return RemoveAt(m_tail);
 }
 
-void CNodeList::DetachRun(Node* first, Node* last, int runCount)
+CNodeList::Owned CNodeList::DetachRun(Node* first, Node* last, int runCount)
 {
-    if (first->previous)
-        first->previous->next = last->next;
+    Node* before = first->previous;
+    Owned& slot = OwnerOf(first);
+    Owned run = std::move(slot);
+    slot = std::move(last->owned);
+    if (before)
+        before->next = slot.get();
+    if (slot)
+        slot->previous = before;
     else
-        m_head = last->next;
-    if (last->next)
-        last->next->previous = first->previous;
-    else
-        m_tail = first->previous;
+        m_tail = before;
     m_count -= runCount;
     first->previous = nullptr;
     last->next = nullptr;
+    return run;
+}
+
+void CNodeList::RelinkFromHead()
+{
+    Node* previous = nullptr;
+    for (Node* node = m_head.get(); node; node = node->owned.get()) {
+        node->previous = previous;
+        node->next = node->owned.get();
+        previous = node;
+    }
+    m_tail = previous;
 }
 
 void CNodeList::MoveTailTo(Position position, CNodeList& other)
@@ -185,13 +176,14 @@ void CNodeList::MoveTailTo(Position position, CNodeList& other)
     for (Node* node = position; node; node = node->next)
         ++runCount;
     Node* last = m_tail;
-    DetachRun(position, last, runCount);
-    last->next = other.m_head;
-    if (other.m_head)
-        other.m_head->previous = last;
+    Owned run = DetachRun(position, last, runCount);
+    last->owned = std::move(other.m_head);
+    last->next = last->owned.get();
+    if (last->next)
+        last->next->previous = last;
     else
         other.m_tail = last;
-    other.m_head = position;
+    other.m_head = std::move(run);
     other.m_count += runCount;
 }
 
@@ -200,29 +192,35 @@ void CNodeList::MoveHeadTo(Position position, CNodeList& other)
     if (!position || &other == this)
         return;
     int runCount = 0;
-    for (Node* node = m_head; node != position->next; node = node->next)
+    for (Node* node = m_head.get(); node != position->next; node = node->next)
         ++runCount;
-    Node* first = m_head;
-    DetachRun(first, position, runCount);
-    first->previous = other.m_tail;
-    if (other.m_tail)
-        other.m_tail->next = first;
-    else
-        other.m_head = first;
+    Owned run = DetachRun(m_head.get(), position, runCount);
+    Node* first = run.get();
+    Node* joint = other.m_tail;
+    (joint ? joint->owned : other.m_head) = std::move(run);
+    first->previous = joint;
+    if (joint)
+        joint->next = first;
     other.m_tail = position;
     other.m_count += runCount;
 }
 
 void CNodeList::Reverse()
 {
-    for (Node* node = m_head; node; node = node->previous)
-        std::swap(node->previous, node->next);
-    std::swap(m_head, m_tail);
+    Owned reversed;
+    while (m_head) {
+        Owned node = std::move(m_head);
+        m_head = std::move(node->owned);
+        node->owned = std::move(reversed);
+        reversed = std::move(node);
+    }
+    m_head = std::move(reversed);
+    RelinkFromHead();
 }
 
 CNodeList::Position CNodeList::Find(const void* data) const
 {
-    for (Node* node = m_head; node; node = node->next) {
+    for (Node* node = m_head.get(); node; node = node->next) {
         if (node->data == data)
             return node;
     }
@@ -240,11 +238,8 @@ void* CNodeList::GetNext(Position& position) const
 
 void CNodeList::FreeAll()
 {
-    while (m_head) {
-        Node* next = m_head->next;
-        delete m_head;
-        m_head = next;
-    }
+    while (m_head)
+        m_head = std::move(m_head->owned);
     m_tail = nullptr;
     m_count = 0;
 }

@@ -6,7 +6,7 @@
 //
 // How to use it:
 //   CNodeList list;                       // pool of 32 spare nodes at most
-//   list.AddTail(block);                  // null result: no node could be made
+//   list.AddTail(block);                  // the new node's position
 //   void* first = list.RemoveHead();      // null when the list is empty
 //   for (auto pos = list.GetHeadPosition(); pos;) {
 //       void* data = list.GetNext(pos);   // returns data, moves pos on
@@ -17,12 +17,17 @@
 // Link with the CMake target qarn_playback_nodes; include
 // "Viewer/playback/NodeList.h".
 
+#include <memory>
+
 class CNodeList {
 public:
+    // Each node owns the node after it (`owned`, the same node `next` names);
+    // the list owns its head, the pool its first spare.
     struct Node {
-        Node* previous;
-        Node* next;
-        void* data;
+        Node* previous = nullptr;
+        Node* next = nullptr;
+        void* data = nullptr;
+        std::unique_ptr<Node> owned;
     };
     // A position is a node; null means "none" (before the head, after the tail).
     using Position = Node*;
@@ -60,13 +65,13 @@ public:
     void Reverse();
     Position Find(const void* data) const;
 
-    Position GetHeadPosition() const { return m_head; }
+    Position GetHeadPosition() const { return m_head.get(); }
     Position GetTailPosition() const { return m_tail; }
     int GetCount() const { return m_count; }
     // The data at the position, moving the position to the next node.
     void* GetNext(Position& position) const;
     void* GetAt(Position position) const { return position ? position->data : nullptr; }
-    Position GetNextOrHead(Position position) const { return position ? position->next : m_head; }
+    Position GetNextOrHead(Position position) const { return position ? position->next : m_head.get(); }
     Position GetPreviousOrTail(Position position) const { return position ? position->previous : m_tail; }
 
     // Deletes every node of the list (not the spare ones) and empties it.
@@ -76,16 +81,24 @@ public:
     int GetPoolCapacity() const { return m_poolCapacity; }
 
 private:
-    Node* MakeNode(void* data);
-    void ReleaseNode(Node* node);
-    void LinkAfter(Node* anchor, Node* node);
-    // Detaches the run first..last (linked, in this list) of `runCount` nodes.
-    void DetachRun(Node* first, Node* last, int runCount);
+    using Owned = std::unique_ptr<Node>;
 
-    Node* m_head = nullptr;
+    Owned MakeNode(void* data);
+    void ReleaseNode(Owned node);
+    // The owner of `node`: its previous node's link, or the head.
+    Owned& OwnerOf(Node* node) { return node->previous ? node->previous->owned : m_head; }
+    Position LinkAfter(Node* anchor, Owned node);
+    // Detaches the run first..last (linked, in this list) of `runCount`
+    // nodes; the run comes back owned through its first node.
+    Owned DetachRun(Node* first, Node* last, int runCount);
+    // Points each node's links at its neighbours along the owning links;
+    // the last node becomes the tail.
+    void RelinkFromHead();
+
+    Owned m_head;
     Node* m_tail = nullptr;
     int m_count = 0;
     int m_poolCapacity;
     int m_spareCount = 0;
-    Node* m_firstSpare = nullptr;
+    Owned m_firstSpare;
 };

@@ -26,6 +26,14 @@ QsfMediaBlock WholePacketBlock(const QsfPacketHeader& p, SlotTime startTime, int
     return block;
 }
 
+// Copies a parsed text into `kept` and points the text there: the parser's
+// text buffers are reused by the records that follow.
+void KeepText(QsfText& text, std::string& kept)
+{
+    kept.assign(text.text ? text.text : "", text.text ? text.length : 0);
+    text.text = kept.empty() ? nullptr : kept.data();
+}
+
 } // namespace
 
 CQSFDemux::~CQSFDemux()
@@ -46,6 +54,7 @@ int CQSFDemux::Open(IQsfFrameSink* frames, IQsfAudioSink* audio, void* value)
     m_dropEnabled = false;
     m_dropInterval = 0;
     m_dropCounter = 0;
+    m_droppingFrame = false;
     DropHalfFrame();
     m_startTime = 0;
     return 1;
@@ -57,9 +66,11 @@ void CQSFDemux::Reset()
         m_parser->Clear();
     m_parser.reset();
     DropHalfFrame();
+    // The kept objects point into the texts and cells cleared here.
+    m_objects = {};
     m_cellMask.clear();
     m_title.clear();
-    m_videoText2.clear();
+    m_texts = {};
 }
 
 void CQSFDemux::DropHalfFrame()
@@ -100,8 +111,9 @@ int CQSFDemux::Walk(uint8_t* buffer, size_t length, std::vector<uint8_t>* record
             headerMet = true;
             break;
         case qsf::kTagFileProperty: {
-            const QsfFileProperty& file = m_objects.fileProperty = m_parser->FileProperty();
-            m_title.assign(file.text1.text ? file.text1.text : "", file.text1.length);
+            QsfFileProperty& file = m_objects.fileProperty = m_parser->FileProperty();
+            KeepText(file.text1, m_title);
+            KeepText(file.text2, m_texts.file2);
             ComputeStartTime();
             advance = file.length;
             break;
@@ -109,7 +121,8 @@ int CQSFDemux::Walk(uint8_t* buffer, size_t length, std::vector<uint8_t>* record
         case qsf::kTagVideoProperty: {
             QsfVideoProperty& video = m_objects.videoProperty = m_parser->VideoProperty();
             m_videoStream = video.streamNumber;
-            m_videoText2.assign(video.text2.text ? video.text2.text : "", video.text2.length);
+            KeepText(video.text1, m_texts.video1);
+            KeepText(video.text2, m_texts.video2);
             if (video.cellCount) {
                 m_cellMask.assign(video.cells, video.cells + video.cellCount);
             }
@@ -119,16 +132,19 @@ int CQSFDemux::Walk(uint8_t* buffer, size_t length, std::vector<uint8_t>* record
         }
         case qsf::kTagAudioProperty:
             m_objects.audioProperty = m_parser->AudioProperty();
+            KeepText(m_objects.audioProperty.text, m_texts.audio);
             m_audioStream = m_objects.audioProperty.streamNumber;
             SetUpAudio();
             advance = m_objects.audioProperty.length;
             break;
         case qsf::kTagIndexObject:
             m_objects.indexObject = m_parser->IndexObject();
+            KeepText(m_objects.indexObject.text, m_texts.index);
             advance = m_objects.indexObject.length;
             break;
         case qsf::kTagAuxIndexObject:
             m_objects.auxObject = m_parser->AuxIndexObject();
+            KeepText(m_objects.auxObject.text, m_texts.aux);
             advance = m_objects.auxObject.length;
             break;
         case qsf::kTagHeaderEnd:
@@ -195,11 +211,22 @@ int CQSFDemux::Route(std::vector<uint8_t>&& record, int display)
 int CQSFDemux::RouteVideo(std::vector<uint8_t>&& record, int display)
 {
     const QsfPacketHeader& p = m_objects.packet;
-    if (p.keyFrame && m_dropEnabled && m_dropInterval > 0) {
-        const bool passes = m_dropCounter % (m_dropInterval + 1) == 0;
-        ++m_dropCounter;
-        if (!passes)
-            return kPacketQueued;
+    const bool startsFrame = !p.fragmented || p.fragmentNumber == 0;
+    if (startsFrame) {
+        m_droppingFrame = false;
+        if (p.keyFrame && m_dropEnabled && m_dropInterval > 0) {
+            const bool passes = m_dropCounter % (m_dropInterval + 1) == 0;
+            ++m_dropCounter;
+            if (!passes) {
+                // The dropped frame's later fragments go with it; no
+                // earlier half-built frame takes them in.
+                DropHalfFrame();
+                m_droppingFrame = p.fragmented;
+                return kPacketQueued;
+            }
+        }
+    } else if (m_droppingFrame) {
+        return kPacketQueued;
     }
     if (!p.fragmented) {
         DropHalfFrame();
@@ -254,7 +281,7 @@ int CQSFDemux::GetVideoCodecKind()
 
 bool CQSFDemux::IsStreamKind2() const
 {
-    return m_videoText2.size() == 1 && static_cast<uint8_t>(m_videoText2[0]) == 32;
+    return m_texts.video2.size() == 1 && static_cast<uint8_t>(m_texts.video2[0]) == 32;
 }
 
 void CQSFDemux::ComputeStartTime()

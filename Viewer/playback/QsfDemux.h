@@ -58,6 +58,8 @@ public:
     // The video property's second text is the one byte 32.
     bool IsStreamKind2() const;
 
+    // The header objects as last parsed; their texts and cells are the
+    // demultiplexer's own copies, unchanged by the packets that follow.
     const QsfHeaderObjects& Objects() const { return m_objects; }
     const std::string& Title() const { return m_title; }
     const std::vector<uint8_t>& CellMask() const { return m_cellMask; }
@@ -77,8 +79,16 @@ private:
     void* m_value = nullptr;
 
     QsfHeaderObjects m_objects;
-    std::string m_title;
-    std::string m_videoText2;
+    std::string m_title; // the file property's text 1
+    // The other texts of the kept header objects.
+    struct KeptTexts {
+        std::string file2;
+        std::string video1;
+        std::string video2;
+        std::string audio;
+        std::string index;
+        std::string aux;
+    } m_texts;
     std::vector<uint8_t> m_cellMask;
 
     int m_videoStream = -1;
@@ -91,6 +101,7 @@ private:
     bool m_dropEnabled = false;
     int m_dropInterval = 0;
     int m_dropCounter = 0;
+    bool m_droppingFrame = false; // the current fragmented frame was dropped
 
     // Reassembly of a fragmented frame.
     std::vector<uint8_t> m_frame;

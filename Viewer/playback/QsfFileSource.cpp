@@ -3,9 +3,8 @@
 #include "Platform/Messages.h"
 #include "Platform/Volumes.h"
 #include "Platform/ByteReader.h"
-#include "Viewer/playback/QsfFileSeek.h"
 #include "Viewer/playback/StreamCommand.h"
-#include "Viewer/state/PlayState.h"
+#include "Viewer/state/SourcePlayState.h"
 
 #include <array>
 #include <cstdio>
@@ -61,7 +60,7 @@ void TraceEntryChange()
 
 } // namespace
 
-CQSFFileSource3::CQSFFileSource3(IStdTimerHost& host, PlayState* playState) : m_timer(host, *this), m_playState(playState)
+CQSFFileSource3::CQSFFileSource3(IStdTimerHost& host, SourcePlayState* playState) : m_timer(host, *this), m_playState(playState)
 {
 }
 
@@ -87,6 +86,7 @@ int CQSFFileSource3::Attach(IQsfSourceOwner* owner)
 int CQSFFileSource3::Open(const std::string& path)
 {
     m_path = path;
+    m_reader.Discard();
     if (!m_file.Open(path)) {
         char text[1024];
         std::snprintf(text, sizeof text, "%s File Open Error\n", path.c_str());
@@ -95,7 +95,8 @@ int CQSFFileSource3::Open(const std::string& path)
     }
     m_fileSize = m_file.GetLength();
     std::array<uint8_t, qsf::kObjectHeadSize> head{};
-    if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size())) {
+    m_reader.Seek(0);
+    if (m_reader.Read(head.data(), head.size()) != head.size()) {
         m_lastError = "File header corrupted 1\n";
         return 0;
     }
@@ -112,16 +113,14 @@ int CQSFFileSource3::Open(const std::string& path)
         m_firstPacket = static_cast<uint32_t>(first);
         SeekAbsolute(m_firstPacket);
         qarn::ByteReader s(shortHead.data(), shortHead.size());
-        closed = m_file.Read(shortHead.data(), static_cast<int>(shortHead.size())) ==
-                     static_cast<int>(shortHead.size()) &&
-                 s.U16() != 0;
+        closed = m_reader.Read(shortHead.data(), shortHead.size()) == shortHead.size() && s.U16() != 0;
     }
     if (!closed) {
         m_lastError = "improperly closed file";
         return 0;
     }
     const qsf::Guid guid = m_owner ? m_owner->CurrentVideoGuid() : qsf::Guid{};
-    QsfIndexLoader loader(m_file, m_path, m_firstPacket, m_fileSize, guid, [this] { return m_stop; });
+    QsfIndexLoader loader(m_reader, m_path, m_firstPacket, m_fileSize, guid, [this] { return m_stop; });
     uint32_t duration = 0;
     loader.ReadDurationField(m_version, duration);
     m_beingWritten = IsFileBeingWritten(path);
@@ -138,7 +137,7 @@ int CQSFFileSource3::Open(const std::string& path)
         m_lastError = "File Reading Error 1";
         return 0;
     }
-    m_file.SeekToBegin();
+    m_reader.Seek(0);
     return 1;
 }
 
@@ -146,9 +145,11 @@ int CQSFFileSource3::Start(IQsfSourceSink* sink, int value)
 {
     m_sink = sink;
     m_startValue = value;
-    m_file.SeekToBegin();
+    // Reading starts afresh from the file as it is now.
+    m_reader.Discard();
+    m_reader.Seek(0);
     std::array<uint8_t, qsf::kObjectHeadSize> head{};
-    if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size())) {
+    if (m_reader.Read(head.data(), head.size()) != head.size()) {
         m_lastError = "File header corrupted 3";
         return 0;
     }
@@ -162,7 +163,7 @@ int CQSFFileSource3::Start(IQsfSourceSink* sink, int value)
     }
     std::vector<uint8_t> block(qsf::kObjectHeadSize + length);
     std::copy(head.begin(), head.end(), block.begin());
-    if (m_file.Read(block.data() + qsf::kObjectHeadSize, static_cast<int>(length)) != static_cast<int>(length)) {
+    if (m_reader.Read(block.data() + qsf::kObjectHeadSize, length) != length) {
         m_lastError = "File header corrupted 4\n";
         return 0;
     }
@@ -186,6 +187,7 @@ void CQSFFileSource3::Stop()
     m_stop = true;
     m_end = true;
     m_file.Close();
+    m_reader.Discard();
     m_timer.Stop();
     m_index = {};
 }
@@ -202,11 +204,17 @@ int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extra
     StreamCommandView command;
     if (!DecodeStreamCommand(bytes, length, command))
         return 0;
+    // A command that moves reads the file afresh: the recorder may have
+    // written where the buffer held the end.
+    if (command.type != streamcmd::kPause)
+        m_reader.Discard();
     switch (command.type) {
     case streamcmd::kStart:
         if (m_file.IsOpen() && m_pending && HasIndex() && m_index.entries.front().offset > m_fileSize)
             return 0;
         DeliverFirstFrame();
+        if (m_stop)
+            return 1;
         SeekTo(extraTime, true);
         m_pending = true;
         OnTimer();
@@ -226,14 +234,14 @@ int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extra
     case streamcmd::kStep:
         m_end = false;
         m_pause = true;
-        m_playMode = command.PayloadU8(4) ? 16 : 17;
+        m_playMode = command.PayloadU8(4) ? kPlayFastForward : kPlayFastBackward;
         SeekTo(command.PayloadU32(0), false);
         m_skipCount = 0;
         return 1;
     case streamcmd::kPlay:
         m_end = false;
         m_pause = true;
-        m_playMode = command.PayloadU8(4) ? 14 : 15;
+        m_playMode = command.PayloadU8(4) ? kPlayForward : kPlayBackward;
         SeekTo(command.PayloadU32(0), true);
         m_pending = true;
         return 1;
@@ -248,7 +256,7 @@ void CQSFFileSource3::OnTimer()
         return;
     int result = 1;
     switch (m_playMode) {
-    case 14:
+    case kPlayForward:
         if (m_pending) {
             m_pending = false;
             if (m_targetTime != kNoTarget)
@@ -258,21 +266,21 @@ void CQSFFileSource3::OnTimer()
             result = ReadForward(3);
         }
         break;
-    case 15:
+    case kPlayBackward:
         if (m_pending && m_targetTime != kNoTarget)
             m_targetTime = std::min(m_targetTime, m_duration);
         m_pending = false;
         result = ReadBackward(3);
         break;
-    case 16:
-    case 17:
+    case kPlayFastForward:
+    case kPlayFastBackward:
         m_pending = false;
-        result = StepKeyFrames(m_playMode == 16);
+        result = StepKeyFrames(m_playMode == kPlayFastForward);
         break;
     default:
         break;
     }
-    if (result == 0) {
+    if (result == 0 && !m_stop) {
         m_timer.Stop();
         m_end = true;
         if (m_owner)
@@ -280,23 +288,28 @@ void CQSFFileSource3::OnTimer()
     }
 }
 
-void CQSFFileSource3::SeekAbsolute(uint32_t offset)
+void CQSFFileSource3::SeekAbsolute(uint64_t offset)
 {
-    SeekToOffset(m_file, offset);
+    m_reader.Seek(offset);
 }
 
 int CQSFFileSource3::ReadHead(uint8_t head[qsf::kDeliveryHeadSize])
 {
-    return m_file.Read(head, qsf::kDeliveryHeadSize);
+    return static_cast<int>(m_reader.Read(head, qsf::kDeliveryHeadSize));
 }
 
 bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet)
 {
     const DeliveryHead h = ParseHead(head);
-    packet.assign(h.length, 0);
-    std::copy(head, head + qsf::kDeliveryHeadSize, packet.begin());
-    const int rest = h.length - static_cast<int>(qsf::kDeliveryHeadSize);
-    return m_file.Read(packet.data() + qsf::kDeliveryHeadSize, rest) == rest;
+    const size_t rest = h.length - qsf::kDeliveryHeadSize;
+    const std::span<const uint8_t> body = m_reader.Peek(rest);
+    if (body.size() != rest)
+        return false;
+    packet.reserve(h.length);
+    packet.assign(head, head + qsf::kDeliveryHeadSize);
+    packet.insert(packet.end(), body.begin(), body.end());
+    m_reader.Skip(rest);
+    return true;
 }
 
 int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const
@@ -307,9 +320,11 @@ int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) c
     return m_version >= qsf::kVersionWideFragments ? h.fragmentByte : h.fragmentByte >> 4;
 }
 
-int CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
+bool CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
 {
-    return m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, show) : 0;
+    if (m_sink)
+        m_sink->OnRecord(std::move(packet), kCodePacket, show);
+    return !m_stop;
 }
 
 void CQSFFileSource3::EndData(uint32_t message)
@@ -331,7 +346,9 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
                                                       bool forwards)
 {
     const int count = FragmentCount(first);
-    for (int i = 1; i < count && !m_stop; ++i) {
+    for (int i = 1; i < count; ++i) {
+        if (m_stop)
+            return Step::Stopped;
         uint8_t head[qsf::kDeliveryHeadSize];
         int got = ReadHead(head);
         if (got != static_cast<int>(qsf::kDeliveryHeadSize) && !forwards && got == 0)
@@ -348,12 +365,13 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
                 EndData(WM_SOURCE_END);
             } else {
                 m_end = true;
-                if (!whole && m_file.GetPosition() < m_fileSize)
+                if (!whole && m_reader.Position() < m_fileSize)
                     m_lastError = "File Reading Error 1";
             }
             return Step::Ended;
         }
-        Deliver(std::move(packet), show);
+        if (!Deliver(std::move(packet), show))
+            return Step::Stopped;
     }
     return Step::Ok;
 }
@@ -370,6 +388,7 @@ int CQSFFileSource3::ReadForward(int count)
                 m_lastError = "File Reading Error 1";
                 return 0;
             }
+            m_reader.Discard();
             m_end = true;
             if (m_owner)
                 m_owner->SendOwnerMessage(WM_SOURCE_END);
@@ -379,6 +398,7 @@ int CQSFFileSource3::ReadForward(int count)
         }
         const DeliveryHead h = ParseHead(head);
         if (h.length == 0) {
+            m_reader.Discard(); // the growing end: the recorder writes here next
             m_end = true;
             if (m_sink)
                 m_sink->OnRecord({}, kCodeEnd, 1);
@@ -398,7 +418,7 @@ int CQSFFileSource3::ReadForward(int count)
         if (video)
             m_currentTime = h.time;
         if (!video && m_targetTime != kNoTarget) {
-            m_file.Seek(h.length - static_cast<int>(qsf::kDeliveryHeadSize), CRawFile::kCurrent);
+            m_reader.Skip(h.length - qsf::kDeliveryHeadSize);
             continue;
         }
         std::vector<uint8_t> packet;
@@ -416,11 +436,12 @@ int CQSFFileSource3::ReadForward(int count)
                 i = 0;
             }
         }
-        Deliver(std::move(packet), show);
+        if (!Deliver(std::move(packet), show))
+            return 1;
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
         if (const Step step = ReadFragments(head, show, true); step != Step::Ok)
-            return step == Step::Ended ? 1 : 0;
+            return step == Step::Failed ? 0 : 1;
         ++i;
     }
 }
@@ -457,7 +478,7 @@ int CQSFFileSource3::ReadBackward(int count)
             return 1;
         }
         const int last = static_cast<int>(m_index.entries.size()) - 1;
-        if (m_cursor < last && m_file.GetPosition() >= m_index.entries[m_cursor + 1].offset) {
+        if (m_cursor < last && m_reader.Position() >= m_index.entries[m_cursor + 1].offset) {
             if (!StepBack())
                 return 1;
             continue;
@@ -485,7 +506,7 @@ int CQSFFileSource3::ReadBackward(int count)
             continue;
         }
         if (!IsVideo(packetHead)) {
-            m_file.Seek(packetHead.length - static_cast<int>(qsf::kDeliveryHeadSize), CRawFile::kCurrent);
+            m_reader.Skip(packetHead.length - qsf::kDeliveryHeadSize);
             continue;
         }
         std::vector<uint8_t> packet;
@@ -495,9 +516,10 @@ int CQSFFileSource3::ReadBackward(int count)
             return 0;
         }
         m_lastKeyFlag = (packetHead.flags & qsf::kPacketKeyFrame) ? 1 : 0;
-        Deliver(std::move(packet), 1);
+        if (!Deliver(std::move(packet), 1))
+            return 1;
         if (const Step step = ReadFragments(head, 1, false); step != Step::Ok)
-            return step == Step::Ended ? 1 : 0;
+            return step == Step::Failed ? 0 : 1;
         if (packetHead.time == m_targetTime) {
             m_targetTime = kNoTarget;
             i = 0;
@@ -542,9 +564,10 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
             m_lastError = "File Reading Error 2";
             return 0;
         }
-        Deliver(std::move(packet), 1);
+        if (!Deliver(std::move(packet), 1))
+            return 1;
         if (const Step step = ReadFragments(head, 1, forwards); step != Step::Ok)
-            return step == Step::Ended ? 1 : 0;
+            return step == Step::Failed ? 0 : 1;
         const int step = 1 + m_skipCount;
         m_cursor += forwards ? step : -step;
         if (forwards && m_cursor >= last) {
@@ -617,7 +640,7 @@ void CQSFFileSource3::SeekWithoutIndex(uint32_t time)
             break;
         if (h.flags & qsf::kPacketKeyFrame) {
             if (h.time == time) {
-                SeekAbsolute(static_cast<uint32_t>(position));
+                SeekAbsolute(position);
                 return;
             }
             if (h.time > time) {
@@ -629,26 +652,28 @@ void CQSFFileSource3::SeekWithoutIndex(uint32_t time)
         position += h.length;
         if (position >= m_fileSize)
             break;
-        SeekAbsolute(static_cast<uint32_t>(position));
+        SeekAbsolute(position);
     }
     SeekAbsolute(m_firstPacket);
 }
 
 int CQSFFileSource3::CountFramesToTarget(uint32_t time)
 {
-    const uint32_t keyFrame = m_file.GetPosition();
+    const uint64_t keyFrame = m_reader.Position();
     const size_t headSize = m_version >= qsf::kVersionWideFragments ? 9 : 8;
     int frames = 0;
     bool passedTarget = false;
     uint64_t position = keyFrame;
-    std::array<uint8_t, 9> head{};
-    while (m_file.Read(head.data(), static_cast<int>(headSize)) == static_cast<int>(headSize)) {
-        qarn::ByteReader r(head.data(), head.size());
+    for (;;) {
+        const std::span<const uint8_t> head = m_reader.Peek(headSize);
+        if (head.empty())
+            break;
+        qarn::ByteReader r(head);
         const uint16_t length = r.U16();
         const uint8_t flags = r.U8();
         const uint32_t packetTime = r.U32();
         const uint8_t byte7 = r.U8();
-        const uint8_t byte8 = r.U8();
+        const uint8_t byte8 = headSize > 8 ? r.U8() : 0;
         if (length < qsf::MinPacketHeaderSize(flags, m_version) || packetTime > m_duration)
             break;
         const uint8_t fragmentNumber =
@@ -661,27 +686,29 @@ int CQSFFileSource3::CountFramesToTarget(uint32_t time)
             ++frames;
         }
         position += length;
-        SeekAbsolute(static_cast<uint32_t>(position));
+        m_reader.Seek(position);
     }
-    SeekAbsolute(keyFrame);
+    m_reader.Seek(keyFrame);
     return passedTarget ? frames : std::max(frames - 1, 0);
 }
 
 int CQSFFileSource3::DeliverFirstFrame()
 {
-    const uint32_t remembered = m_file.GetPosition();
+    const uint64_t remembered = m_reader.Position();
     SeekAbsolute(m_firstPacket);
     uint8_t head[qsf::kDeliveryHeadSize];
     std::vector<uint8_t> packet;
     int result = 0;
     if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
         HoldsItsHead(ParseHead(head), m_version) && ReadPacket(head, packet)) {
-        result = Deliver(std::move(packet), 0);
+        result = m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, 0) : 0;
+        if (m_stop)
+            return result; // stopped from the callback: the file is closed
         if (result != 0)
             ReadFragments(head, 0, true);
     } else {
         m_lastError = "File Reading Error 2";
     }
-    SeekAbsolute(remembered);
+    m_reader.Seek(remembered);
     return result;
 }

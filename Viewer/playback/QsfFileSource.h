@@ -9,13 +9,15 @@
 #include "Viewer/common/RawFile.h"
 #include "Viewer/playback/QsfFormat.h"
 #include "Viewer/playback/QsfIndex.h"
+#include "Viewer/playback/QsfReadAhead.h"
 #include "Viewer/playback/StdTimer.h"
+#include "Viewer/state/PlayMode.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-struct PlayState;
+struct SourcePlayState;
 
 // The source's owner: the playback site and its window.
 class IQsfSourceOwner {
@@ -66,7 +68,8 @@ public:
     static constexpr uint32_t kNoTarget = 0xFFFFFFFF;
     static constexpr uint32_t kHeaderBufferSize = 4100;
 
-    CQSFFileSource3(IStdTimerHost& host, PlayState* playState);
+    // `playState` (may be null) outlives the source.
+    CQSFFileSource3(IStdTimerHost& host, SourcePlayState* playState);
     ~CQSFFileSource3() override;
 
     int Attach(IQsfSourceOwner* owner) override;
@@ -87,7 +90,7 @@ public:
     uint32_t CurrentTime() const { return m_currentTime; }
     uint32_t Duration() const { return m_duration; }
     uint8_t Version() const { return m_version; }
-    int PlayModeValue() const { return m_playMode; }
+    PlayMode ReadingMode() const { return m_playMode; }
     int IndexCursor() const { return m_cursor; }
     bool IsEnded() const { return m_end; }
     bool IsPaused() const { return m_pause; }
@@ -97,9 +100,10 @@ public:
     int TakeFramesToTarget();
 
 private:
-    // How reading the rest of a frame went: all read, the data ended, or a
-    // reading error (its text set).
-    enum class Step { Ok, Ended, Failed };
+    // How reading the rest of a frame went: all read, the data ended, the
+    // source was stopped from the record callback, or a reading error (its
+    // text set).
+    enum class Step { Ok, Ended, Stopped, Failed };
 
     class ReadingTimer : public CStdTimer {
     public:
@@ -125,20 +129,24 @@ private:
     bool ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet);
     Step ReadFragments(const uint8_t head[qsf::kDeliveryHeadSize], int show, bool forwards);
     int FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const;
-    int Deliver(std::vector<uint8_t>&& packet, int show);
+    // Hands a packet to the sink; false when the sink stopped the source,
+    // which ends the reading step at once.
+    bool Deliver(std::vector<uint8_t>&& packet, int show);
     void EndData(uint32_t message);
     bool IsMakerStream() const;
-    void SeekAbsolute(uint32_t offset);
+    void SeekAbsolute(uint64_t offset);
     bool HasIndex() const { return !m_index.entries.empty(); }
 
     ReadingTimer m_timer;
-    PlayState* m_playState;
+    SourcePlayState* m_playState;
     IQsfSourceOwner* m_owner = nullptr;
     IQsfSourceSink* m_sink = nullptr;
     int m_startValue = 0;
     std::string m_path;
     std::string m_lastError;
     CRawFile m_file;
+    // Every read of the recording goes through this one buffer.
+    QsfReadAhead m_reader{m_file};
 
     uint32_t m_currentTime = 0;
     int m_skipCount = 0;
@@ -152,7 +160,8 @@ private:
     uint32_t m_duration = 0;
     uint32_t m_firstPacket = 0;
     uint32_t m_fileSize = 0;
-    int m_playMode = 14;
+    // Forward, backward, or key frames only forward or backward.
+    PlayMode m_playMode = kPlayForward;
     int m_cursor = 0;
     int m_lastKeyFlag = 0;
     int m_framesToTarget = -1;

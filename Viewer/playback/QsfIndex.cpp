@@ -2,7 +2,6 @@
 
 #include "Platform/Volumes.h"
 #include "Platform/ByteReader.h"
-#include "Viewer/playback/QsfFileSeek.h"
 
 #include <algorithm>
 #include <array>
@@ -57,25 +56,20 @@ struct ShortHead {
     uint32_t time = 0;
 };
 
-// Reads the 7-byte short head at the current position.
-bool ReadShortHead(CRawFile& file, ShortHead& head)
+// Looks at the 7-byte short head at the reading position, in place.
+bool PeekShortHead(QsfReadAhead& reader, ShortHead& head)
 {
-    std::array<uint8_t, qsf::kShortHeadSize> bytes{};
-    if (file.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
-        return false;
-    qarn::ByteReader r(bytes.data(), bytes.size());
+    qarn::ByteReader r(reader.Peek(qsf::kShortHeadSize));
     head.length = r.U16();
     head.flags = r.U8();
     head.time = r.U32();
-    return true;
+    return r.Ok();
 }
 
-// Reads `count` index entries, 8 bytes each; false on a short read.
-bool ReadEntries(CRawFile& file, size_t count, std::vector<QsfIndexEntry>& entries)
+// Parses index entries, 8 bytes each, from all of `bytes`; false when a
+// short read left them fewer than `count`.
+bool ParseEntries(const std::vector<uint8_t>& bytes, size_t count, std::vector<QsfIndexEntry>& entries)
 {
-    std::vector<uint8_t> bytes(count * qsf::kIndexEntrySize);
-    if (count && file.Read(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
-        return false;
     qarn::ByteReader r(bytes.data(), bytes.size());
     entries.resize(count);
     for (QsfIndexEntry& entry : entries) {
@@ -107,9 +101,9 @@ bool IsFileBeingWritten(const std::string& path)
     return writing;
 }
 
-QsfIndexLoader::QsfIndexLoader(CRawFile& file, const std::string& path, uint32_t firstPacket, uint32_t fileSize,
-                               qsf::Guid videoGuid, std::function<bool()> stopping)
-    : m_file(file), m_path(path), m_firstPacket(firstPacket), m_fileSize(fileSize), m_videoGuid(videoGuid),
+QsfIndexLoader::QsfIndexLoader(QsfReadAhead& reader, const std::string& path, uint32_t firstPacket,
+                               uint32_t fileSize, qsf::Guid videoGuid, std::function<bool()> stopping)
+    : m_reader(reader), m_path(path), m_firstPacket(firstPacket), m_fileSize(fileSize), m_videoGuid(videoGuid),
       m_stopping(std::move(stopping))
 {
 }
@@ -132,7 +126,9 @@ bool QsfIndexLoader::LoadSidecar(QsfIndex& index)
     if (!OpenSidecar(sidecar, m_path))
         return false;
     const size_t count = std::min<size_t>(sidecar.GetLength() / qsf::kIndexEntrySize, 0xFFFF);
-    if (count == 0 || !ReadEntries(sidecar, count, index.entries))
+    std::vector<uint8_t> bytes(count * qsf::kIndexEntrySize);
+    bytes.resize(static_cast<size_t>(std::max(sidecar.Read(bytes.data(), static_cast<int>(bytes.size())), 0)));
+    if (count == 0 || !ParseEntries(bytes, count, index.entries))
         return false;
     index.count = static_cast<uint16_t>(count);
     return true;
@@ -144,14 +140,13 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     uint32_t position = kFilePropertyOffset;
     uint32_t blockOffset = 0;
     for (uint32_t i = 0; i < kPropertyScanObjects && position < m_firstPacket; ++i) {
-        std::array<uint8_t, kObjectProbeSize> probe{};
-        SeekToOffset(m_file, static_cast<uint32_t>(position));
-        if (m_file.Read(probe.data(), static_cast<int>(probe.size())) != static_cast<int>(probe.size()))
-            return false;
-        qarn::ByteReader r(probe.data(), probe.size());
+        m_reader.Seek(position);
+        qarn::ByteReader r(m_reader.Peek(kObjectProbeSize));
         const uint32_t tag = r.U32();
         const uint32_t length = r.U32();
         const uint32_t value = r.U32();
+        if (!r.Ok())
+            return false;
         if (tag == qsf::kTagIndexObject) {
             blockOffset = value;
             break;
@@ -163,8 +158,8 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     if (blockOffset == 0 || uint64_t(blockOffset) + qsf::kIndexBlockHeadSize > m_fileSize)
         return false;
     std::array<uint8_t, qsf::kIndexBlockHeadSize> head{};
-    SeekToOffset(m_file, static_cast<uint32_t>(blockOffset));
-    if (m_file.Read(head.data(), static_cast<int>(head.size())) != static_cast<int>(head.size()))
+    m_reader.Seek(blockOffset);
+    if (m_reader.Read(head.data(), head.size()) != head.size())
         return false;
     qarn::ByteReader r(head.data(), head.size());
     index.tag = r.U32();
@@ -173,7 +168,14 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
     const uint64_t end = uint64_t(blockOffset) + qsf::kIndexBlockHeadSize + uint64_t(index.count) * qsf::kIndexEntrySize;
     if (index.tag != qsf::kTagIndexBlock || index.count == 0 || end > m_fileSize)
         return false;
-    return ReadEntries(m_file, index.count, index.entries);
+    std::vector<uint8_t> bytes(index.count * qsf::kIndexEntrySize);
+    bytes.resize(m_reader.Read(bytes.data(), bytes.size()));
+    if (!ParseEntries(bytes, index.count, index.entries))
+        return false;
+    // Every entry must name a packet head among the packets.
+    return std::all_of(index.entries.begin(), index.entries.end(), [this](const QsfIndexEntry& entry) {
+        return entry.offset >= m_firstPacket && uint64_t(entry.offset) + qsf::kDeliveryHeadSize <= m_fileSize;
+    });
 }
 
 void QsfIndexLoader::Rebuild(QsfIndex& index)
@@ -183,9 +185,9 @@ void QsfIndexLoader::Rebuild(QsfIndex& index)
     const bool maker = m_videoGuid == qsf::kMakerH264Guid;
     uint32_t previousTime = kPreviousTimeStart;
     uint64_t position = m_firstPacket;
-    SeekToOffset(m_file, static_cast<uint32_t>(position));
+    m_reader.Seek(position);
     ShortHead head;
-    while (!(m_stopping && m_stopping()) && ReadShortHead(m_file, head) && head.length >= qsf::kMinPacketHeaderSize) {
+    while (!(m_stopping && m_stopping()) && PeekShortHead(m_reader, head) && head.length >= qsf::kMinPacketHeaderSize) {
         const bool skipped = maker && head.length == qsf::kMakerH264SkippedPacketLength;
         if (!skipped && (head.flags & qsf::kPacketKeyFrame) && head.time != previousTime) {
             index.entries.push_back({static_cast<uint32_t>(position), head.time});
@@ -194,7 +196,7 @@ void QsfIndexLoader::Rebuild(QsfIndex& index)
         position += head.length;
         if (position >= m_fileSize)
             break;
-        m_file.Seek(static_cast<int32_t>(head.length - qsf::kShortHeadSize), CRawFile::kCurrent);
+        m_reader.Seek(position);
     }
     index.tag = qsf::kTagIndexBlock;
     index.count = static_cast<uint16_t>(std::min<size_t>(index.entries.size(), 0xFFFF));
@@ -204,9 +206,9 @@ void QsfIndexLoader::Rebuild(QsfIndex& index)
 bool QsfIndexLoader::ReadDurationField(uint8_t& version, uint32_t& duration)
 {
     std::array<uint8_t, 50> bytes{};
-    m_file.Seek(kFilePropertyOffset, CRawFile::kBegin);
-    const int got = m_file.Read(bytes.data(), static_cast<int>(bytes.size()));
-    qarn::ByteReader r(bytes.data(), static_cast<size_t>(got > 0 ? got : 0));
+    m_reader.Seek(kFilePropertyOffset);
+    const size_t got = m_reader.Read(bytes.data(), bytes.size());
+    qarn::ByteReader r(bytes.data(), got);
     const uint32_t tag = r.U32();
     const uint32_t length = r.U32();
     const uint8_t propertyVersion = r.U8();
@@ -238,14 +240,14 @@ uint32_t QsfIndexLoader::ScanLastCompleteTime(bool& found)
     found = false;
     uint32_t last = 0;
     uint64_t position = m_firstPacket;
-    SeekToOffset(m_file, static_cast<uint32_t>(position));
+    m_reader.Seek(position);
     ShortHead head;
-    while (!(m_stopping && m_stopping()) && ReadShortHead(m_file, head) && head.length >= qsf::kMinPacketHeaderSize &&
-           position + head.length <= m_fileSize) {
+    while (!(m_stopping && m_stopping()) && PeekShortHead(m_reader, head) &&
+           head.length >= qsf::kMinPacketHeaderSize && position + head.length <= m_fileSize) {
         last = head.time;
         found = true;
         position += head.length;
-        m_file.Seek(static_cast<int32_t>(head.length - qsf::kShortHeadSize), CRawFile::kCurrent);
+        m_reader.Seek(position);
     }
     return last;
 }
@@ -273,8 +275,10 @@ int QsfIndexLoader::RepairDuration(uint32_t& duration)
 
 void QsfIndexLoader::WriteDurationBack(uint8_t version, uint32_t duration)
 {
-    const std::string path = m_file.GetPath();
-    m_file.Close();
+    CRawFile& file = m_reader.File();
+    const std::string path = file.GetPath();
+    file.Close();
+    m_reader.Discard();
     CRawFile writable;
     if (writable.OpenReadWrite(path)) {
         const uint8_t bytes[4] = {static_cast<uint8_t>(duration), static_cast<uint8_t>(duration >> 8),
@@ -283,5 +287,5 @@ void QsfIndexLoader::WriteDurationBack(uint8_t version, uint32_t duration)
         writable.Write(bytes, 4);
         writable.Close();
     }
-    m_file.Open(path);
+    file.Open(path);
 }

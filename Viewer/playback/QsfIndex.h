@@ -5,8 +5,8 @@
 // the packets. Also the repair of a missing duration, written back into the
 // file when it is writable.
 
-#include "Viewer/common/RawFile.h"
 #include "Viewer/playback/QsfFormat.h"
+#include "Viewer/playback/QsfReadAhead.h"
 
 #include <cstdint>
 #include <functional>
@@ -33,8 +33,8 @@ public:
     // Room a rebuilt index starts with; it grows beyond when needed.
     static constexpr size_t kRebuildCapacity = 14400;
 
-    // `file` is the open recording; `stopping` is polled during scans.
-    QsfIndexLoader(CRawFile& file, const std::string& path, uint32_t firstPacket, uint32_t fileSize,
+    // `reader` reads the open recording; `stopping` is polled during scans.
+    QsfIndexLoader(QsfReadAhead& reader, const std::string& path, uint32_t firstPacket, uint32_t fileSize,
                    qsf::Guid videoGuid, std::function<bool()> stopping);
 
     // Sidecar (when asked first), else the index block, else a rebuild.
@@ -59,7 +59,7 @@ private:
     uint32_t ScanLastCompleteTime(bool& found);
     void WriteDurationBack(uint8_t version, uint32_t duration);
 
-    CRawFile& m_file;
+    QsfReadAhead& m_reader;
     std::string m_path;
     uint32_t m_firstPacket;
     uint32_t m_fileSize;

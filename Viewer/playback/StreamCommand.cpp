@@ -1,14 +1,11 @@
 #include "Viewer/playback/StreamCommand.h"
 
+#include "Platform/ByteReader.h"
+
 #include <cstring>
 #include <vector>
 
 namespace {
-
-uint32_t ReadBigEndian32(const uint8_t* at)
-{
-    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-}
 
 uint32_t HostU32(const uint8_t* at)
 {
@@ -134,23 +131,31 @@ bool TakesNoArguments(uint32_t type)
 
 uint32_t StreamCommandView::PayloadU32(size_t offset) const
 {
-    return offset + 4 <= payloadLength ? ReadBigEndian32(payload + offset) : 0;
+    qarn::ByteReader r(payload, payloadLength);
+    r.Skip(offset);
+    const uint32_t value = r.U32BE();
+    return r.Ok() ? value : 0;
 }
 
 uint8_t StreamCommandView::PayloadU8(size_t offset) const
 {
-    return offset < payloadLength ? payload[offset] : 0;
+    qarn::ByteReader r(payload, payloadLength);
+    r.Skip(offset);
+    const uint8_t value = r.U8();
+    return r.Ok() ? value : 0;
 }
 
 bool DecodeStreamCommand(const uint8_t* bytes, size_t length, StreamCommandView& out)
 {
-    if (!bytes || length < streamcmd::kHeadSize)
+    qarn::ByteReader r(bytes, length);
+    const uint32_t type = r.U32BE();
+    r.Skip(4);
+    const uint32_t payloadLength = r.U32BE();
+    if (!r.Ok() || payloadLength > r.Remaining())
         return false;
-    out.type = ReadBigEndian32(bytes);
-    out.payloadLength = ReadBigEndian32(bytes + 8);
-    if (out.payloadLength > length - streamcmd::kHeadSize)
-        return false;
-    out.payload = bytes + streamcmd::kHeadSize;
+    out.type = type;
+    out.payloadLength = payloadLength;
+    out.payload = r.View(payloadLength);
     return true;
 }
 

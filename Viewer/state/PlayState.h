@@ -15,17 +15,16 @@
 
 #include "Viewer/state/ImageAdjustParams.h"
 #include "Viewer/state/PlayMode.h"
+#include "Viewer/state/SourcePlayState.h"
 
-struct PlayState {
+// The file source's part (the entry-change mark) is the base.
+struct PlayState : SourcePlayState {
     uint32_t processorMhz = 0;
     std::atomic<int32_t> playMode{kPlayPause};
     std::atomic<int32_t> screenMode{1};
     std::atomic<int32_t> speed{0};
     std::atomic<int32_t> makerH264{0};
     std::atomic<int32_t> reverseRead{0};
-    // The file source's backward reader writes 0 each time it moves to an
-    // earlier index entry; the render thread clears it too.
-    std::atomic<int32_t> entryChange{0};
 
     std::atomic<int32_t> panorama{0};
     std::atomic<int32_t> panoramaChannel{-1};

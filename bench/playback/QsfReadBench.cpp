@@ -1,7 +1,10 @@
 // Builds one large recording (size in MiB from --size-mb=N, 1024 by default,
-// after checking the free space), then measures the index rebuild scan and a
-// full forward read through the file source against a plain sequential read
-// of the same file, and prints the ratios. Never run as a test.
+// after checking the free space), reads it once so that every measurement
+// finds it in the page cache, then measures, --reps=N times each (5 by
+// default): a plain sequential read in 1 MiB blocks, the index rebuild scan,
+// and the file source's open (with its index rebuild) and forward pass, and
+// prints the medians and their ratios to the plain read. Never run as a test.
+//   bench_qsf_read --size-mb=256 --reps=7
 
 #include "Viewer/playback/QsfFileSource.h"
 #include "Viewer/playback/QsfIndex.h"
@@ -10,12 +13,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,7 +32,20 @@ constexpr size_t kFrameBytes = 8000;
 constexpr uint32_t kFrameMs = 40;
 
 std::filesystem::path g_path;
-std::map<std::string, double> g_seconds;
+// Seconds of every repetition, by measurement.
+std::map<std::string, std::vector<double>> g_samples;
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
 
 void PutTime(std::vector<uint8_t>& bytes, size_t at, uint32_t time)
 {
@@ -73,21 +91,26 @@ void Timed(benchmark::State& state, const char* name, Work work)
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         work();
-        g_seconds[name] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        g_samples[name].push_back(SecondsSince(start));
     }
     state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(g_path)));
 }
 
+// The whole file in 1 MiB blocks through the same file handle the readers use.
+void ReadWhole()
+{
+    std::vector<uint8_t> buffer(1 << 20);
+    CRawFile file;
+    file.Open(g_path.string());
+    uint64_t sum = 0;
+    while (file.Read(buffer.data(), static_cast<int>(buffer.size())) > 0)
+        sum += buffer[0];
+    benchmark::DoNotOptimize(sum);
+}
+
 void PlainRead(benchmark::State& state)
 {
-    Timed(state, "plain", [] {
-        std::vector<char> buffer(1 << 20);
-        std::ifstream in(g_path, std::ios::binary);
-        uint64_t sum = 0;
-        while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-            sum += static_cast<unsigned char>(buffer[0]);
-        benchmark::DoNotOptimize(sum);
-    });
+    Timed(state, "plain", ReadWhole);
 }
 
 void IndexRebuild(benchmark::State& state)
@@ -98,7 +121,8 @@ void IndexRebuild(benchmark::State& state)
         std::vector<uint8_t> head(8);
         file.Read(head.data(), 8);
         const uint32_t length = head[4] | head[5] << 8 | head[6] << 16 | uint32_t(head[7]) << 24;
-        QsfIndexLoader scan(file, g_path.string(), length + 8, file.GetLength(), qsf::kMpeg4Guid, {});
+        QsfReadAhead reader(file);
+        QsfIndexLoader scan(reader, g_path.string(), length + 8, file.GetLength(), qsf::kMpeg4Guid, {});
         QsfIndex index;
         scan.Rebuild(index);
         benchmark::DoNotOptimize(index.entries.size());
@@ -121,15 +145,20 @@ struct QuietOwner : IQsfSourceOwner {
     void SetLiveEnd() override {}
 };
 
+// Open (with its index rebuild) and the forward pass are timed apart; the
+// whole is their sum.
 void ForwardRead(benchmark::State& state)
 {
-    Timed(state, "forward", [] {
+    for (auto _ : state) {
         ManualTimerHost timers;
         QuietOwner owner;
         CountingSink sink;
         CQSFFileSource3 source(timers, nullptr);
         source.Attach(&owner);
+        const auto start = std::chrono::steady_clock::now();
         source.Open(g_path.string());
+        const double open = SecondsSince(start);
+        const auto passStart = std::chrono::steady_clock::now();
         source.Start(&sink, 0);
         StreamCommandBuilder builder;
         const uint8_t* bytes = nullptr;
@@ -141,29 +170,36 @@ void ForwardRead(benchmark::State& state)
         source.Command(bytes, static_cast<size_t>(length), 0);
         while (!source.IsEnded())
             timers.Tick();
+        const double pass = SecondsSince(passStart);
         benchmark::DoNotOptimize(sink.bytes);
-    });
+        g_samples["open"].push_back(open);
+        g_samples["pass"].push_back(pass);
+        g_samples["forward"].push_back(open + pass);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(g_path)));
 }
 
-uint64_t TakeSizeArgument(int& argc, char** argv)
+// Takes "--<name>=N" out of the arguments; `fallback` when absent.
+uint64_t TakeArgument(int& argc, char** argv, const char* name, uint64_t fallback)
 {
-    uint64_t mib = 1024;
+    const std::string prefix = std::string("--") + name + "=";
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], "--size-mb=", 10) == 0) {
-            mib = std::strtoull(argv[i] + 10, nullptr, 10);
+        if (std::strncmp(argv[i], prefix.c_str(), prefix.size()) == 0) {
+            const uint64_t value = std::strtoull(argv[i] + prefix.size(), nullptr, 10);
             std::memmove(argv + i, argv + i + 1, sizeof(char*) * static_cast<size_t>(argc - i));
             --argc;
-            break;
+            return value;
         }
     }
-    return mib;
+    return fallback;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const uint64_t bytes = TakeSizeArgument(argc, argv) << 20;
+    const uint64_t bytes = TakeArgument(argc, argv, "size-mb", 1024) << 20;
+    const int reps = static_cast<int>(std::max<uint64_t>(TakeArgument(argc, argv, "reps", 5), 1));
     const std::filesystem::path folder = std::filesystem::temp_directory_path();
     std::error_code error;
     const auto space = std::filesystem::space(folder, error);
@@ -172,21 +208,38 @@ int main(int argc, char** argv)
                      static_cast<unsigned long long>(bytes >> 20));
         return 1;
     }
-    g_path = folder / "qarn-bench-recording.qsf";
+    g_path = folder / ("qarn-bench-recording-" + std::to_string(getpid()) + ".qsf");
     if (!BuildRecording(g_path, bytes)) {
         std::fprintf(stderr, "cannot write %s\n", g_path.c_str());
         std::filesystem::remove(g_path, error);
         return 1;
     }
+    ReadWhole(); // into the page cache, like every measurement after it
     benchmark::Initialize(&argc, argv);
-    benchmark::RegisterBenchmark("PlainSequentialRead", PlainRead)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("IndexRebuildScan", IndexRebuild)->Iterations(1)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FileSourceForwardRead", ForwardRead)->Iterations(1)->Unit(benchmark::kMillisecond);
+    struct Measurement {
+        const char* name;
+        void (*function)(benchmark::State&);
+    };
+    const Measurement measurements[] = {{"PlainSequentialRead", PlainRead},
+                                        {"IndexRebuildScan", IndexRebuild},
+                                        {"FileSourceOpenAndForwardRead", ForwardRead}};
+    for (const Measurement& m : measurements)
+        benchmark::RegisterBenchmark(m.name, m.function)
+            ->Iterations(1)
+            ->Repetitions(reps)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (g_seconds.count("plain") && g_seconds["plain"] > 0) {
-        std::printf("index rebuild / plain read: %.3f\n", g_seconds["rebuild"] / g_seconds["plain"]);
-        std::printf("forward read  / plain read: %.3f\n", g_seconds["forward"] / g_seconds["plain"]);
+    const double plain = Median(g_samples["plain"]);
+    if (plain > 0) {
+        std::printf("medians of %d runs, ms: plain %.1f, rebuild %.1f, open %.1f, forward pass %.1f\n", reps,
+                    plain * 1e3, Median(g_samples["rebuild"]) * 1e3, Median(g_samples["open"]) * 1e3,
+                    Median(g_samples["pass"]) * 1e3);
+        std::printf("index rebuild scan          / plain read: %.3f\n", Median(g_samples["rebuild"]) / plain);
+        std::printf("open (index rebuild)        / plain read: %.3f\n", Median(g_samples["open"]) / plain);
+        std::printf("forward pass                / plain read: %.3f\n", Median(g_samples["pass"]) / plain);
+        std::printf("forward read, open included / plain read: %.3f\n", Median(g_samples["forward"]) / plain);
     }
     std::filesystem::remove(g_path, error);
     return 0;

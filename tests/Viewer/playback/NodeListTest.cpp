@@ -1,5 +1,7 @@
 #include "Viewer/playback/NodeList.h"
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -136,6 +138,27 @@ TEST(NodeList, ReverseFindAndFreeAll)
     list.FreeAll();
     EXPECT_EQ(Contents(list), (std::vector<int>{}));
     EXPECT_EQ(list.GetSpareCount(), 0);
+}
+
+// Nodes are owned along the list: a long list is freed without deep
+// recursion, and nodes moved to another list are freed by that list.
+TEST(NodeList, LongListsAndMovedNodesAreFreedByTheirList)
+{
+    std::vector<int> values(200000);
+    auto moved = std::make_unique<CNodeList>();
+    {
+        CNodeList list;
+        for (int& value : values)
+            ASSERT_NE(list.AddTail(&value), nullptr);
+        list.Reverse();
+        EXPECT_EQ(list.GetHeadPosition()->data, &values.back());
+        list.MoveTailTo(At(list, 100000), *moved);
+        EXPECT_EQ(list.GetCount(), 100000);
+        EXPECT_EQ(moved->GetCount(), 100000);
+        EXPECT_EQ(moved->GetTailPosition()->data, &values.front());
+    }
+    EXPECT_EQ(moved->RemoveTail(), &values.front());
+    moved.reset();
 }
 
 } // namespace

@@ -109,6 +109,31 @@ TEST_F(DemuxFixture, KeyFrameDroppingKeepsOneOfEveryIntervalPlusOne)
     EXPECT_EQ(frames.frames[1].time - demux.GetStartTime(), 160u);
 }
 
+// A dropped key frame takes all its fragments with it: none of them joins a
+// frame left unfinished before it, and only its first fragment counts.
+TEST_F(DemuxFixture, DroppedKeyFrameTakesItsFragmentsWithIt)
+{
+    Build(Layout(18), [](QsfWriter& w) {
+        w.AddFrame(qsftest::Packet(0, false, Payload(900, 1)), 3);  // packets 0-2; the last is lost
+        w.AddFrame(qsftest::Packet(40, true, Payload(900, 2)), 3);  // packets 3-5, dropped
+        w.AddFrame(qsftest::Packet(80, true, Payload(900, 3)), 3);  // packets 6-8, passes
+        w.AddFrame(qsftest::Packet(120, true, Payload(900, 4)), 3); // packets 9-11, dropped
+        w.AddPacket(qsftest::Packet(160, false, Payload(50, 5)));  // packet 12
+    });
+    demux.SetDropEnabled(true);
+    demux.SetDropInterval(1);
+    for (const size_t i : {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12})
+        FeedPacket(i);
+    std::vector<uint32_t> times;
+    for (const QsfMediaBlock& frame : frames.frames)
+        times.push_back(frame.time - demux.GetStartTime());
+    EXPECT_EQ(times, (std::vector<uint32_t>{80, 160}));
+    ASSERT_EQ(frames.frames.size(), 2u);
+    EXPECT_EQ(frames.frames[0].dataLength, 900u);
+    EXPECT_EQ(frames.frames[0].block, Payload(900, 3));
+    EXPECT_TRUE(demux.IsFrameComplete());
+}
+
 TEST_F(DemuxFixture, AudioRoutingAndSetUp)
 {
     QsfRecordingLayout layout = Layout(16);
@@ -152,6 +177,38 @@ TEST_F(DemuxFixture, HeaderWalkStopsAtBadObjectLengths)
         std::vector<uint8_t> header(file.begin(), file.begin() + writer->FirstPacketOffset());
         EXPECT_EQ(demux.Feed(header.data(), header.size(), nullptr, 1), CQSFDemux::kFeedStopped) << length;
     }
+}
+
+// Export and the motion search read the kept video property's texts after
+// packets were parsed; packet texts must not show through them.
+TEST_F(DemuxFixture, KeptHeaderTextsOutliveLaterRecords)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.videoGuid = qsf::MakeGuid(0x11, 0, 0, {});
+    layout.videoText1 = "cam";
+    layout.videoText2 = " ";
+    layout.audio = QsfAudioLayout{qsf::MakeGuid(0x22, 0, 0, {}), 1, 800, 1, "mic"};
+    Build(layout, [](QsfWriter& w) {
+        QsfPacketFields packet = qsftest::Packet(0, true, Payload(20, 1));
+        packet.text1 = "packet one";
+        packet.text2 = "Zpacket two";
+        w.AddPacket(packet);
+    });
+    FeedAll();
+    ASSERT_EQ(frames.frames.size(), 1u);
+    const QsfVideoProperty& video = demux.Objects().videoProperty;
+    ASSERT_EQ(video.text2.length, 1);
+    ASSERT_NE(video.text2.text, nullptr);
+    EXPECT_EQ(video.text2.text[0], ' ');
+    EXPECT_EQ(std::string(video.text1.text, video.text1.length), "cam");
+    const QsfAudioProperty& audioProperty = demux.Objects().audioProperty;
+    EXPECT_EQ(std::string(audioProperty.text.text, audioProperty.text.length), "mic");
+    EXPECT_TRUE(demux.IsStreamKind2());
+    EXPECT_EQ(demux.GetVideoCodecKind(), 2);
+
+    demux.Reset();
+    EXPECT_EQ(demux.Objects().videoProperty.text2.text, nullptr);
+    EXPECT_EQ(demux.Objects().videoProperty.cells, nullptr);
 }
 
 TEST(QsfDemux, SplitFlagMarksThePacket)

@@ -96,6 +96,37 @@ TEST_F(SourceFixture, OpenErrorTexts)
     EXPECT_EQ(missing.GetLastErrorText(), "Invalid Window Handle");
 }
 
+TEST_F(SourceFixture, HeaderCutAfterOpenIsRefusedAtStart)
+{
+    const std::string path = MakeRecording(Layout(18));
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(path), 1);
+    std::filesystem::resize_file(path, 5);
+    EXPECT_EQ(source.Start(&sink, 0), 0);
+    EXPECT_EQ(source.GetLastErrorText(), "File header corrupted 3");
+    EXPECT_TRUE(sink.records.empty());
+}
+
+// A file that ends inside a packet head is a reading error, not an end.
+TEST_F(SourceFixture, PartPacketHeadAtTheEndIsAReadingError)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None; // the file ends with its last packet
+    writer = std::make_unique<QsfWriter>(layout);
+    qsftest::AddFrames(*writer, 4, 2);
+    std::vector<uint8_t> file = writer->Build();
+    file.insert(file.end(), {20, 0, 0x80});
+    ASSERT_TRUE(OpenAndStart(WriteRecording("parthead", file)));
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{0, 40, 80, 120}));
+    EXPECT_EQ(source.GetLastErrorText(), "File Reading Error 1");
+    EXPECT_EQ(sink.Ends(), 0);
+    EXPECT_EQ(owner.posted, (std::vector<uint32_t>{WM_SOURCE_END}));
+    EXPECT_FALSE(source.IsTimerRunning());
+}
+
 TEST_F(SourceFixture, OversizedHeaderBlockIsRefusedAtStart)
 {
     const auto bad = qsftest::MakeMalformed(qsftest::Malformed::HugeHeaderBlock);
@@ -126,12 +157,20 @@ TEST_F(SourceFixture, IndexFromSidecarBlockOrRebuild)
     EXPECT_EQ(second.Index().entries, w.Index());
 
     for (const auto broken : {qsftest::Malformed::IndexBlockBadTag, qsftest::Malformed::IndexBlockShort,
-                              qsftest::Malformed::IndexObjectPastEnd}) {
+                              qsftest::Malformed::IndexObjectPastEnd, qsftest::Malformed::IndexEntryPastEnd,
+                              qsftest::Malformed::IndexEntryInHeader}) {
         CQSFFileSource3 third(timers, &playState);
         third.Attach(&owner);
-        ASSERT_EQ(third.Open(WriteRecording("broken", qsftest::MakeMalformed(broken).recording)), 1);
+        const std::vector<uint8_t> recording = qsftest::MakeMalformed(broken).recording;
+        ASSERT_EQ(third.Open(WriteRecording("broken", recording)), 1);
         EXPECT_EQ(third.Index().tag, qsf::kTagIndexBlock) << qsftest::Name(broken);
-        EXPECT_EQ(third.Index().entries.size(), 2u) << qsftest::Name(broken); // 6 frames, key every 3
+        ASSERT_EQ(third.Index().entries.size(), 2u) << qsftest::Name(broken); // 6 frames, key every 3
+        // The rebuilt entries name the key frames themselves.
+        for (const QsfIndexEntry& entry : third.Index().entries) {
+            ASSERT_LT(entry.offset + 2u, recording.size()) << qsftest::Name(broken);
+            EXPECT_TRUE(recording[entry.offset + 2] & qsf::kPacketKeyFrame) << qsftest::Name(broken);
+        }
+        EXPECT_EQ(third.Index().entries[1].time, 120u) << qsftest::Name(broken);
     }
 }
 
@@ -376,6 +415,7 @@ TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
     ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
     Command(streamcmd::kStart, nullptr, 0);
     sink.records.clear();
+    playState.entryChange = 7;
     // Play backwards from 360: the group of 360, then 240..320, 120..200, 0..80.
     const uint8_t args[5] = {0x68, 0x01, 0, 0, 0}; // 360, direction 0
     Command(streamcmd::kPlay, args);
@@ -387,6 +427,8 @@ TEST_F(SourceFixture, BackwardPlayReadsKeyFrameGroupsAndReachesTheStartOnce)
     EXPECT_TRUE(source.IsEnded());
     EXPECT_EQ(source.Notify(CQSFSource::kNotifyResume), 0);
     EXPECT_EQ(source.GetLastKeyFlag(), 0);
+    EXPECT_EQ(playState.entryChange, 0);
+    EXPECT_EQ(source.ReadingMode(), kPlayBackward);
     EXPECT_EQ(qarn::test::ReadFile(*trace), "------------\n------------\n------------\n");
     std::filesystem::remove(*trace);
 }
@@ -415,6 +457,69 @@ TEST_F(SourceFixture, KeyFrameSteppingEndsOnTheLastEntry)
     EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{360, 120}));
     EXPECT_EQ(source.IndexCursor(), 0);
 }
+
+// The site may stop the source from inside the record callback: the reading
+// step ends there, on every reading path, without touching the emptied index.
+struct StopInsideCallback {
+    const char* name;
+    uint32_t command;     // streamcmd::kPlay or streamcmd::kStep
+    uint8_t args[5];      // time (host order) and direction
+    uint32_t stopAtTime;  // the shown packet whose delivery stops the source
+};
+
+void PrintTo(const StopInsideCallback& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class StopFromCallback : public SourceFixture, public testing::WithParamInterface<StopInsideCallback> {};
+
+TEST_P(StopFromCallback, EndsTheReadingStepAtOnce)
+{
+    struct StoppingSink : RecordingSink {
+        CQSFFileSource3* source = nullptr;
+        uint32_t stopAt = 0;
+        int OnRecord(std::vector<uint8_t>&& record, int code, int show) override
+        {
+            const bool stopHere = code == CQSFSource::kCodePacket && show == 1 &&
+                                  Delivered{code, show, record}.Time() == stopAt;
+            RecordingSink::OnRecord(std::move(record), code, show);
+            if (stopHere)
+                source->Stop();
+            return 1;
+        }
+    } stopping;
+    const StopInsideCallback& c = GetParam();
+    stopping.source = &source;
+    stopping.stopAt = c.stopAtTime;
+    ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18), 10, 2)));
+    Command(streamcmd::kStart, nullptr, 0);
+    source.Start(&stopping, 0);
+    stopping.records.clear();
+    Command(c.command, c.args);
+    Resume();
+    for (int i = 0; i < 5; ++i)
+        source.OnTimer();
+    EXPECT_TRUE(source.IsEnded());
+    EXPECT_FALSE(source.IsTimerRunning());
+    EXPECT_TRUE(source.Index().entries.empty());
+    // Nothing is read after the stop: the stopping packet is the last one.
+    ASSERT_FALSE(stopping.records.empty());
+    EXPECT_EQ(stopping.records.back().code, CQSFSource::kCodePacket);
+    EXPECT_EQ(stopping.records.back().Time(), c.stopAtTime);
+    EXPECT_EQ(stopping.Ends(), 0);
+    EXPECT_EQ(std::count(owner.posted.begin(), owner.posted.end(), WM_SOURCE_END), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadingPaths, StopFromCallback,
+    testing::Values(StopInsideCallback{"StepForward", streamcmd::kStep, {0, 0, 0, 0, 1}, 0},
+                    StopInsideCallback{"StepBackward", streamcmd::kStep, {0x68, 0x01, 0, 0, 0}, 360},
+                    StopInsideCallback{"Forward", streamcmd::kPlay, {0, 0, 0, 0, 1}, 40},
+                    StopInsideCallback{"ForwardToTarget", streamcmd::kPlay, {0xA0, 0, 0, 0, 1}, 160},
+                    StopInsideCallback{"BackwardAtTarget", streamcmd::kPlay, {0x68, 0x01, 0, 0, 0}, 360},
+                    StopInsideCallback{"Backward", streamcmd::kPlay, {0xF0, 0, 0, 0, 0}, 120}),
+    [](const testing::TestParamInfo<StopInsideCallback>& info) { return std::string(info.param.name); });
 
 TEST_F(SourceFixture, PauseAfterTheEndIsRefusedAndStopEndsTheTimer)
 {

@@ -1,6 +1,7 @@
 // The writer and the record parser against each other: every version and
 // layout, texts, masks, extensions, and the payload protections.
 
+#include "Viewer/common/AesCbc.h"
 #include "Viewer/common/Encryption.h"
 #include "Viewer/playback/QsfDemux.h"
 #include "Viewer/playback/QsfRecordParser.h"
@@ -8,6 +9,10 @@
 #include "tests/support/qsf/QsfFixtures.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+
+#include <memory>
+#include <ostream>
 
 namespace {
 
@@ -169,6 +174,12 @@ struct ProtectionCase {
     bool passwordTyped;
 };
 
+// Test names and listings show the case by its name.
+void PrintTo(const ProtectionCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class Protection : public testing::TestWithParam<ProtectionCase> {};
 
 TEST_P(Protection, PayloadsComeBackInClear)
@@ -212,6 +223,72 @@ INSTANTIATE_TEST_SUITE_P(
                     ProtectionCase{"AesSplitFirstBlock", 17, 0x20, 0x10, 100, false},
                     ProtectionCase{"AesWithPassword", 18, 0x28, 0x10, 64, true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// AES-256-CBC from `iv` over whole blocks, through OpenSSL.
+std::vector<uint8_t> OpenSslCbc(const uint8_t* key, const std::array<uint8_t, 16>& iv, const uint8_t* data,
+                                size_t length)
+{
+    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> context(EVP_CIPHER_CTX_new(),
+                                                                            EVP_CIPHER_CTX_free);
+    std::vector<uint8_t> out(length + 16);
+    int written = 0;
+    int last = 0;
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, key, iv.data()) != 1 ||
+        EVP_CIPHER_CTX_set_padding(context.get(), 0) != 1 ||
+        EVP_EncryptUpdate(context.get(), out.data(), &written, data, static_cast<int>(length)) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), out.data() + written, &last) != 1)
+        return {};
+    out.resize(static_cast<size_t>(written + last));
+    return out;
+}
+
+// The split first block, against ciphertext worked out with OpenSSL: with
+// flag 0x10 the first block (32 bytes when the video property has a text 2,
+// else 16) is encrypted on its own and the rest from the IV afresh; without
+// it the payload is one CBC message.
+TEST(QsfRecordParser, AesFirstBlockRuleMatchesAnIndependentCipher)
+{
+    struct Case {
+        const char* videoText2;
+        uint8_t packetFlags;
+        size_t firstBlock; // 0: one message
+    };
+    const Case cases[] = {{"", qsf::kPacketSplitEncryption, 16},
+                          {" ", qsf::kPacketSplitEncryption, 32},
+                          {"", 0, 0}};
+    const uint32_t keyValue = 0x5A17C0DE;
+    const std::array<uint8_t, 16> iv = {1, 3, 5, 7, 9, 11, 13, 15, 2, 4, 6, 8, 10, 12, 14, 16};
+    CAesCbc keyOnly;
+    keyOnly.SetKeyFromValue(4, &keyValue);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "text 2 \"" << c.videoText2 << "\" flags " << int(c.packetFlags));
+        const std::vector<uint8_t> clear = Payload(64, 0x30);
+        std::vector<uint8_t> expected = OpenSslCbc(keyOnly.Key(), iv, clear.data(), c.firstBlock ? c.firstBlock : 64);
+        if (c.firstBlock) {
+            const std::vector<uint8_t> rest =
+                OpenSslCbc(keyOnly.Key(), iv, clear.data() + c.firstBlock, clear.size() - c.firstBlock);
+            expected.insert(expected.end(), rest.begin(), rest.end());
+        }
+        ASSERT_EQ(expected.size(), clear.size());
+
+        QsfRecordingLayout layout = Layout(17);
+        layout.protection = qsf::kProtectAes;
+        layout.keyValue = keyValue;
+        layout.iv = iv;
+        layout.videoText2 = c.videoText2;
+        QsfWriter writer(layout);
+        ASSERT_TRUE(writer.AddPacket(qsftest::Packet(0, true, clear, 0, c.packetFlags)));
+        const std::vector<uint8_t> file = writer.Build();
+        const size_t payload = writer.PacketOffsets()[0] + 9;
+        EXPECT_EQ(std::vector<uint8_t>(file.begin() + payload, file.begin() + payload + 64), expected);
+
+        Demuxed d;
+        FeedFile(d, writer, file);
+        ASSERT_EQ(d.frames.frames.size(), 1u);
+        const QsfMediaBlock& frame = d.frames.frames[0];
+        EXPECT_EQ(std::vector<uint8_t>(frame.Data(), frame.Data() + frame.dataLength), clear);
+    }
+}
 
 TEST(QsfRecordParser, ScramblePrefixTouchesOnlyEightyBytes)
 {

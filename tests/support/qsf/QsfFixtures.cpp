@@ -59,7 +59,7 @@ std::vector<Malformed> AllMalformed()
             Malformed::FragmentOverflow,    Malformed::FragmentHugeFrameSize, Malformed::FirstFragmentUnderHead,
             Malformed::FragmentUnderHead,   Malformed::TruncatedLastPacket,
             Malformed::IndexBlockBadTag,    Malformed::IndexBlockShort,       Malformed::IndexObjectPastEnd,
-            Malformed::SidecarOddSize};
+            Malformed::SidecarOddSize,      Malformed::IndexEntryPastEnd,     Malformed::IndexEntryInHeader};
 }
 
 std::string Name(Malformed which)
@@ -69,8 +69,14 @@ std::string Name(Malformed which)
         "ObjectLengthUnder8",  "ObjectLengthPastBlock", "TextPastObject",      "PacketLengthUnder9",
         "PacketHeaderPastLength", "FragmentOverflow",   "FragmentHugeFrameSize", "FirstFragmentUnderHead",
         "FragmentUnderHead",   "TruncatedLastPacket",
-        "IndexBlockBadTag",    "IndexBlockShort",       "IndexObjectPastEnd",  "SidecarOddSize"};
+        "IndexBlockBadTag",    "IndexBlockShort",       "IndexObjectPastEnd",  "SidecarOddSize",
+        "IndexEntryPastEnd",   "IndexEntryInHeader"};
     return names[static_cast<int>(which)];
+}
+
+void PrintTo(Malformed which, std::ostream* out)
+{
+    *out << Name(which);
 }
 
 namespace {
@@ -166,6 +172,12 @@ MalformedFile MakeMalformed(Malformed which)
         break;
     case Malformed::IndexObjectPastEnd:
         Put32(f, ObjectOffset(f, qsf::kTagIndexObject) + 8, static_cast<uint32_t>(f.size() + 1000));
+        break;
+    case Malformed::IndexEntryPastEnd:
+        Put32(f, blockOffset + qsf::kIndexBlockHeadSize + qsf::kIndexEntrySize, static_cast<uint32_t>(f.size() + 1000));
+        break;
+    case Malformed::IndexEntryInHeader:
+        Put32(f, blockOffset + qsf::kIndexBlockHeadSize, 8);
         break;
     case Malformed::SidecarOddSize:
         out.sidecar = writer.BuildSidecar();

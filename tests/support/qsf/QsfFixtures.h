@@ -7,6 +7,7 @@
 #include "Viewer/playback/QsfWriter.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,14 @@ enum class Malformed {
     IndexBlockShort,        // count larger than the entries present
     IndexObjectPastEnd,     // index object points beyond the file
     SidecarOddSize,         // 8 * n + 3 bytes of sidecar
+    IndexEntryPastEnd,      // an index block entry names an offset beyond the file
+    IndexEntryInHeader,     // an index block entry names an offset inside the header block
 };
 
 std::vector<Malformed> AllMalformed();
 std::string Name(Malformed which);
+// Test listings show a case by its name.
+void PrintTo(Malformed which, std::ostream* out);
 
 struct MalformedFile {
     std::vector<uint8_t> recording;

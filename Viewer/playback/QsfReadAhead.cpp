@@ -1,0 +1,120 @@
+#include "Viewer/playback/QsfReadAhead.h"
+
+#include "Viewer/playback/QsfFileSeek.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// A small file gets a block of its own size, at least this.
+constexpr size_t kSmallestBlock = 4096;
+
+// CRawFile reads at most INT_MAX bytes at a time.
+size_t ReadFromFile(CRawFile& file, uint64_t offset, uint8_t* out, size_t count)
+{
+    if (offset > std::numeric_limits<uint32_t>::max())
+        return 0;
+    SeekToOffset(file, static_cast<uint32_t>(offset));
+    size_t done = 0;
+    while (done < count) {
+        const int want = static_cast<int>(std::min<size_t>(count - done, std::numeric_limits<int>::max()));
+        const int got = file.Read(out + done, want);
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+        if (got < want)
+            break;
+    }
+    return done;
+}
+
+} // namespace
+
+QsfReadAhead::QsfReadAhead(CRawFile& file, size_t blockSize)
+    : m_file(file), m_blockSize(std::max<size_t>(blockSize, 64))
+{
+}
+
+void QsfReadAhead::Discard()
+{
+    m_blockStart = 0;
+    m_blockBytes = 0;
+}
+
+size_t QsfReadAhead::Buffered() const
+{
+    if (m_position < m_blockStart || m_position >= m_blockStart + m_blockBytes)
+        return 0;
+    return static_cast<size_t>(m_blockStart + m_blockBytes - m_position);
+}
+
+size_t QsfReadAhead::Fill(size_t count)
+{
+    size_t held = Buffered();
+    if (held >= count)
+        return held;
+    Reserve(count);
+    size_t want = m_capacity - held;
+    // A move back to shortly before the block (backward play's previous key
+    // frame) reads only up to where the block began: that is all backward
+    // reading takes before it moves back again.
+    if (held == 0 && m_position < m_blockStart && m_blockStart - m_position >= count &&
+        m_blockStart - m_position < want)
+        want = static_cast<size_t>(m_blockStart - m_position);
+    // Keep the buffered tail, moved to the front, and read on behind it.
+    if (held > 0)
+        std::memmove(m_block.get(), m_block.get() + (m_position - m_blockStart), held);
+    m_blockStart = m_position;
+    m_blockBytes = held;
+    if (!m_file.IsOpen())
+        return held;
+    m_blockBytes += ReadFromFile(m_file, m_position + held, m_block.get() + held, want);
+    return m_blockBytes;
+}
+
+void QsfReadAhead::Reserve(size_t count)
+{
+    if (m_capacity >= m_blockSize)
+        return;
+    const size_t wanted =
+        std::clamp<size_t>(std::max<size_t>(m_file.GetLength(), count), std::min(kSmallestBlock, m_blockSize),
+                           m_blockSize);
+    if (wanted <= m_capacity)
+        return;
+    auto grown = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+    if (m_blockBytes > 0)
+        std::memcpy(grown.get(), m_block.get(), m_blockBytes);
+    m_block = std::move(grown);
+    m_capacity = wanted;
+}
+
+size_t QsfReadAhead::Read(uint8_t* out, size_t count)
+{
+    size_t done = 0;
+    while (done < count) {
+        size_t held = Buffered();
+        // A read larger than a block goes past the buffer, straight to its target.
+        if (held == 0 && count - done >= m_blockSize) {
+            const size_t got = m_file.IsOpen() ? ReadFromFile(m_file, m_position, out + done, count - done) : 0;
+            done += got;
+            m_position += got;
+            break;
+        }
+        if (held == 0 && (held = Fill(1)) == 0)
+            break;
+        const size_t take = std::min(held, count - done);
+        std::memcpy(out + done, m_block.get() + (m_position - m_blockStart), take);
+        done += take;
+        m_position += take;
+    }
+    return done;
+}
+
+std::span<const uint8_t> QsfReadAhead::Peek(size_t count)
+{
+    if (count == 0 || count > m_blockSize || Fill(count) < count)
+        return {};
+    return {m_block.get() + (m_position - m_blockStart), count};
+}
