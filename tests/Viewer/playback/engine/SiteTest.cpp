@@ -294,8 +294,8 @@ TEST_F(SiteFixture, CommandsNeedAnOpenChannel)
 struct CommandCase {
     int type;
     uint32_t value;
-    int siteMode;
-    int sourceMode;
+    PlayMode siteMode;
+    PlayMode sourceMode;
     bool backward;
 };
 
@@ -306,15 +306,18 @@ TEST_F(SiteFixture, PlayModesReachTheSourceAndTheWindow)
     ASSERT_TRUE(RunUntil([&] { return !Window().Frames().empty(); }));
     Site().NoteFirstPicture();
     const CommandCase cases[] = {
-        {kPlayBackward, 0, 15, 15, true}, {kPlayFastForward, 1, 16, 16, false},
-        {kPlayFastBackward, 0, 17, 17, true}, {kPlayForward, 0, 14, 14, false},
-        {kPlayStepBackward, 0, 19, 15, true}, {kPlayStepForward, 0, 18, 14, false},
+        {kPlayBackward, 0, kPlayBackward, kPlayBackward, true},
+        {kPlayFastForward, 1, kPlayFastForward, kPlayFastForward, false},
+        {kPlayFastBackward, 0, kPlayFastBackward, kPlayFastBackward, true},
+        {kPlayForward, 0, kPlayForward, kPlayForward, false},
+        {kPlayStepBackward, 0, kPlayStepBackward, kPlayBackward, true},
+        {kPlayStepForward, 0, kPlayStepForward, kPlayForward, false},
     };
     for (const CommandCase& c : cases) {
         ASSERT_TRUE(Site().ExecuteCommand(c.type, c.value)) << c.type;
         EXPECT_EQ(Site().Mode(), c.siteMode) << c.type;
         ASSERT_TRUE(Site().Source());
-        EXPECT_EQ(Site().Source()->PlayModeValue(), c.sourceMode) << c.type;
+        EXPECT_EQ(Site().Source()->ReadingMode(), c.sourceMode) << c.type;
         EXPECT_EQ(Window().backward, c.backward) << c.type;
         ui.Pump();
     }
