@@ -4,17 +4,7 @@
 // here is plain integer work on records the window keeps; the window itself
 // decides when to call it and redraws afterwards.
 
-// A rectangle in pixels: picture, source or screen pixels as the user says.
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const PixelRect&) const = default;
-};
+#include "Viewer/state/PixelRect.h"
 
 // One set of display parameters; a window keeps three (active, forwarded,
 // pending).

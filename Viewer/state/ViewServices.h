@@ -8,16 +8,9 @@
 #include <cstdint>
 #include <string>
 
-struct ViewRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const ViewRect&) const = default;
-};
+#include "Viewer/state/PixelRect.h"
+
+using ViewRect = PixelRect;
 
 // The video area used when the skin gives none.
 inline constexpr ViewRect kDefaultVideoArea{12, 11, 652, 491};

@@ -17,6 +17,20 @@ namespace {
 using namespace hiktest;
 using namespace std::chrono_literals;
 
+// The library decodes on a thread of its own: asks `decode` again until it
+// hands back a picture, for at most ten seconds.
+template <class Decode>
+bool EventuallyHandsBackAPicture(Decode decode)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (decode() != CODEC_OK) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
 Bytes Join(std::initializer_list<Bytes> parts)
 {
     Bytes all;
@@ -177,7 +191,16 @@ TEST_F(CameraCoreSessionTest, DirectDecodeHandsBackPicturesAt704By576)
         }
         std::this_thread::sleep_for(5ms);
     }
-    EXPECT_GT(decoded, 0);
+    // On a loaded machine the pictures may all come after the last chunk.
+    const Bytes empty = hikstream::VideoPack({}, 1040, false);
+    EXPECT_TRUE(decoded > 0 || EventuallyHandsBackAPicture([&] {
+        DecodeRequest request { empty.data(), static_cast<int32_t>(empty.size()), picture.data(), 0, 0,
+                                static_cast<int32_t>(picture.size()) };
+        const int result = session.Decode(&request);
+        if (result == CODEC_OK)
+            EXPECT_EQ(request.outSize, 608256);
+        return result;
+    }));
     DecodeRequest tooSmall { s_stream->header.data(), 40, picture.data(), 0, 0, 608255 };
     EXPECT_EQ(session.Decode(&tooSmall), CODEC_FAILED);
 }
@@ -196,7 +219,8 @@ TEST_F(CameraCoreSessionTest, DirectDecodeKeepsTheLastPictureWhenSoundFollowsIt)
     };
     for (const Bytes& chunk : RecordedChunks(*s_stream, 25, 4000))
         decode(chunk);
-    std::this_thread::sleep_for(300ms); // the library gives out its last picture
+    // The library gives out its last picture.
+    ASSERT_TRUE(EventuallyHandsBackAPicture([&] { return decode(hikstream::VideoPack({}, 1040, false)); }));
     ASSERT_EQ(decode(hikstream::AudioPack(s_stream->soundPacks.back(), 1000)), CODEC_OK);
     std::this_thread::sleep_for(300ms); // and the sound after it
     EXPECT_EQ(decode(hikstream::VideoPack({}, 1040, false)), CODEC_OK);
