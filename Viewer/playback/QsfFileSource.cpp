@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -305,6 +306,9 @@ bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std
     const std::span<const uint8_t> body = m_reader.Peek(rest);
     if (body.size() != rest)
         return false;
+    // Spare storage far larger than the packet would go to the sink with it.
+    if (packet.capacity() > 2 * size_t(h.length))
+        packet = {};
     packet.reserve(h.length);
     packet.assign(head, head + qsf::kDeliveryHeadSize);
     packet.insert(packet.end(), body.begin(), body.end());
@@ -320,10 +324,24 @@ int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) c
     return m_version >= qsf::kVersionWideFragments ? h.fragmentByte : h.fragmentByte >> 4;
 }
 
+std::vector<uint8_t> CQSFFileSource3::TakeSpareBuffer()
+{
+    std::vector<uint8_t> buffer = std::exchange(m_spareBuffer, {});
+    buffer.clear();
+    return buffer;
+}
+
+void CQSFFileSource3::KeepSpareBuffer(std::vector<uint8_t>&& buffer)
+{
+    if (buffer.capacity() > m_spareBuffer.capacity())
+        m_spareBuffer = std::move(buffer);
+}
+
 bool CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
 {
     if (m_sink)
         m_sink->OnRecord(std::move(packet), kCodePacket, show);
+    KeepSpareBuffer(std::move(packet));
     return !m_stop;
 }
 
@@ -359,7 +377,7 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
             m_lastError = "File Reading Error 2";
             return Step::Failed;
         }
-        std::vector<uint8_t> packet;
+        std::vector<uint8_t> packet = TakeSpareBuffer();
         if (!whole || h.length == 0 || !ReadPacket(head, packet)) {
             if (forwards) {
                 EndData(WM_SOURCE_END);
@@ -421,7 +439,7 @@ int CQSFFileSource3::ReadForward(int count)
             m_reader.Skip(h.length - qsf::kDeliveryHeadSize);
             continue;
         }
-        std::vector<uint8_t> packet;
+        std::vector<uint8_t> packet = TakeSpareBuffer();
         if (!ReadPacket(head, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
@@ -509,7 +527,7 @@ int CQSFFileSource3::ReadBackward(int count)
             m_reader.Skip(packetHead.length - qsf::kDeliveryHeadSize);
             continue;
         }
-        std::vector<uint8_t> packet;
+        std::vector<uint8_t> packet = TakeSpareBuffer();
         if (!ReadPacket(head, packet)) {
             m_lastError = "File Reading Error 2";
             m_end = true;
@@ -559,7 +577,7 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
                 m_owner->PostOwnerMessage(endMessage);
             return 1;
         }
-        std::vector<uint8_t> packet;
+        std::vector<uint8_t> packet = TakeSpareBuffer();
         if (!HoldsItsHead(h, m_version) || !ReadPacket(head, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
@@ -697,11 +715,12 @@ int CQSFFileSource3::DeliverFirstFrame()
     const uint64_t remembered = m_reader.Position();
     SeekAbsolute(m_firstPacket);
     uint8_t head[qsf::kDeliveryHeadSize];
-    std::vector<uint8_t> packet;
+    std::vector<uint8_t> packet = TakeSpareBuffer();
     int result = 0;
     if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
         HoldsItsHead(ParseHead(head), m_version) && ReadPacket(head, packet)) {
         result = m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, 0) : 0;
+        KeepSpareBuffer(std::move(packet));
         if (m_stop)
             return result; // stopped from the callback: the file is closed
         if (result != 0)

@@ -129,6 +129,11 @@ private:
     bool ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet);
     Step ReadFragments(const uint8_t head[qsf::kDeliveryHeadSize], int show, bool forwards);
     int FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const;
+    // Packet storage a sink left behind (it did not take the block), used
+    // again for the next packet instead of a fresh allocation; a sink that
+    // takes the block leaves nothing, and the next packet allocates.
+    std::vector<uint8_t> TakeSpareBuffer();
+    void KeepSpareBuffer(std::vector<uint8_t>&& buffer);
     // Hands a packet to the sink; false when the sink stopped the source,
     // which ends the reading step at once.
     bool Deliver(std::vector<uint8_t>&& packet, int show);
@@ -166,4 +171,5 @@ private:
     int m_lastKeyFlag = 0;
     int m_framesToTarget = -1;
     QsfIndex m_index;
+    std::vector<uint8_t> m_spareBuffer;
 };
