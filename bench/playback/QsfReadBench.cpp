@@ -5,7 +5,9 @@
 // the file source's open (with its index rebuild) and forward pass, and the
 // source's open and forward pass of the same bytes under a second name that
 // has a sidecar index beside it (open rebuilds nothing), and prints the
-// medians and their ratios to the plain read. Never run as a test.
+// medians and their ratios to the plain read. Also the plain read with one
+// copy of every packet into a buffer of its own: what handing each packet
+// over in its own block costs at the least. Never run as a test.
 //   bench_qsf_read --size-mb=256 --reps=7
 
 #include "Viewer/playback/QsfByteWriter.h"
@@ -39,6 +41,8 @@ std::filesystem::path g_path;
 std::filesystem::path g_indexedPath;
 // The key frames' entries, as a sidecar index holds them.
 std::vector<uint8_t> g_sidecar;
+// Bytes of one packet as the recording stores it.
+size_t g_packetBytes = 0;
 // Seconds of every repetition, by measurement.
 std::map<std::string, std::vector<double>> g_samples;
 
@@ -77,6 +81,7 @@ bool BuildRecording(const std::filesystem::path& path, uint64_t bytesWanted)
     const std::vector<uint8_t> groupFile = group.Build();
     std::vector<uint8_t> packets(groupFile.begin() + group.FirstPacketOffset(), groupFile.end());
     const uint64_t groups = bytesWanted / packets.size() + 1;
+    g_packetBytes = packets.size() / kFramesPerGroup;
     const uint32_t groupMs = kFramesPerGroup * kFrameMs;
 
     layout.durationOverride = static_cast<uint32_t>(groups * groupMs - kFrameMs);
@@ -121,6 +126,29 @@ void ReadWhole()
 void PlainRead(benchmark::State& state)
 {
     Timed(state, "plain", ReadWhole);
+}
+
+// The plain read, each block then copied packet by packet into one reused
+// packet buffer.
+void PlainReadAndCopy(benchmark::State& state)
+{
+    Timed(state, "copied", [] {
+        std::vector<uint8_t> buffer(1 << 20);
+        std::vector<uint8_t> packet(g_packetBytes);
+        CRawFile file;
+        file.Open(g_path.string());
+        uint64_t sum = 0;
+        for (int got; (got = file.Read(buffer.data(), static_cast<int>(buffer.size()))) > 0;) {
+            for (size_t at = 0; at < static_cast<size_t>(got); at += g_packetBytes) {
+                const size_t count = std::min(g_packetBytes, static_cast<size_t>(got) - at);
+                std::memcpy(packet.data(), buffer.data() + at, count);
+                benchmark::DoNotOptimize(packet.data());
+                benchmark::ClobberMemory();
+            }
+            sum += packet[0];
+        }
+        benchmark::DoNotOptimize(sum);
+    });
 }
 
 void IndexRebuild(benchmark::State& state)
@@ -258,6 +286,7 @@ int main(int argc, char** argv)
         void (*function)(benchmark::State&);
     };
     const Measurement measurements[] = {{"PlainSequentialRead", PlainRead},
+                                        {"PlainReadAndPacketCopy", PlainReadAndCopy},
                                         {"IndexRebuildScan", IndexRebuild},
                                         {"FileSourceOpenAndForwardRead", ForwardRead},
                                         {"IndexedFileOpenAndForwardRead", IndexedForwardRead}};
@@ -276,6 +305,7 @@ int main(int argc, char** argv)
                     reps, plain * 1e3, Median(g_samples["rebuild"]) * 1e3, Median(g_samples["open"]) * 1e3,
                     Median(g_samples["pass"]) * 1e3, Median(g_samples["indexed open"]) * 1e3,
                     Median(g_samples["indexed pass"]) * 1e3);
+        std::printf("plain read + packet copies  / plain read: %.3f\n", Median(g_samples["copied"]) / plain);
         std::printf("index rebuild scan          / plain read: %.3f\n", Median(g_samples["rebuild"]) / plain);
         std::printf("open (index rebuild)        / plain read: %.3f\n", Median(g_samples["open"]) / plain);
         std::printf("forward pass                / plain read: %.3f\n", Median(g_samples["pass"]) / plain);
