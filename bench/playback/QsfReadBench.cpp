@@ -7,7 +7,9 @@
 // has a sidecar index beside it (open rebuilds nothing), and prints the
 // medians and their ratios to the plain read. Also the plain read with one
 // copy of every packet into a buffer of its own: what handing each packet
-// over in its own block costs at the least. Never run as a test.
+// over in its own block costs at the least. The repetitions run in rounds,
+// every measurement once a round, so that a change in the machine's load
+// falls on all of them alike. Never run as a test.
 //   bench_qsf_read --size-mb=256 --reps=7
 
 #include "Viewer/playback/QsfByteWriter.h"
@@ -242,6 +244,12 @@ void IndexedForwardRead(benchmark::State& state)
     ForwardReadOf(state, g_indexedPath, "indexed ");
 }
 
+// The rounds print nothing of their own: the medians follow at the end.
+struct QuietReporter : benchmark::BenchmarkReporter {
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>&) override {}
+};
+
 // Takes "--<name>=N" out of the arguments; `fallback` when absent.
 uint64_t TakeArgument(int& argc, char** argv, const char* name, uint64_t fallback)
 {
@@ -293,10 +301,10 @@ int main(int argc, char** argv)
     for (const Measurement& m : measurements)
         benchmark::RegisterBenchmark(m.name, m.function)
             ->Iterations(1)
-            ->Repetitions(reps)
-            ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    QuietReporter quiet;
+    for (int round = 0; round < reps; ++round)
+        benchmark::RunSpecifiedBenchmarks(&quiet);
     benchmark::Shutdown();
     const double plain = Median(g_samples["plain"]);
     if (plain > 0) {
