@@ -299,29 +299,28 @@ int CQSFFileSource3::ReadHead(uint8_t head[qsf::kDeliveryHeadSize])
     return static_cast<int>(m_reader.Read(head, qsf::kDeliveryHeadSize));
 }
 
-bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet)
+bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], uint16_t length,
+                                 std::vector<uint8_t>& packet)
 {
-    const DeliveryHead h = ParseHead(head);
-    const size_t rest = h.length - qsf::kDeliveryHeadSize;
+    const size_t rest = length - qsf::kDeliveryHeadSize;
     const std::span<const uint8_t> body = m_reader.Peek(rest);
     if (body.size() != rest)
         return false;
     // Spare storage far larger than the packet would go to the sink with it.
-    if (packet.capacity() > 2 * size_t(h.length))
+    if (packet.capacity() > 2 * size_t(length))
         packet = {};
-    packet.reserve(h.length);
+    packet.reserve(length);
     packet.assign(head, head + qsf::kDeliveryHeadSize);
     packet.insert(packet.end(), body.begin(), body.end());
     m_reader.Skip(rest);
     return true;
 }
 
-int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const
+int CQSFFileSource3::FragmentCount(uint8_t flags, uint8_t fragmentByte) const
 {
-    const DeliveryHead h = ParseHead(head);
-    if (!(h.flags & qsf::kPacketFragmented))
+    if (!(flags & qsf::kPacketFragmented))
         return 1;
-    return m_version >= qsf::kVersionWideFragments ? h.fragmentByte : h.fragmentByte >> 4;
+    return m_version >= qsf::kVersionWideFragments ? fragmentByte : fragmentByte >> 4;
 }
 
 std::vector<uint8_t> CQSFFileSource3::TakeSpareBuffer()
@@ -360,10 +359,8 @@ bool CQSFFileSource3::IsMakerStream() const
 }
 
 // The other fragments of a frame whose first packet was read.
-CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kDeliveryHeadSize], int show,
-                                                      bool forwards)
+CQSFFileSource3::Step CQSFFileSource3::ReadFragments(int count, int show, bool forwards)
 {
-    const int count = FragmentCount(first);
     for (int i = 1; i < count; ++i) {
         if (m_stop)
             return Step::Stopped;
@@ -378,7 +375,7 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
             return Step::Failed;
         }
         std::vector<uint8_t> packet = TakeSpareBuffer();
-        if (!whole || h.length == 0 || !ReadPacket(head, packet)) {
+        if (!whole || h.length == 0 || !ReadPacket(head, h.length, packet)) {
             if (forwards) {
                 EndData(WM_SOURCE_END);
             } else {
@@ -440,7 +437,7 @@ int CQSFFileSource3::ReadForward(int count)
             continue;
         }
         std::vector<uint8_t> packet = TakeSpareBuffer();
-        if (!ReadPacket(head, packet)) {
+        if (!ReadPacket(head, h.length, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
         }
@@ -458,7 +455,7 @@ int CQSFFileSource3::ReadForward(int count)
             return 1;
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
-        if (const Step step = ReadFragments(head, show, true); step != Step::Ok)
+        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok)
             return step == Step::Failed ? 0 : 1;
         ++i;
     }
@@ -528,7 +525,7 @@ int CQSFFileSource3::ReadBackward(int count)
             continue;
         }
         std::vector<uint8_t> packet = TakeSpareBuffer();
-        if (!ReadPacket(head, packet)) {
+        if (!ReadPacket(head, packetHead.length, packet)) {
             m_lastError = "File Reading Error 2";
             m_end = true;
             return 0;
@@ -536,7 +533,7 @@ int CQSFFileSource3::ReadBackward(int count)
         m_lastKeyFlag = (packetHead.flags & qsf::kPacketKeyFrame) ? 1 : 0;
         if (!Deliver(std::move(packet), 1))
             return 1;
-        if (const Step step = ReadFragments(head, 1, false); step != Step::Ok)
+        if (const Step step = ReadFragments(FragmentCount(packetHead.flags, packetHead.fragmentByte), 1, false); step != Step::Ok)
             return step == Step::Failed ? 0 : 1;
         if (packetHead.time == m_targetTime) {
             m_targetTime = kNoTarget;
@@ -578,13 +575,13 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
             return 1;
         }
         std::vector<uint8_t> packet = TakeSpareBuffer();
-        if (!HoldsItsHead(h, m_version) || !ReadPacket(head, packet)) {
+        if (!HoldsItsHead(h, m_version) || !ReadPacket(head, h.length, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
         }
         if (!Deliver(std::move(packet), 1))
             return 1;
-        if (const Step step = ReadFragments(head, 1, forwards); step != Step::Ok)
+        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), 1, forwards); step != Step::Ok)
             return step == Step::Failed ? 0 : 1;
         const int step = 1 + m_skipCount;
         m_cursor += forwards ? step : -step;
@@ -714,17 +711,18 @@ int CQSFFileSource3::DeliverFirstFrame()
 {
     const uint64_t remembered = m_reader.Position();
     SeekAbsolute(m_firstPacket);
-    uint8_t head[qsf::kDeliveryHeadSize];
+    uint8_t head[qsf::kDeliveryHeadSize] = {};
     std::vector<uint8_t> packet = TakeSpareBuffer();
     int result = 0;
-    if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
-        HoldsItsHead(ParseHead(head), m_version) && ReadPacket(head, packet)) {
+    const bool whole = ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize);
+    const DeliveryHead h = ParseHead(head);
+    if (whole && HoldsItsHead(h, m_version) && ReadPacket(head, h.length, packet)) {
         result = m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, 0) : 0;
         KeepSpareBuffer(std::move(packet));
         if (m_stop)
             return result; // stopped from the callback: the file is closed
         if (result != 0)
-            ReadFragments(head, 0, true);
+            ReadFragments(FragmentCount(h.flags, h.fragmentByte), 0, true);
     } else {
         m_lastError = "File Reading Error 2";
     }
