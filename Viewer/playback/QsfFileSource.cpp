@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -298,32 +299,48 @@ int CQSFFileSource3::ReadHead(uint8_t head[qsf::kDeliveryHeadSize])
     return static_cast<int>(m_reader.Read(head, qsf::kDeliveryHeadSize));
 }
 
-bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet)
+bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], uint16_t length,
+                                 std::vector<uint8_t>& packet)
 {
-    const DeliveryHead h = ParseHead(head);
-    const size_t rest = h.length - qsf::kDeliveryHeadSize;
+    const size_t rest = length - qsf::kDeliveryHeadSize;
     const std::span<const uint8_t> body = m_reader.Peek(rest);
     if (body.size() != rest)
         return false;
-    packet.reserve(h.length);
+    // Spare storage far larger than the packet would go to the sink with it.
+    if (packet.capacity() > 2 * size_t(length))
+        packet = {};
+    packet.reserve(length);
     packet.assign(head, head + qsf::kDeliveryHeadSize);
     packet.insert(packet.end(), body.begin(), body.end());
     m_reader.Skip(rest);
     return true;
 }
 
-int CQSFFileSource3::FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const
+int CQSFFileSource3::FragmentCount(uint8_t flags, uint8_t fragmentByte) const
 {
-    const DeliveryHead h = ParseHead(head);
-    if (!(h.flags & qsf::kPacketFragmented))
+    if (!(flags & qsf::kPacketFragmented))
         return 1;
-    return m_version >= qsf::kVersionWideFragments ? h.fragmentByte : h.fragmentByte >> 4;
+    return m_version >= qsf::kVersionWideFragments ? fragmentByte : fragmentByte >> 4;
+}
+
+std::vector<uint8_t> CQSFFileSource3::TakeSpareBuffer()
+{
+    std::vector<uint8_t> buffer = std::exchange(m_spareBuffer, {});
+    buffer.clear();
+    return buffer;
+}
+
+void CQSFFileSource3::KeepSpareBuffer(std::vector<uint8_t>&& buffer)
+{
+    if (buffer.capacity() > m_spareBuffer.capacity())
+        m_spareBuffer = std::move(buffer);
 }
 
 bool CQSFFileSource3::Deliver(std::vector<uint8_t>&& packet, int show)
 {
     if (m_sink)
         m_sink->OnRecord(std::move(packet), kCodePacket, show);
+    KeepSpareBuffer(std::move(packet));
     return !m_stop;
 }
 
@@ -342,10 +359,8 @@ bool CQSFFileSource3::IsMakerStream() const
 }
 
 // The other fragments of a frame whose first packet was read.
-CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kDeliveryHeadSize], int show,
-                                                      bool forwards)
+CQSFFileSource3::Step CQSFFileSource3::ReadFragments(int count, int show, bool forwards)
 {
-    const int count = FragmentCount(first);
     for (int i = 1; i < count; ++i) {
         if (m_stop)
             return Step::Stopped;
@@ -359,8 +374,8 @@ CQSFFileSource3::Step CQSFFileSource3::ReadFragments(const uint8_t first[qsf::kD
             m_lastError = "File Reading Error 2";
             return Step::Failed;
         }
-        std::vector<uint8_t> packet;
-        if (!whole || h.length == 0 || !ReadPacket(head, packet)) {
+        std::vector<uint8_t> packet = TakeSpareBuffer();
+        if (!whole || h.length == 0 || !ReadPacket(head, h.length, packet)) {
             if (forwards) {
                 EndData(WM_SOURCE_END);
             } else {
@@ -421,8 +436,8 @@ int CQSFFileSource3::ReadForward(int count)
             m_reader.Skip(h.length - qsf::kDeliveryHeadSize);
             continue;
         }
-        std::vector<uint8_t> packet;
-        if (!ReadPacket(head, packet)) {
+        std::vector<uint8_t> packet = TakeSpareBuffer();
+        if (!ReadPacket(head, h.length, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
         }
@@ -440,7 +455,7 @@ int CQSFFileSource3::ReadForward(int count)
             return 1;
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
-        if (const Step step = ReadFragments(head, show, true); step != Step::Ok)
+        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok)
             return step == Step::Failed ? 0 : 1;
         ++i;
     }
@@ -509,8 +524,8 @@ int CQSFFileSource3::ReadBackward(int count)
             m_reader.Skip(packetHead.length - qsf::kDeliveryHeadSize);
             continue;
         }
-        std::vector<uint8_t> packet;
-        if (!ReadPacket(head, packet)) {
+        std::vector<uint8_t> packet = TakeSpareBuffer();
+        if (!ReadPacket(head, packetHead.length, packet)) {
             m_lastError = "File Reading Error 2";
             m_end = true;
             return 0;
@@ -518,7 +533,7 @@ int CQSFFileSource3::ReadBackward(int count)
         m_lastKeyFlag = (packetHead.flags & qsf::kPacketKeyFrame) ? 1 : 0;
         if (!Deliver(std::move(packet), 1))
             return 1;
-        if (const Step step = ReadFragments(head, 1, false); step != Step::Ok)
+        if (const Step step = ReadFragments(FragmentCount(packetHead.flags, packetHead.fragmentByte), 1, false); step != Step::Ok)
             return step == Step::Failed ? 0 : 1;
         if (packetHead.time == m_targetTime) {
             m_targetTime = kNoTarget;
@@ -559,14 +574,14 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
                 m_owner->PostOwnerMessage(endMessage);
             return 1;
         }
-        std::vector<uint8_t> packet;
-        if (!HoldsItsHead(h, m_version) || !ReadPacket(head, packet)) {
+        std::vector<uint8_t> packet = TakeSpareBuffer();
+        if (!HoldsItsHead(h, m_version) || !ReadPacket(head, h.length, packet)) {
             m_lastError = "File Reading Error 2";
             return 0;
         }
         if (!Deliver(std::move(packet), 1))
             return 1;
-        if (const Step step = ReadFragments(head, 1, forwards); step != Step::Ok)
+        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), 1, forwards); step != Step::Ok)
             return step == Step::Failed ? 0 : 1;
         const int step = 1 + m_skipCount;
         m_cursor += forwards ? step : -step;
@@ -696,16 +711,18 @@ int CQSFFileSource3::DeliverFirstFrame()
 {
     const uint64_t remembered = m_reader.Position();
     SeekAbsolute(m_firstPacket);
-    uint8_t head[qsf::kDeliveryHeadSize];
-    std::vector<uint8_t> packet;
+    uint8_t head[qsf::kDeliveryHeadSize] = {};
+    std::vector<uint8_t> packet = TakeSpareBuffer();
     int result = 0;
-    if (ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize) &&
-        HoldsItsHead(ParseHead(head), m_version) && ReadPacket(head, packet)) {
+    const bool whole = ReadHead(head) == static_cast<int>(qsf::kDeliveryHeadSize);
+    const DeliveryHead h = ParseHead(head);
+    if (whole && HoldsItsHead(h, m_version) && ReadPacket(head, h.length, packet)) {
         result = m_sink ? m_sink->OnRecord(std::move(packet), kCodePacket, 0) : 0;
+        KeepSpareBuffer(std::move(packet));
         if (m_stop)
             return result; // stopped from the callback: the file is closed
         if (result != 0)
-            ReadFragments(head, 0, true);
+            ReadFragments(FragmentCount(h.flags, h.fragmentByte), 0, true);
     } else {
         m_lastError = "File Reading Error 2";
     }

@@ -125,10 +125,18 @@ private:
 
     // Reads the 8-byte head at the current position; the number of bytes read.
     int ReadHead(uint8_t head[qsf::kDeliveryHeadSize]);
-    // Reads the rest of a packet whose head was read; empty on a short read.
-    bool ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], std::vector<uint8_t>& packet);
-    Step ReadFragments(const uint8_t head[qsf::kDeliveryHeadSize], int show, bool forwards);
-    int FragmentCount(const uint8_t head[qsf::kDeliveryHeadSize]) const;
+    // Reads the rest of a packet whose head (of the packet's `length`) was
+    // read; false on a short read.
+    bool ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], uint16_t length, std::vector<uint8_t>& packet);
+    // Reads the frame's packets after its first, `count` in all.
+    Step ReadFragments(int count, int show, bool forwards);
+    // The packets of the frame a packet head with these bytes begins.
+    int FragmentCount(uint8_t flags, uint8_t fragmentByte) const;
+    // Packet storage a sink left behind (it did not take the block), used
+    // again for the next packet instead of a fresh allocation; a sink that
+    // takes the block leaves nothing, and the next packet allocates.
+    std::vector<uint8_t> TakeSpareBuffer();
+    void KeepSpareBuffer(std::vector<uint8_t>&& buffer);
     // Hands a packet to the sink; false when the sink stopped the source,
     // which ends the reading step at once.
     bool Deliver(std::vector<uint8_t>&& packet, int show);
@@ -166,4 +174,5 @@ private:
     int m_lastKeyFlag = 0;
     int m_framesToTarget = -1;
     QsfIndex m_index;
+    std::vector<uint8_t> m_spareBuffer;
 };

@@ -11,26 +11,32 @@ namespace {
 // A small file gets a block of its own size, at least this.
 constexpr size_t kSmallestBlock = 4096;
 
+} // namespace
+
 // CRawFile reads at most INT_MAX bytes at a time.
-size_t ReadFromFile(CRawFile& file, uint64_t offset, uint8_t* out, size_t count)
+size_t QsfReadAhead::ReadFromFile(uint64_t offset, uint8_t* out, size_t count)
 {
     if (offset > std::numeric_limits<uint32_t>::max())
         return 0;
-    SeekToOffset(file, static_cast<uint32_t>(offset));
+    if (offset != m_fileOffset)
+        SeekToOffset(m_file, static_cast<uint32_t>(offset));
+    m_fileOffset = kUnknownOffset;
     size_t done = 0;
     while (done < count) {
         const int want = static_cast<int>(std::min<size_t>(count - done, std::numeric_limits<int>::max()));
-        const int got = file.Read(out + done, want);
+        const int got = m_file.Read(out + done, want);
         if (got <= 0)
             break;
         done += static_cast<size_t>(got);
         if (got < want)
             break;
     }
+    // Where a read came up short (the end, or a failure) the file's
+    // position is not trusted: the next read moves it first.
+    if (done == count)
+        m_fileOffset = offset + done;
     return done;
 }
-
-} // namespace
 
 QsfReadAhead::QsfReadAhead(CRawFile& file, size_t blockSize)
     : m_file(file), m_blockSize(std::max<size_t>(blockSize, 64))
@@ -39,6 +45,7 @@ QsfReadAhead::QsfReadAhead(CRawFile& file, size_t blockSize)
 
 void QsfReadAhead::Discard()
 {
+    m_fileOffset = kUnknownOffset;
     m_blockStart = 0;
     m_blockBytes = 0;
 }
@@ -70,7 +77,7 @@ size_t QsfReadAhead::Fill(size_t count)
     m_blockBytes = held;
     if (!m_file.IsOpen())
         return held;
-    m_blockBytes += ReadFromFile(m_file, m_position + held, m_block.get() + held, want);
+    m_blockBytes += ReadFromFile(m_position + held, m_block.get() + held, want);
     return m_blockBytes;
 }
 
@@ -97,7 +104,7 @@ size_t QsfReadAhead::Read(uint8_t* out, size_t count)
         size_t held = Buffered();
         // A read larger than a block goes past the buffer, straight to its target.
         if (held == 0 && count - done >= m_blockSize) {
-            const size_t got = m_file.IsOpen() ? ReadFromFile(m_file, m_position, out + done, count - done) : 0;
+            const size_t got = m_file.IsOpen() ? ReadFromFile(m_position, out + done, count - done) : 0;
             done += got;
             m_position += got;
             break;

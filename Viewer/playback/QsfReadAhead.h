@@ -5,6 +5,9 @@
 // the block; moves inside the block cost no system call. A move outside it
 // reads a new block from there on, so backward moves stay correct; a move
 // back to shortly before the block reads only the bytes up to it.
+// The file's own position is the buffer's: a block that follows the last one
+// read is read without moving the file. Whoever closes, reopens or moves the
+// file calls Discard() before the next read.
 
 #include "Viewer/common/RawFile.h"
 
@@ -34,8 +37,9 @@ public:
     // has fewer. Valid until the next call.
     std::span<const uint8_t> Peek(size_t count);
 
-    // Forgets the buffered bytes: the next read goes to the file again (the
-    // recorder may have written where the buffer held the end).
+    // Forgets the buffered bytes and where the file stands: the next read
+    // goes to the file again, from where it moves the file to (the recorder
+    // may have written where the buffer held the end).
     void Discard();
 
 private:
@@ -44,6 +48,9 @@ private:
     // Makes the block begin at the position and hold at least `count` bytes
     // when the file has them; the bytes buffered from the position on.
     size_t Fill(size_t count);
+    // Reads from the file at `offset`, moving the file only when its last
+    // read did not end there; the number of bytes read.
+    size_t ReadFromFile(uint64_t offset, uint8_t* out, size_t count);
     // Grows the block to what the file's size and `count` ask for, up to
     // the block size: a small recording needs no large buffer.
     void Reserve(size_t count);
@@ -56,4 +63,7 @@ private:
     uint64_t m_blockStart = 0; // file offset of m_block[0]
     size_t m_blockBytes = 0;   // bytes of the file held
     uint64_t m_position = 0;
+
+    static constexpr uint64_t kUnknownOffset = UINT64_MAX;
+    uint64_t m_fileOffset = kUnknownOffset; // where the file's last read ended
 };

@@ -2,10 +2,17 @@
 // after checking the free space), reads it once so that every measurement
 // finds it in the page cache, then measures, --reps=N times each (5 by
 // default): a plain sequential read in 1 MiB blocks, the index rebuild scan,
-// and the file source's open (with its index rebuild) and forward pass, and
-// prints the medians and their ratios to the plain read. Never run as a test.
+// the file source's open (with its index rebuild) and forward pass, and the
+// source's open and forward pass of the same bytes under a second name that
+// has a sidecar index beside it (open rebuilds nothing), and prints the
+// medians and their ratios to the plain read. Also the plain read with one
+// copy of every packet into a buffer of its own: what handing each packet
+// over in its own block costs at the least. The repetitions run in rounds,
+// every measurement once a round, so that a change in the machine's load
+// falls on all of them alike. Never run as a test.
 //   bench_qsf_read --size-mb=256 --reps=7
 
+#include "Viewer/playback/QsfByteWriter.h"
 #include "Viewer/playback/QsfFileSource.h"
 #include "Viewer/playback/QsfIndex.h"
 #include "Viewer/playback/QsfWriter.h"
@@ -32,6 +39,12 @@ constexpr size_t kFrameBytes = 8000;
 constexpr uint32_t kFrameMs = 40;
 
 std::filesystem::path g_path;
+// The same file under a second name, with a sidecar index.
+std::filesystem::path g_indexedPath;
+// The key frames' entries, as a sidecar index holds them.
+std::vector<uint8_t> g_sidecar;
+// Bytes of one packet as the recording stores it.
+size_t g_packetBytes = 0;
 // Seconds of every repetition, by measurement.
 std::map<std::string, std::vector<double>> g_samples;
 
@@ -70,13 +83,17 @@ bool BuildRecording(const std::filesystem::path& path, uint64_t bytesWanted)
     const std::vector<uint8_t> groupFile = group.Build();
     std::vector<uint8_t> packets(groupFile.begin() + group.FirstPacketOffset(), groupFile.end());
     const uint64_t groups = bytesWanted / packets.size() + 1;
+    g_packetBytes = packets.size() / kFramesPerGroup;
     const uint32_t groupMs = kFramesPerGroup * kFrameMs;
 
     layout.durationOverride = static_cast<uint32_t>(groups * groupMs - kFrameMs);
     std::vector<uint8_t> header = QsfWriter(layout).Build();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(header.data()), static_cast<std::streamsize>(header.size()));
+    QsfByteWriter sidecar(g_sidecar);
     for (uint64_t g = 0; g < groups && out; ++g) {
+        sidecar.U32(static_cast<uint32_t>(header.size() + g * packets.size()));
+        sidecar.U32(static_cast<uint32_t>(g * groupMs));
         for (size_t i = 0; i < group.PacketOffsets().size(); ++i)
             PutTime(packets, group.PacketOffsets()[i] - group.FirstPacketOffset(),
                     static_cast<uint32_t>(g * groupMs + i * kFrameMs));
@@ -113,6 +130,29 @@ void PlainRead(benchmark::State& state)
     Timed(state, "plain", ReadWhole);
 }
 
+// The plain read, each block then copied packet by packet into one reused
+// packet buffer.
+void PlainReadAndCopy(benchmark::State& state)
+{
+    Timed(state, "copied", [] {
+        std::vector<uint8_t> buffer(1 << 20);
+        std::vector<uint8_t> packet(g_packetBytes);
+        CRawFile file;
+        file.Open(g_path.string());
+        uint64_t sum = 0;
+        for (int got; (got = file.Read(buffer.data(), static_cast<int>(buffer.size()))) > 0;) {
+            for (size_t at = 0; at < static_cast<size_t>(got); at += g_packetBytes) {
+                const size_t count = std::min(g_packetBytes, static_cast<size_t>(got) - at);
+                std::memcpy(packet.data(), buffer.data() + at, count);
+                benchmark::DoNotOptimize(packet.data());
+                benchmark::ClobberMemory();
+            }
+            sum += packet[0];
+        }
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
 void IndexRebuild(benchmark::State& state)
 {
     Timed(state, "rebuild", [] {
@@ -145,9 +185,22 @@ struct QuietOwner : IQsfSourceOwner {
     void SetLiveEnd() override {}
 };
 
-// Open (with its index rebuild) and the forward pass are timed apart; the
-// whole is their sum.
-void ForwardRead(benchmark::State& state)
+// The sidecar index beside a hard link of the recording: the same bytes in
+// the page cache, found under a name whose open reads the index.
+bool LinkIndexedCopy()
+{
+    g_indexedPath = g_path;
+    g_indexedPath.replace_filename(g_path.stem().string() + "-indexed.qsf");
+    std::error_code error;
+    std::filesystem::create_hard_link(g_path, g_indexedPath, error);
+    std::ofstream out(QsfWriter::SidecarPath(g_indexedPath), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(g_sidecar.data()), static_cast<std::streamsize>(g_sidecar.size()));
+    return !error && static_cast<bool>(out);
+}
+
+// Open and the forward pass are timed apart, under "<prefix>open" and
+// "<prefix>pass"; the whole, their sum, under "<prefix>forward".
+void ForwardReadOf(benchmark::State& state, const std::filesystem::path& path, const std::string& prefix)
 {
     for (auto _ : state) {
         ManualTimerHost timers;
@@ -156,8 +209,10 @@ void ForwardRead(benchmark::State& state)
         CQSFFileSource3 source(timers, nullptr);
         source.Attach(&owner);
         const auto start = std::chrono::steady_clock::now();
-        source.Open(g_path.string());
+        source.Open(path.string());
         const double open = SecondsSince(start);
+        if (path == g_indexedPath && source.Index().entries.size() * qsf::kIndexEntrySize != g_sidecar.size())
+            std::fprintf(stderr, "the sidecar index was not taken\n");
         const auto passStart = std::chrono::steady_clock::now();
         source.Start(&sink, 0);
         StreamCommandBuilder builder;
@@ -172,12 +227,28 @@ void ForwardRead(benchmark::State& state)
             timers.Tick();
         const double pass = SecondsSince(passStart);
         benchmark::DoNotOptimize(sink.bytes);
-        g_samples["open"].push_back(open);
-        g_samples["pass"].push_back(pass);
-        g_samples["forward"].push_back(open + pass);
+        g_samples[prefix + "open"].push_back(open);
+        g_samples[prefix + "pass"].push_back(pass);
+        g_samples[prefix + "forward"].push_back(open + pass);
     }
     state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(g_path)));
 }
+
+void ForwardRead(benchmark::State& state)
+{
+    ForwardReadOf(state, g_path, "");
+}
+
+void IndexedForwardRead(benchmark::State& state)
+{
+    ForwardReadOf(state, g_indexedPath, "indexed ");
+}
+
+// The rounds print nothing of their own: the medians follow at the end.
+struct QuietReporter : benchmark::BenchmarkReporter {
+    bool ReportContext(const Context&) override { return true; }
+    void ReportRuns(const std::vector<Run>&) override {}
+};
 
 // Takes "--<name>=N" out of the arguments; `fallback` when absent.
 uint64_t TakeArgument(int& argc, char** argv, const char* name, uint64_t fallback)
@@ -209,9 +280,11 @@ int main(int argc, char** argv)
         return 1;
     }
     g_path = folder / ("qarn-bench-recording-" + std::to_string(getpid()) + ".qsf");
-    if (!BuildRecording(g_path, bytes)) {
+    if (!BuildRecording(g_path, bytes) || !LinkIndexedCopy()) {
         std::fprintf(stderr, "cannot write %s\n", g_path.c_str());
         std::filesystem::remove(g_path, error);
+        std::filesystem::remove(g_indexedPath, error);
+        std::filesystem::remove(QsfWriter::SidecarPath(g_indexedPath), error);
         return 1;
     }
     ReadWhole(); // into the page cache, like every measurement after it
@@ -221,26 +294,35 @@ int main(int argc, char** argv)
         void (*function)(benchmark::State&);
     };
     const Measurement measurements[] = {{"PlainSequentialRead", PlainRead},
+                                        {"PlainReadAndPacketCopy", PlainReadAndCopy},
                                         {"IndexRebuildScan", IndexRebuild},
-                                        {"FileSourceOpenAndForwardRead", ForwardRead}};
+                                        {"FileSourceOpenAndForwardRead", ForwardRead},
+                                        {"IndexedFileOpenAndForwardRead", IndexedForwardRead}};
     for (const Measurement& m : measurements)
         benchmark::RegisterBenchmark(m.name, m.function)
             ->Iterations(1)
-            ->Repetitions(reps)
-            ->ReportAggregatesOnly(true)
             ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    QuietReporter quiet;
+    for (int round = 0; round < reps; ++round)
+        benchmark::RunSpecifiedBenchmarks(&quiet);
     benchmark::Shutdown();
     const double plain = Median(g_samples["plain"]);
     if (plain > 0) {
-        std::printf("medians of %d runs, ms: plain %.1f, rebuild %.1f, open %.1f, forward pass %.1f\n", reps,
-                    plain * 1e3, Median(g_samples["rebuild"]) * 1e3, Median(g_samples["open"]) * 1e3,
-                    Median(g_samples["pass"]) * 1e3);
+        std::printf("medians of %d runs, ms: plain %.1f, rebuild %.1f, open %.1f, forward pass %.1f, "
+                    "indexed open %.1f, indexed forward pass %.1f\n",
+                    reps, plain * 1e3, Median(g_samples["rebuild"]) * 1e3, Median(g_samples["open"]) * 1e3,
+                    Median(g_samples["pass"]) * 1e3, Median(g_samples["indexed open"]) * 1e3,
+                    Median(g_samples["indexed pass"]) * 1e3);
+        std::printf("plain read + packet copies  / plain read: %.3f\n", Median(g_samples["copied"]) / plain);
         std::printf("index rebuild scan          / plain read: %.3f\n", Median(g_samples["rebuild"]) / plain);
         std::printf("open (index rebuild)        / plain read: %.3f\n", Median(g_samples["open"]) / plain);
         std::printf("forward pass                / plain read: %.3f\n", Median(g_samples["pass"]) / plain);
         std::printf("forward read, open included / plain read: %.3f\n", Median(g_samples["forward"]) / plain);
+        std::printf("indexed file: forward read, open included / plain read: %.3f\n",
+                    Median(g_samples["indexed forward"]) / plain);
     }
     std::filesystem::remove(g_path, error);
+    std::filesystem::remove(g_indexedPath, error);
+    std::filesystem::remove(QsfWriter::SidecarPath(g_indexedPath), error);
     return 0;
 }

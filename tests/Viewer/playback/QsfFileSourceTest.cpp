@@ -562,4 +562,54 @@ TEST_F(SourceFixture, FileBeingWrittenTakesItsDurationFromTheIndex)
     ::close(writerFd);
 }
 
+// A sink that takes every block, or one that only looks at it (the source
+// then fills the same storage again): either way each packet arrives whole,
+// byte for byte as the file holds it, however the sizes change.
+class PacketStorage : public SourceFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(PacketStorage, PacketsArriveAsTheFileHoldsThem)
+{
+    struct TakingSink : IQsfSourceSink {
+        bool takes = false;
+        std::vector<std::vector<uint8_t>> shown;
+        int OnRecord(std::vector<uint8_t>&& record, int code, int show) override
+        {
+            if (code != CQSFSource::kCodePacket || !show)
+                return 1;
+            if (takes)
+                shown.push_back(std::move(record));
+            else
+                shown.push_back(record);
+            return 1;
+        }
+    } taking;
+    taking.takes = GetParam();
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    QsfWriter recording(layout);
+    const size_t sizes[] = {3000, 20, 500, 20, 4000, 7, 7, 1500, 60, 2500};
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        QsfPacketFields frame;
+        frame.time = static_cast<uint32_t>(i) * 40;
+        frame.keyFrame = i % 3 == 0;
+        frame.payload.assign(sizes[i], static_cast<uint8_t>(i + 1));
+        ASSERT_TRUE(recording.AddFrame(frame, i == 4 ? 3 : 1));
+    }
+    const std::vector<uint8_t> bytes = recording.Build();
+    std::vector<std::vector<uint8_t>> expected;
+    for (const uint32_t offset : recording.PacketOffsets()) {
+        const size_t length = bytes[offset] | size_t(bytes[offset + 1]) << 8;
+        expected.emplace_back(bytes.begin() + offset, bytes.begin() + offset + length);
+    }
+    source.Attach(&owner);
+    ASSERT_EQ(source.Open(WriteRecording("storage", bytes)), 1);
+    ASSERT_EQ(source.Start(&taking, 0), 1);
+    Command(streamcmd::kStart, nullptr, 0);
+    Resume();
+    TickUntilEnded();
+    EXPECT_EQ(taking.shown, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SinkTakesOrLeaves, PacketStorage, testing::Bool());
+
 } // namespace

@@ -118,6 +118,21 @@ TEST_F(ReadAheadFixture, BlockGrowsWithTheFile)
     EXPECT_EQ(reader.Peek(10).size(), 10u);
 }
 
+// The buffer reads on without moving the file; once the owner reopens the
+// file (its position back at 0) and says so, the next block is read from
+// where it belongs, not from where the file now stands.
+TEST_F(ReadAheadFixture, ReopenedFileIsReadFromTheRightOffset)
+{
+    QsfReadAhead reader(file, kBlock);
+    EXPECT_EQ(ReadAt(reader, 0, kBlock), Expected(0, kBlock));
+    EXPECT_EQ(ReadAt(reader, kBlock, 10), Expected(kBlock, 10)); // the next block, no move
+    file.Close();
+    reader.Discard();
+    ASSERT_EQ(file.Open(path), 1);
+    EXPECT_EQ(ReadAt(reader, 2 * kBlock, 10), Expected(2 * kBlock, 10));
+    EXPECT_EQ(ReadAt(reader, 3 * kBlock, 10), Expected(3 * kBlock, 10));
+}
+
 TEST_F(ReadAheadFixture, ClosedFileReadsNothing)
 {
     QsfReadAhead reader(file, kBlock);
