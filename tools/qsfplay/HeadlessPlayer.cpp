@@ -183,6 +183,8 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
     EngineServices services{view, prompter, ui, timers, clock, display,
         [&](int channel) -> std::unique_ptr<IVideoWindow> {
             auto shown = [&, channel](SlotTime t, bool first) {
+                if (options.onPicture)
+                    options.onPicture(channel, t, enginePointer->Site(channel).GetPlayClock());
                 ui.Post([&, channel, t, first] {
                     CClientSite& site = enginePointer->Site(channel);
                     site.UpdateShownTime(t);

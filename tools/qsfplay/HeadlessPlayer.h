@@ -13,6 +13,9 @@
 //   message <text>               a message box of the engine
 //   view <id> <wParam> <lParam>  a message to the view
 
+#include "Viewer/playback/SlotTime.h"
+
+#include <functional>
 #include <iosfwd>
 #include <istream>
 
@@ -32,6 +35,9 @@ struct PlayOptions {
     // Answers to the password dialog, a line each: the video password, then
     // a tab and the audio password when one is asked for. None left: Cancel.
     std::istream* passwords = nullptr;
+    // Told of each picture shown, on its decode thread, with the channel's
+    // play clock at that moment.
+    std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture;
 };
 
 inline constexpr int kExitPlayed = 0;
