@@ -93,7 +93,7 @@ struct EndToEnd : ::testing::Test {
         }
     }
 
-    int Play(int mode, int speed, int second, std::string& lines)
+    int Play(int mode, int speed, int second, std::string& lines, int seconds = 1)
     {
         qarn::qsfplay::PlayOptions options;
         options.year = 2024;
@@ -104,7 +104,7 @@ struct EndToEnd : ::testing::Test {
         options.channels = kCameras;
         options.mode = mode;
         options.speed = speed;
-        options.seconds = 1;
+        options.seconds = seconds;
         options.onPicture = [this](int channel, SlotTime picture, SlotTime clock) {
             std::lock_guard lock(mutex);
             shown[channel].push_back({picture, clock});
@@ -156,5 +156,25 @@ INSTANTIATE_TEST_SUITE_P(Engine, EndToEndRun,
         RunCase{"BackwardMinus2", 15, -2}, RunCase{"BackwardMinus1", 15, -1}, RunCase{"Backward0", 15, 0},
         RunCase{"Backward1", 15, 1}, RunCase{"Backward2", 15, 2}, RunCase{"Backward3", 15, 3}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// From 09:00:17 at the fastest speed every channel shows the end of its
+// hour-9 file, moves on over the gap to its hour-10 file and shows pictures
+// from it, never going back.
+TEST_F(EndToEnd, ForwardPlayCrossesFilesAndHours)
+{
+    std::string lines;
+    EXPECT_EQ(Play(14, 3, 17, lines, 3), qarn::qsfplay::kExitPlayed) << lines;
+    std::lock_guard lock(mutex);
+    for (int channel = 0; channel < kCameras; ++channel) {
+        std::vector<int> hours;
+        for (const Shown& s : shown[channel]) {
+            int h = 0, m = 0, sec = 0, ms = 0, d = 0;
+            SplitTimeValue(s.picture, h, m, sec, ms, d);
+            if (hours.empty() || hours.back() != h)
+                hours.push_back(h);
+        }
+        EXPECT_EQ(hours, (std::vector<int>{9, 10})) << "channel " << channel << "\n" << lines;
+    }
+}
 
 } // namespace
