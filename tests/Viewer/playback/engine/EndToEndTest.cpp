@@ -1,6 +1,8 @@
 // The engine end to end, headless, through qsfplay's player: sixteen
 // cameras on one clock with their real decode threads, forwards and
-// backwards at every speed. A watchdog ends a run that hangs.
+// backwards at every speed; forward play moving on across files and hours;
+// a malformed recording closing only its own channel. A watchdog ends a run
+// that hangs.
 
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "tests/support/qsf/QsfFixtures.h"
@@ -22,13 +24,15 @@
 namespace {
 
 constexpr int kCameras = 16;
+constexpr int kBrokenCamera = 5; // its hour-9 recording is malformed
 // The pacing window, and a clock pulled back to the slowest channel by up to
 // one tick of the fastest speed after the picture was let through.
 constexpr int64_t kPacingWindowMs = 40;
 constexpr int64_t kJoinSlackMs = 90;
 
-// Twenty seconds at 25 frames per second from hh:00:00 of 2024-01-05.
-std::string Recording(int hour, int channel)
+// Twenty seconds at 25 frames per second from hh:00:00 of 2024-01-05;
+// broken, its header claims a header block larger than the reader accepts.
+std::string Recording(int hour, int channel, bool broken = false)
 {
     QsfRecordingLayout layout = qsftest::Layout(18);
     layout.startHour = static_cast<uint8_t>(hour);
@@ -36,7 +40,9 @@ std::string Recording(int hour, int channel)
     layout.index = QsfIndexPlacement::None;
     QsfWriter writer(layout);
     qsftest::AddFrames(writer, 500, 25, 1, 200);
-    const std::vector<uint8_t> bytes = writer.Build();
+    std::vector<uint8_t> bytes = writer.Build();
+    if (broken)
+        qsftest::Put32(bytes, 4, 5000);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -87,7 +93,7 @@ struct EndToEnd : ::testing::Test {
             char name[16];
             for (int hour : {9, 10}) {
                 std::snprintf(name, sizeof name, "%02d0000%02d.qsf", hour, c);
-                const std::string bytes = Recording(hour, c);
+                const std::string bytes = Recording(hour, c, hour == 9 && c == kBrokenCamera);
                 qarn::playback::test::WriteBytes(drives.HostOf(day + name), bytes);
             }
         }
@@ -125,18 +131,24 @@ struct RunCase {
 
 class EndToEndRun : public EndToEnd, public ::testing::WithParamInterface<RunCase> {};
 
-// Every channel plays; each picture after the first is let
+// Every channel but the broken one plays (the broken one is reported and
+// closed); each picture after the first is let
 // through only at or before its channel's clock (forwards) or at or after it
 // (backwards), within the pacing window.
 TEST_P(EndToEndRun, AllChannelsOnOneClock)
 {
     const RunCase& c = GetParam();
     std::string lines;
-    EXPECT_EQ(Play(c.mode, c.speed, 10, lines), qarn::qsfplay::kExitPlayed) << lines;
+    EXPECT_EQ(Play(c.mode, c.speed, 10, lines), qarn::qsfplay::kExitError) << lines;
+    EXPECT_NE(lines.find("message File header corrupted"), std::string::npos) << lines;
     const bool backward = c.mode == 15 || c.mode == 17;
     std::lock_guard lock(mutex);
     for (int channel = 0; channel < kCameras; ++channel) {
         const std::vector<Shown>& pictures = shown[channel];
+        if (channel == kBrokenCamera) {
+            EXPECT_TRUE(pictures.empty()) << c.name;
+            continue;
+        }
         ASSERT_FALSE(pictures.empty()) << c.name << " channel " << channel << "\n" << lines;
         for (size_t i = 1; i < pictures.size(); ++i) {
             const Shown& s = pictures[i];
@@ -163,9 +175,11 @@ INSTANTIATE_TEST_SUITE_P(Engine, EndToEndRun,
 TEST_F(EndToEnd, ForwardPlayCrossesFilesAndHours)
 {
     std::string lines;
-    EXPECT_EQ(Play(14, 3, 17, lines, 3), qarn::qsfplay::kExitPlayed) << lines;
+    Play(14, 3, 17, lines, 3);
     std::lock_guard lock(mutex);
     for (int channel = 0; channel < kCameras; ++channel) {
+        if (channel == kBrokenCamera)
+            continue;
         std::vector<int> hours;
         for (const Shown& s : shown[channel]) {
             int h = 0, m = 0, sec = 0, ms = 0, d = 0;
