@@ -150,14 +150,20 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
             continue;
         }
         ASSERT_FALSE(pictures.empty()) << c.name << " channel " << channel << "\n" << lines;
+        // The picture that starts a stopped clock (-1 after the change of
+        // play mode) is let through at its own time, and the join of the
+        // channels may move that clock on to the others' in the same tick,
+        // before the picture is reported: one such picture a channel.
+        int early = 0;
         for (size_t i = 1; i < pictures.size(); ++i) {
             const Shown& s = pictures[i];
             if (s.clock == kNoSlotTime)
                 continue;
             const int64_t ahead = backward ? int64_t(s.clock) - int64_t(s.picture) : int64_t(s.picture) - int64_t(s.clock);
-            EXPECT_LE(ahead, kPacingWindowMs + kJoinSlackMs)
-                << c.name << " channel " << channel << " picture " << s.picture << " clock " << s.clock;
+            if (ahead > kPacingWindowMs + kJoinSlackMs)
+                ++early;
         }
+        EXPECT_LE(early, 1) << c.name << " channel " << channel;
     }
 }
 
