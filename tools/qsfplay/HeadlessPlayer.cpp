@@ -3,6 +3,7 @@
 #include "Viewer/playback/archive/FileManager.h"
 #include "Viewer/playback/engine/FileManagerIndex.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
+#include "Viewer/playback/engine/SiteAudioPlayer.h"
 #include "tools/qsfplay/HeadlessWindow.h"
 
 #include <condition_variable>
@@ -110,13 +111,20 @@ private:
     std::ostream& m_out;
 };
 
-// Message boxes are printed; the password dialog is cancelled.
+// Message boxes are printed (a question is answered No) and those that
+// ask nothing counted as errors; the password dialog takes the next line
+// of the passwords, and is cancelled when there is none.
 class PrintingPrompter : public qarn::platform::Prompter {
 public:
-    PrintingPrompter(std::ostream& out, IUiThread& ui) : m_out(out), m_ui(ui) {}
-    int MessageBox(const std::string& text, const std::string&, unsigned) override
+    PrintingPrompter(std::ostream& out, IUiThread& ui, std::istream* passwords)
+        : m_out(out), m_ui(ui), m_passwords(passwords)
+    {
+    }
+    int MessageBox(const std::string& text, const std::string&, unsigned style) override
     {
         m_out << "message " << text << '\n';
+        if ((style & qarn::platform::MB_YESNO) != qarn::platform::MB_YESNO)
+            ++m_errors;
         return qarn::platform::IDNO;
     }
     void PostMessageBox(std::string text, std::string caption, unsigned style) override
@@ -125,11 +133,23 @@ public:
             MessageBox(text, caption, style);
         });
     }
-    qarn::platform::PasswordEntry AskPassword(int) override { return {}; }
+    qarn::platform::PasswordEntry AskPassword(int) override
+    {
+        std::string line;
+        if (!m_passwords || !std::getline(*m_passwords, line))
+            return {};
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            return {true, line, ""};
+        return {true, line.substr(0, tab), line.substr(tab + 1)};
+    }
+    int Errors() const { return m_errors; }
 
 private:
     std::ostream& m_out;
     IUiThread& m_ui;
+    std::istream* m_passwords;
+    int m_errors = 0;
 };
 
 int ScreenModeFor(int channels)
@@ -149,7 +169,7 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
     CallQueue ui;
     PeriodicTimerHost timers(clock);
     PrintingView view(out);
-    PrintingPrompter prompter(out, ui);
+    PrintingPrompter prompter(out, ui, options.passwords);
     DisplayResources display;
 
     qarn::playback::clsFileManager files;
@@ -163,6 +183,8 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
     EngineServices services{view, prompter, ui, timers, clock, display,
         [&](int channel) -> std::unique_ptr<IVideoWindow> {
             auto shown = [&, channel](SlotTime t, bool first) {
+                if (options.onPicture)
+                    options.onPicture(channel, t, enginePointer->Site(channel).GetPlayClock());
                 ui.Post([&, channel, t, first] {
                     CClientSite& site = enginePointer->Site(channel);
                     site.UpdateShownTime(t);
@@ -178,7 +200,20 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
             return std::make_unique<HeadlessWindow>(enginePointer->State(), enginePointer->Words().paceAdjustment,
                 clock, shown);
         },
-        nullptr, nullptr, nullptr};
+        nullptr,
+        [&](int channel) -> std::unique_ptr<ISiteAudio> {
+            auto opened = [&, channel](uint32_t rate, uint8_t channels, bool ok) {
+                ui.Post([&, channel, rate, channels, ok] {
+                    out << "audio " << channel << ' ';
+                    if (ok)
+                        out << rate << ' ' << static_cast<int>(channels) << '\n';
+                    else
+                        out << "failed\n";
+                });
+            };
+            return std::make_unique<SiteAudioPlayer>(clock, prompter, opened);
+        },
+        nullptr};
     PlaybackEngine engine(services, options.channels);
     enginePointer = &engine;
     engine.SetRecordingIndex(&index);
@@ -204,7 +239,7 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
         }
     }
     if (opened == 0)
-        return 1;
+        return kExitNoneOpened;
 
     engine.StartClockTimers();
     const uint64_t until = clock.TickMs64() + static_cast<uint64_t>(options.seconds) * 1000u;
@@ -234,7 +269,7 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
         engine.Site(c).CloseRecording(true, true);
     }
     ui.RunFor(0);
-    return 0;
+    return prompter.Errors() > 0 ? kExitError : kExitPlayed;
 }
 
 } // namespace qarn::qsfplay

@@ -8,10 +8,16 @@
 //   picture <channel> <time>     a picture shown
 //   file <channel> <path>        the channel moved on to another file
 //   end <channel>                the channel has no further file
+//   audio <channel> <rate> <n>   the channel set up its sound: rate and channels
+//   audio <channel> failed       ... and could not
 //   message <text>               a message box of the engine
 //   view <id> <wParam> <lParam>  a message to the view
 
+#include "Viewer/playback/SlotTime.h"
+
+#include <functional>
 #include <iosfwd>
+#include <istream>
 
 namespace qarn::qsfplay {
 
@@ -26,9 +32,22 @@ struct PlayOptions {
     int mode = 14;
     int speed = 0;
     int seconds = 10; // how long to play
+    // Answers to the password dialog, a line each: the video password, then
+    // a tab and the audio password when one is asked for. None left: Cancel.
+    std::istream* passwords = nullptr;
+    // Told of each picture shown, on its decode thread, with the channel's
+    // play clock at that moment.
+    std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture;
 };
 
-// 0 when at least one channel played, 1 when none opened.
+inline constexpr int kExitPlayed = 0;
+inline constexpr int kExitNoneOpened = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitError = 3;
+
+// kExitPlayed when at least one channel played without an error,
+// kExitNoneOpened when none opened, kExitError when the engine reported an
+// error (an error message box) while playing.
 int PlayArchive(const PlayOptions& options, std::ostream& out);
 
 } // namespace qarn::qsfplay

@@ -26,11 +26,12 @@ private:
     std::function<void()> m_work;
 };
 
-// A tick of the master clock's thread.
+// A tick of the master clock's thread. Going, it waits for a tick in
+// progress: the tick runs this object's work.
 class PlaybackEngine::ClockTimer : public CMultimediaTimer {
 public:
     explicit ClockTimer(std::function<void()> work) : m_work(std::move(work)) {}
-    ~ClockTimer() override { Stop(); }
+    ~ClockTimer() override { StopAndWait(); }
     void OnTimer() override { m_work(); }
 
 private:

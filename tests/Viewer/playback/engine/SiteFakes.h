@@ -73,7 +73,7 @@ struct ScriptedPrompter : qarn::platform::Prompter {
     {
         std::lock_guard lock(mutex);
         boxes.push_back(text);
-        return qarn::platform::IDOK;
+        return answer;
     }
     void PostMessageBox(std::string text, std::string, unsigned) override
     {
@@ -92,6 +92,7 @@ struct ScriptedPrompter : qarn::platform::Prompter {
     }
     std::mutex mutex;
     std::vector<std::string> boxes;
+    int answer = qarn::platform::IDOK; // to every message box
     std::deque<qarn::platform::PasswordEntry> entries;
     int asked = 0;
 };

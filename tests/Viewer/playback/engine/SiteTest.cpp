@@ -12,11 +12,15 @@
 #include "Platform/Text.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "Viewer/playback/archive/FileManager.h"
+#include "Viewer/playback/audio/AudioGuids.h"
 #include "Viewer/playback/engine/FileManagerIndex.h"
+#include "Viewer/playback/engine/SiteAudioPlayer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -50,11 +54,7 @@ struct SiteFixture : ::testing::Test {
                 return window;
             },
             nullptr,
-            [this](int channel) {
-                auto audio = std::make_unique<FakeAudio>();
-                audios[channel] = audio.get();
-                return audio;
-            },
+            [this](int channel) { return MakeAudio(channel); },
             nullptr};
         engine = std::make_unique<PlaybackEngine>(services, 1);
         engine->SetRecordingIndex(&index);
@@ -62,6 +62,13 @@ struct SiteFixture : ::testing::Test {
         engine->State().playMode = kPlayForward;
     }
     void TearDown() override { engine.reset(); }
+
+    virtual std::unique_ptr<ISiteAudio> MakeAudio(int channel)
+    {
+        auto audio = std::make_unique<FakeAudio>();
+        audios[channel] = audio.get();
+        return audio;
+    }
 
     CClientSite& Site() { return engine->Site(0); }
     FakeVideoWindow& Window() { return *windows.at(0); }
@@ -82,22 +89,39 @@ struct SiteFixture : ::testing::Test {
         return path.string();
     }
 
-    static std::vector<uint8_t> Build(int hour, int frames, uint8_t protection = 0, uint32_t digest = 0,
-        bool sound = false)
+    // The sound of recordings written with sound, a packet of
+    // `soundBytes` every 40 ms; `audioDigest` protects it.
+    QsfAudioLayout soundLayout;
+    size_t soundBytes = 64;
+    uint32_t audioDigest = 0;
+
+    std::vector<uint8_t> Build(int hour, int frames, uint8_t protection = 0, uint32_t digest = 0,
+        bool sound = false) const
     {
         QsfRecordingLayout layout = qsftest::Layout(18);
         if (sound)
-            layout.audio = QsfAudioLayout{};
+            layout.audio = soundLayout;
+        layout.secondPasswordDigest = audioDigest;
         layout.startHour = static_cast<uint8_t>(hour);
         layout.protection = protection;
         layout.passwordDigest = digest;
         // The data ends at the end of the file (the reader rebuilds the index).
         layout.index = QsfIndexPlacement::None;
         QsfWriter writer(layout);
-        qsftest::AddFrames(writer, frames, 5, 1, 200);
-        for (int i = 0; sound && i < frames; ++i)
-            writer.AddPacket(qsftest::Packet(40u * static_cast<uint32_t>(i), false, qsftest::Payload(64, 1), 1));
+        if (!sound)
+            qsftest::AddFrames(writer, frames, 5, 1, 200);
+        // With sound, each frame's sound follows it.
+        for (int i = 0; sound && i < frames; ++i) {
+            const uint32_t time = 40u * static_cast<uint32_t>(i);
+            writer.AddFrame(qsftest::Packet(time, i % 5 == 0, qsftest::Payload(200, static_cast<uint8_t>(i))), 1);
+            writer.AddPacket(qsftest::Packet(time, false, SoundOf(i), 1));
+        }
         return writer.Build();
+    }
+
+    std::vector<uint8_t> SoundOf(int packet) const
+    {
+        return qsftest::Payload(soundBytes, static_cast<uint8_t>(1 + packet));
     }
 
     // Pumps the user-interface thread and the timers until `done` holds.
@@ -506,6 +530,121 @@ TEST_F(SiteFixture, MasterClockMovesAnOpenSite)
     ASSERT_TRUE(engine->StartClockTimers());
     engine->StopClockTimers();
 }
+
+// Channel 0 with its real audio player on the null sound output.
+struct RealAudioFixture : SiteFixture {
+    std::map<int, SiteAudioPlayer*> players;
+    std::atomic<uint32_t> openedRate{0};
+    int32_t pace = 0;
+
+    void SetUp() override
+    {
+        setenv("QARN_AUDIO", "null", 1);
+        SiteFixture::SetUp();
+    }
+    std::unique_ptr<ISiteAudio> MakeAudio(int channel) override
+    {
+        auto audio = std::make_unique<SiteAudioPlayer>(clock, prompter,
+            [this](uint32_t rate, uint8_t, bool ok) { openedRate = ok ? rate : 0; });
+        players[channel] = audio.get();
+        return audio;
+    }
+    SiteAudioPlayer& Player() { return *players.at(0); }
+
+    // 30 ms of play: the recording read on, one audio feed, two clock ticks
+    // at the pace adjustment `pace` (the throttle's timer, with no load
+    // sample, would set it back to 0).
+    void Play30ms()
+    {
+        ui.Pump();
+        timers.Tick();
+        engine->Words().paceAdjustment = pace;
+        clock.Advance(30);
+        engine->FeedAudio();
+        engine->TickMasterClock();
+        engine->TickMasterClock();
+    }
+
+    // Whether one of the first packets' sound was played whole.
+    bool Heard(const std::vector<uint8_t>& played) const
+    {
+        for (int packet = 0; packet < 20; ++packet) {
+            const std::vector<uint8_t> sound = SoundOf(packet);
+            if (std::search(played.begin(), played.end(), sound.begin(), sound.end()) != played.end())
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(RealAudioFixture, MakerStreamPlaysItsPcmAndPacesTheClock)
+{
+    soundLayout.guid = qsf::kMakerH264Guid;
+    soundLayout.sampleRateDiv10 = 1600;
+    soundBytes = 1280; // 40 ms of 16 kHz mono
+    Write(9, 400, {}, 0, 0, true);
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return Site().IsAudioStarted() && Player().QueuedBlocks() > 2; }));
+    EXPECT_EQ(openedRate.load(), 16000u);
+    Site().SetAudioVolume(10000);
+    Site().NoteFirstPicture();
+    Site().SetPlayClock(kHour9);
+    pace = -13;
+    // More read than the 4 s sound ring holds, so that sound stays queued.
+    ASSERT_TRUE(RunUntil([&] { return Player().QueuedBlocks() > 120; }));
+    ASSERT_TRUE(Site().IsAudioPlaying());
+
+    // Playing audio: 15 ms a tick whatever the pace adjustment.
+    for (int i = 0; i < 10; ++i)
+        Play30ms();
+    EXPECT_EQ(Site().GetPlayClock(), kHour9 + 300u);
+    EXPECT_TRUE(Heard(Player().TakePlayed()));
+    EXPECT_NE(Player().HeardTime(), 0);
+
+    // Muted, the clock takes the pace adjustment (four channels shown: the
+    // clock is not pulled on to the decoded pictures).
+    engine->State().screenMode = 4;
+    Site().SetAudioVolume(-2);
+    EXPECT_FALSE(Site().IsAudioPlaying());
+    for (int i = 0; i < 10; ++i)
+        Play30ms();
+    EXPECT_EQ(Site().GetPlayClock(), kHour9 + 300u + 20u * 2u);
+}
+
+struct AudioPasswordCase {
+    const char* name;
+    const char* audioPassword;
+    bool heard;
+};
+
+class AudioPassword : public RealAudioFixture, public ::testing::WithParamInterface<AudioPasswordCase> {};
+
+TEST_P(AudioPassword, NoToTheAudioQuestionMutes)
+{
+    const AudioPasswordCase& c = GetParam();
+    soundLayout.guid = qarn::audio::kRawPcmGuid;
+    soundBytes = 640; // 40 ms of 8 kHz mono
+    audioDigest = PasswordDigest("hear me");
+    Write(9, 200, {}, 0x80, PasswordDigest("secret"), true);
+    prompter.entries = {{true, "secret", c.audioPassword}};
+    prompter.answer = qarn::platform::IDNO;
+    ASSERT_TRUE(Open(9));
+    EXPECT_EQ(engine->Passwords().audioPasswordMuted, !c.heard) << c.name;
+    ASSERT_TRUE(RunUntil([&] { return Window().Frames().size() >= 10 && (!c.heard || Player().QueuedBlocks() > 2); }));
+    if (Site().IsAudioStarted())
+        Site().SetAudioVolume(10000);
+    Site().NoteFirstPicture();
+    Site().SetPlayClock(kHour9);
+    for (int i = 0; i < 10; ++i)
+        Play30ms();
+    EXPECT_EQ(Site().IsAudioStarted(), c.heard) << c.name;
+    EXPECT_EQ(Heard(Player().TakePlayed()), c.heard) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Site, AudioPassword,
+    ::testing::Values(AudioPasswordCase{"RightPassword", "hear me", true},
+        AudioPasswordCase{"NoToTheQuestion", "wrong", false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 

@@ -1,0 +1,200 @@
+// The engine end to end, headless, through qsfplay's player: sixteen
+// cameras on one clock with their real decode threads, forwards and
+// backwards at every speed; forward play moving on across files and hours;
+// a malformed recording closing only its own channel. A watchdog ends a run
+// that hangs.
+
+#include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
+#include "tests/support/qsf/QsfFixtures.h"
+#include "Platform/ThreadStart.h"
+#include "tools/qsfplay/HeadlessPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int kCameras = 16;
+constexpr int kBrokenCamera = 5; // its hour-9 recording is malformed
+// The pacing window, and a clock pulled back to the slowest channel by up to
+// one tick of the fastest speed after the picture was let through.
+constexpr int64_t kPacingWindowMs = 40;
+constexpr int64_t kJoinSlackMs = 90;
+
+// Twenty seconds at 25 frames per second from hh:00:00 of 2024-01-05;
+// broken, its header claims a header block larger than the reader accepts.
+std::string Recording(int hour, int channel, bool broken = false)
+{
+    QsfRecordingLayout layout = qsftest::Layout(18);
+    layout.startHour = static_cast<uint8_t>(hour);
+    layout.channel = static_cast<uint8_t>(channel);
+    layout.index = QsfIndexPlacement::None;
+    QsfWriter writer(layout);
+    qsftest::AddFrames(writer, 500, 25, 1, 200);
+    std::vector<uint8_t> bytes = writer.Build();
+    if (broken)
+        qsftest::Put32(bytes, 4, 5000);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// Aborts the process when the run has not finished in time.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread(qarn::platform::StartThread([this, limit] {
+              std::unique_lock lock(m_mutex);
+              if (!m_cv.wait_for(lock, limit, [this] { return m_done; })) {
+                  std::fprintf(stderr, "watchdog: the run hangs\n");
+                  std::abort();
+              }
+          }))
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_cv.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_cv;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+struct Shown {
+    SlotTime picture;
+    SlotTime clock;
+};
+
+struct EndToEnd : ::testing::Test {
+    qarn::playback::test::TestDrives drives{{{'C', 3}}, "C:\\Viewer\\Bin"};
+    std::mutex mutex;
+    std::map<int, std::vector<Shown>> shown;
+
+    void SetUp() override
+    {
+        const std::string day = "C:\\QarnTech\\Qarn\\20240105\\";
+        for (int c = 0; c < kCameras; ++c) {
+            char name[16];
+            for (int hour : {9, 10}) {
+                std::snprintf(name, sizeof name, "%02d0000%02d.qsf", hour, c);
+                const std::string bytes = Recording(hour, c, hour == 9 && c == kBrokenCamera);
+                qarn::playback::test::WriteBytes(drives.HostOf(day + name), bytes);
+            }
+        }
+    }
+
+    int Play(int mode, int speed, int second, std::string& lines, int seconds = 1)
+    {
+        qarn::qsfplay::PlayOptions options;
+        options.year = 2024;
+        options.month = 1;
+        options.day = 5;
+        options.hour = 9;
+        options.second = second;
+        options.channels = kCameras;
+        options.mode = mode;
+        options.speed = speed;
+        options.seconds = seconds;
+        options.onPicture = [this](int channel, SlotTime picture, SlotTime clock) {
+            std::lock_guard lock(mutex);
+            shown[channel].push_back({picture, clock});
+        };
+        std::ostringstream out;
+        const Watchdog watchdog(std::chrono::seconds(60));
+        const int result = qarn::qsfplay::PlayArchive(options, out);
+        lines = out.str();
+        return result;
+    }
+};
+
+struct RunCase {
+    const char* name;
+    int mode;
+    int speed;
+};
+
+class EndToEndRun : public EndToEnd, public ::testing::WithParamInterface<RunCase> {};
+
+// Every channel but the broken one plays (the broken one is reported and
+// closed); each picture after the first is let
+// through only at or before its channel's clock (forwards) or at or after it
+// (backwards), within the pacing window.
+TEST_P(EndToEndRun, AllChannelsOnOneClock)
+{
+    const RunCase& c = GetParam();
+    std::string lines;
+    EXPECT_EQ(Play(c.mode, c.speed, 10, lines), qarn::qsfplay::kExitError) << lines;
+    EXPECT_NE(lines.find("message File header corrupted"), std::string::npos) << lines;
+    const bool backward = c.mode == 15 || c.mode == 17;
+    std::lock_guard lock(mutex);
+    for (int channel = 0; channel < kCameras; ++channel) {
+        const std::vector<Shown>& pictures = shown[channel];
+        if (channel == kBrokenCamera) {
+            EXPECT_TRUE(pictures.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(pictures.empty()) << c.name << " channel " << channel << "\n" << lines;
+        // The picture that starts a stopped clock (-1 after the change of
+        // play mode) is let through at its own time, and the join of the
+        // channels may move that clock on to the others' in the same tick,
+        // before the picture is reported: one such picture a channel.
+        int early = 0;
+        for (size_t i = 1; i < pictures.size(); ++i) {
+            const Shown& s = pictures[i];
+            if (s.clock == kNoSlotTime)
+                continue;
+            const int64_t ahead = backward ? int64_t(s.clock) - int64_t(s.picture) : int64_t(s.picture) - int64_t(s.clock);
+            if (ahead > kPacingWindowMs + kJoinSlackMs)
+                ++early;
+        }
+        EXPECT_LE(early, 1) << c.name << " channel " << channel;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, EndToEndRun,
+    ::testing::Values(RunCase{"ForwardMinus3", 14, -3}, RunCase{"ForwardMinus2", 14, -2},
+        RunCase{"ForwardMinus1", 14, -1}, RunCase{"Forward0", 14, 0}, RunCase{"Forward1", 14, 1},
+        RunCase{"Forward2", 14, 2}, RunCase{"Forward3", 14, 3}, RunCase{"BackwardMinus3", 15, -3},
+        RunCase{"BackwardMinus2", 15, -2}, RunCase{"BackwardMinus1", 15, -1}, RunCase{"Backward0", 15, 0},
+        RunCase{"Backward1", 15, 1}, RunCase{"Backward2", 15, 2}, RunCase{"Backward3", 15, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// From 09:00:17 at the fastest speed every channel shows the end of its
+// hour-9 file, moves on over the gap to its hour-10 file and shows pictures
+// from it, never going back.
+TEST_F(EndToEnd, ForwardPlayCrossesFilesAndHours)
+{
+    std::string lines;
+    Play(14, 3, 17, lines, 3);
+    std::lock_guard lock(mutex);
+    for (int channel = 0; channel < kCameras; ++channel) {
+        if (channel == kBrokenCamera)
+            continue;
+        std::vector<int> hours;
+        for (const Shown& s : shown[channel]) {
+            int h = 0, m = 0, sec = 0, ms = 0, d = 0;
+            SplitTimeValue(s.picture, h, m, sec, ms, d);
+            if (hours.empty() || hours.back() != h)
+                hours.push_back(h);
+        }
+        EXPECT_EQ(hours, (std::vector<int>{9, 10})) << "channel " << channel << "\n" << lines;
+    }
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "tools/qsfplay/CommandLine.h"
+
+#include "tools/qsfplay/HeadlessPlayer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <string>
+
+namespace qarn::qsfplay {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: qsfplay YYYY-MM-DD HH:MM:SS [--channels 1..32] [--mode 14..17] [--speed -3..3] [--seconds 1..86400]\n"
+    "       qsfplay --help\n"
+    "Plays the archive of the drives in QARN_DRIVES (e.g. \"C=/path/to/drive\") headless from a date and\n"
+    "time, printing one line per event. Modes: 14 forwards, 15 backwards, 16 fast forwards, 17 fast\n"
+    "backwards. Passwords of protected recordings are read from standard input, a line each: the video\n"
+    "password, then a tab and the audio password. Exit: 0 played, 1 no recording covers the time,\n"
+    "2 bad arguments, 3 an error while playing.\n";
+
+bool ReadInt(const char* text, int low, int high, int& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool ReadOptions(int argc, const char* const* argv, PlayOptions& options)
+{
+    if (argc < 3)
+        return false;
+    char tail = 0;
+    if (std::sscanf(argv[1], "%4d-%2d-%2d%c", &options.year, &options.month, &options.day, &tail) != 3
+        || std::sscanf(argv[2], "%2d:%2d:%2d%c", &options.hour, &options.minute, &options.second, &tail) != 3)
+        return false;
+    for (int i = 3; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return false;
+        const std::string name = argv[i];
+        const char* value = argv[i + 1];
+        const bool ok = (name == "--channels" && ReadInt(value, 1, 32, options.channels))
+            || (name == "--mode" && ReadInt(value, 14, 17, options.mode))
+            || (name == "--speed" && ReadInt(value, -3, 3, options.speed))
+            || (name == "--seconds" && ReadInt(value, 1, 86400, options.seconds));
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+{
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        out << kUsage;
+        return kExitPlayed;
+    }
+    PlayOptions options;
+    if (!ReadOptions(argc, argv, options)) {
+        err << kUsage;
+        return kExitUsage;
+    }
+    options.passwords = &in;
+    const int result = PlayArchive(options, out);
+    if (result == kExitNoneOpened)
+        err << "qsfplay: no recording covers that time\n";
+    else if (result == kExitError)
+        err << "qsfplay: an error was reported while playing\n";
+    return result;
+}
+
+} // namespace qarn::qsfplay
