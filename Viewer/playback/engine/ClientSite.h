@@ -21,6 +21,7 @@
 #include "Viewer/playback/engine/SiteAudio.h"
 #include "Viewer/playback/engine/VideoWindow.h"
 #include "Platform/Event.h"
+#include "Viewer/state/PlayMode.h"
 
 #include <array>
 #include <atomic>
@@ -104,7 +105,7 @@ public:
     bool IsLiveEnd() const { return m_liveEnd; }
     void ClearLiveEnd() { m_liveEnd = false; }
     bool IsAudioStarted() const { return m_audioStarted; }
-    int Mode() const { return m_mode; }
+    PlayMode Mode() const { return m_mode; }
     int EndStateValue() const { return m_endState; }
     const std::string& Path() const { return m_path; }
     int GetQueuedFrameCount();
@@ -142,11 +143,11 @@ private:
     void ChangeFile(bool previous, bool next);
 
     // Commands (SiteCommands.cpp).
-    void SetPlayMode(int mode, bool forward);
+    void SetPlayMode(PlayMode mode, bool forward);
     void Pause();
     void TogglePause();
     void Seek(uint32_t relativeTime);
-    void SingleStep(int mode);
+    void SingleStep(PlayMode mode);
     void ResetPlayback();
     void ClearPipeline();
     bool AutoStartAudio();
@@ -203,7 +204,7 @@ private:
     std::atomic<bool> m_decodingStarted{false};
     std::atomic<bool> m_flowRequested{false};
     std::atomic<bool> m_makerStream{false};
-    std::atomic<int> m_mode{13};
+    std::atomic<PlayMode> m_mode{kPlayPause};
     std::atomic<int> m_endState{kEndNone};
     std::atomic<int> m_seekMark{-1};
     std::atomic<SlotTime> m_clock{0};

@@ -72,7 +72,7 @@ bool CClientSite::ExecuteCommand(int type, uint32_t value)
         return false;
     std::lock_guard lock(m_commandLock);
     const int speed = m_engine.State().speed.load();
-    const int mode = m_mode.load();
+    const PlayMode mode = m_mode.load();
     switch (type) {
     case kCommandPause:
         Pause();
@@ -95,7 +95,7 @@ bool CClientSite::ExecuteCommand(int type, uint32_t value)
         break;
     case kPlayFastForward:
     case kPlayFastBackward:
-        SetPlayMode(type, type == kPlayFastForward);
+        SetPlayMode(static_cast<PlayMode>(type), type == kPlayFastForward);
         if (m_source)
             m_source->SetSkipCount(static_cast<int>(value));
         m_demux.SetDropEnabled(true);
@@ -148,7 +148,7 @@ void CClientSite::ClearPipeline()
     m_clock = kNoSlotTime;
 }
 
-void CClientSite::SetPlayMode(int mode, bool forward)
+void CClientSite::SetPlayMode(PlayMode mode, bool forward)
 {
     ResetPlayback();
     m_mode = mode;
@@ -248,7 +248,7 @@ void CClientSite::Seek(uint32_t relativeTime)
     }
 }
 
-void CClientSite::SingleStep(int mode)
+void CClientSite::SingleStep(PlayMode mode)
 {
     m_mode = mode;
     if (m_audio)

@@ -4,7 +4,7 @@
 
 namespace qarn::engine {
 
-SupplyChoice ChooseSupply(bool makerStream, int siteMode, int speed)
+SupplyChoice ChooseSupply(bool makerStream, PlayMode siteMode, int speed)
 {
     SupplyChoice choice;
     choice.appendStamp = makerStream;

@@ -5,6 +5,7 @@
 // stamp after the frame's bytes.
 
 #include "Viewer/playback/FrameQueue.h"
+#include "Viewer/state/PlayMode.h"
 
 #include <cstdint>
 
@@ -18,7 +19,7 @@ struct SupplyChoice {
 // Slow backward play (mode 15 below speed 3, or stepping backwards) reads
 // group by group, unless the site's own stream is the camera maker's H.264,
 // whose decoder reads backwards by itself.
-SupplyChoice ChooseSupply(bool makerStream, int siteMode, int speed);
+SupplyChoice ChooseSupply(bool makerStream, PlayMode siteMode, int speed);
 
 struct SupplyRead {
     int bytes = 0; // frame bytes copied (without the time stamp)

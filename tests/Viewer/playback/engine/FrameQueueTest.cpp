@@ -204,7 +204,7 @@ TEST(FrameQueue, DropHeadGroupAndTailDisplay)
 
 struct ChoiceCase {
     bool maker;
-    int mode;
+    PlayMode mode;
     int speed;
     bool reverse;
 };
@@ -212,8 +212,10 @@ struct ChoiceCase {
 TEST(FrameSupply, ChoosesReverseReadingByTheSitesOwnStream)
 {
     const ChoiceCase cases[] = {
-        {false, 15, 0, true}, {false, 15, 2, true}, {false, 15, 3, false}, {false, 19, 3, true},
-        {false, 14, 0, false}, {false, 17, 0, false}, {true, 15, 0, false}, {true, 19, 0, false},
+        {false, kPlayBackward, 0, true},     {false, kPlayBackward, 2, true},
+        {false, kPlayBackward, 3, false},    {false, kPlayStepBackward, 3, true},
+        {false, kPlayForward, 0, false},     {false, kPlayFastBackward, 0, false},
+        {true, kPlayBackward, 0, false},     {true, kPlayStepBackward, 0, false},
     };
     for (const ChoiceCase& c : cases) {
         SupplyChoice choice = ChooseSupply(c.maker, c.mode, c.speed);
