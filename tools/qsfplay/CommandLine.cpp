@@ -44,12 +44,14 @@ bool ReadOptions(int argc, const char* const* argv, PlayOptions& options)
             return false;
         const std::string name = argv[i];
         const char* value = argv[i + 1];
+        int mode = options.mode;
         const bool ok = (name == "--channels" && ReadInt(value, 1, 32, options.channels))
-            || (name == "--mode" && ReadInt(value, 14, 17, options.mode))
+            || (name == "--mode" && ReadInt(value, kPlayForward, kPlayFastBackward, mode))
             || (name == "--speed" && ReadInt(value, -3, 3, options.speed))
             || (name == "--seconds" && ReadInt(value, 1, 86400, options.seconds));
         if (!ok)
             return false;
+        options.mode = static_cast<PlayMode>(mode);
     }
     return true;
 }

@@ -14,6 +14,7 @@
 //   view <id> <wParam> <lParam>  a message to the view
 
 #include "Viewer/playback/SlotTime.h"
+#include "Viewer/state/PlayMode.h"
 
 #include <functional>
 #include <iosfwd>
@@ -29,7 +30,7 @@ struct PlayOptions {
     int minute = 0;
     int second = 0;
     int channels = 1;
-    int mode = 14;
+    PlayMode mode = kPlayForward;
     int speed = 0;
     int seconds = 10; // how long to play
     // Answers to the password dialog, a line each: the video password, then

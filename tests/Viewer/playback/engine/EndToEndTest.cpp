@@ -99,7 +99,7 @@ struct EndToEnd : ::testing::Test {
         }
     }
 
-    int Play(int mode, int speed, int second, std::string& lines, int seconds = 1)
+    int Play(PlayMode mode, int speed, int second, std::string& lines, int seconds = 1)
     {
         qarn::qsfplay::PlayOptions options;
         options.year = 2024;
@@ -125,7 +125,7 @@ struct EndToEnd : ::testing::Test {
 
 struct RunCase {
     const char* name;
-    int mode;
+    PlayMode mode;
     int speed;
 };
 
@@ -141,7 +141,7 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
     std::string lines;
     EXPECT_EQ(Play(c.mode, c.speed, 10, lines), qarn::qsfplay::kExitError) << lines;
     EXPECT_NE(lines.find("message File header corrupted"), std::string::npos) << lines;
-    const bool backward = c.mode == 15 || c.mode == 17;
+    const bool backward = c.mode == kPlayBackward || c.mode == kPlayFastBackward;
     std::lock_guard lock(mutex);
     for (int channel = 0; channel < kCameras; ++channel) {
         const std::vector<Shown>& pictures = shown[channel];
@@ -168,11 +168,11 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, EndToEndRun,
-    ::testing::Values(RunCase{"ForwardMinus3", 14, -3}, RunCase{"ForwardMinus2", 14, -2},
-        RunCase{"ForwardMinus1", 14, -1}, RunCase{"Forward0", 14, 0}, RunCase{"Forward1", 14, 1},
-        RunCase{"Forward2", 14, 2}, RunCase{"Forward3", 14, 3}, RunCase{"BackwardMinus3", 15, -3},
-        RunCase{"BackwardMinus2", 15, -2}, RunCase{"BackwardMinus1", 15, -1}, RunCase{"Backward0", 15, 0},
-        RunCase{"Backward1", 15, 1}, RunCase{"Backward2", 15, 2}, RunCase{"Backward3", 15, 3}),
+    ::testing::Values(RunCase{"ForwardMinus3", kPlayForward, -3}, RunCase{"ForwardMinus2", kPlayForward, -2},
+        RunCase{"ForwardMinus1", kPlayForward, -1}, RunCase{"Forward0", kPlayForward, 0}, RunCase{"Forward1", kPlayForward, 1},
+        RunCase{"Forward2", kPlayForward, 2}, RunCase{"Forward3", kPlayForward, 3}, RunCase{"BackwardMinus3", kPlayBackward, -3},
+        RunCase{"BackwardMinus2", kPlayBackward, -2}, RunCase{"BackwardMinus1", kPlayBackward, -1}, RunCase{"Backward0", kPlayBackward, 0},
+        RunCase{"Backward1", kPlayBackward, 1}, RunCase{"Backward2", kPlayBackward, 2}, RunCase{"Backward3", kPlayBackward, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // From 09:00:17 at the fastest speed every channel shows the end of its
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Engine, EndToEndRun,
 TEST_F(EndToEnd, ForwardPlayCrossesFilesAndHours)
 {
     std::string lines;
-    Play(14, 3, 17, lines, 3);
+    Play(kPlayForward, 3, 17, lines, 3);
     std::lock_guard lock(mutex);
     for (int channel = 0; channel < kCameras; ++channel) {
         if (channel == kBrokenCamera)

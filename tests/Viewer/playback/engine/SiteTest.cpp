@@ -56,12 +56,14 @@ struct SiteFixture : ::testing::Test {
             nullptr,
             [this](int channel) { return MakeAudio(channel); },
             nullptr};
-        engine = std::make_unique<PlaybackEngine>(services, 1);
+        engine = std::make_unique<PlaybackEngine>(services, ChannelCount());
         engine->SetRecordingIndex(&index);
         engine->InitializeSites();
         engine->State().playMode = kPlayForward;
     }
     void TearDown() override { engine.reset(); }
+
+    virtual int ChannelCount() const { return 1; }
 
     virtual std::unique_ptr<ISiteAudio> MakeAudio(int channel)
     {
@@ -651,28 +653,8 @@ INSTANTIATE_TEST_SUITE_P(Site, AudioPassword,
 namespace {
 
 // Eight channels and the spare ninth site take part in panorama.
-struct PanoramaFixture : ::testing::Test {
-    ManualUi ui;
-    FakeView view;
-    ScriptedPrompter prompter;
-    ManualTimerHost timers;
-    qarn::platform::FakeClock clock;
-    DisplayResources display;
-    std::map<int, FakeVideoWindow*> windows;
-    std::unique_ptr<PlaybackEngine> engine;
-
-    void SetUp() override
-    {
-        EngineServices services{view, prompter, ui, timers, clock, display,
-            [this](int channel) {
-                auto window = std::make_unique<FakeVideoWindow>();
-                windows[channel] = window.get();
-                return window;
-            },
-            nullptr, nullptr, nullptr};
-        engine = std::make_unique<PlaybackEngine>(services, 8);
-        engine->InitializeSites();
-    }
+struct PanoramaFixture : SiteFixture {
+    int ChannelCount() const override { return 8; }
 };
 
 TEST_F(PanoramaFixture, CursorSkipsHiddenSitesAndWrapsAtNine)
