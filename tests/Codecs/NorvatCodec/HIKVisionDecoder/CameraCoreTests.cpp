@@ -197,8 +197,9 @@ TEST_F(CameraCoreSessionTest, DirectDecodeHandsBackPicturesAt704By576)
         DecodeRequest request { empty.data(), static_cast<int32_t>(empty.size()), picture.data(), 0, 0,
                                 static_cast<int32_t>(picture.size()) };
         const int result = session.Decode(&request);
-        if (result == CODEC_OK)
+        if (result == CODEC_OK) {
             EXPECT_EQ(request.outSize, 608256);
+        }
         return result;
     }));
     DecodeRequest tooSmall { s_stream->header.data(), 40, picture.data(), 0, 0, 608255 };
