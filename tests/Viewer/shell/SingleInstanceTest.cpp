@@ -184,3 +184,38 @@ TEST(InstanceLock, OneHolderPerFolder)
 
 } // namespace
 } // namespace qarn::shell
+
+namespace qarn::shell {
+namespace {
+
+// The program itself: a second start with a start time ends at once, each
+// termination signal runs the first one's close path (a normal exit), and a
+// start after that is first again.
+TEST(QarnViewerProgram, SecondStartEndsAndSignalClosesTheFirst)
+{
+    ASSERT_TRUE(test::WriteFile(test::ProcessFolder() / "home" / "C" / "QarnTech" / "Bin" / "Skin" / "V_USA.xml",
+                                "<Skin/>"));
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QProcess first;
+        first.start(QARN_VIEWER_PROGRAM, {});
+        ASSERT_TRUE(first.waitForStarted(kWaitMs));
+        // Up and listening (so it holds the lock): it answers, with 0 while
+        // no view is ready.
+        const fs::path socket = fs::path(std::getenv("XDG_RUNTIME_DIR")) / kInstanceSocketName;
+        EXPECT_EQ(SendHandOff(socket, {1u, 0, 0}, platform::SystemClock(), kWaitMs), 0);
+        QProcess second;
+        second.start(QARN_VIEWER_PROGRAM, {"2009-05-06", "13:45:30", "03"});
+        ASSERT_TRUE(second.waitForFinished(kWaitMs));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(first.processId()), signal);
+        ASSERT_TRUE(first.waitForFinished(kWaitMs));
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit) << first.readAllStandardError().toStdString();
+        EXPECT_EQ(first.exitCode(), 0);
+    }
+}
+
+} // namespace
+} // namespace qarn::shell
