@@ -1,3 +1,4 @@
+#include "Viewer/shell/core/PasswordChangePage.h"
 #include "Viewer/shell/core/PasswordHash.h"
 #include "Viewer/shell/core/PasswordSettings.h"
 #include "Viewer/shell/core/StartupPasswordCheck.h"
@@ -314,6 +315,81 @@ TEST_F(StartupCheck, IniPasswordAskedNothingWrittenBack)
     settings.ini->check = 1; // its own waiver
     EXPECT_TRUE(Run());
     EXPECT_EQ(DialogModes().size(), 4u);
+}
+
+class ChangePage : public ::testing::Test {
+protected:
+    FakeSettings settings;
+    ScriptedPrompter prompter;
+    PasswordChangePage page{settings, prompter, Strings(), kKorean, kFewIterations};
+
+    void Fill(const char* current, const char* fresh, const char* verify)
+    {
+        page.SetCurrent(current);
+        page.SetNew(fresh);
+        page.SetVerify(verify);
+    }
+};
+
+TEST_F(ChangePage, NoStoredPasswordGreysTheCurrentRowThenStoresAHash)
+{
+    Fill("", "new", "new");
+    page.Change();
+    EXPECT_EQ(prompter.MessageTexts(), std::vector<std::string>{Text(61472)});
+    EXPECT_FALSE(page.CurrentRowEnabled());
+    EXPECT_TRUE(page.Cleared());
+    EXPECT_EQ(page.Focus(), PasswordChangePage::Field::New);
+    EXPECT_FALSE(settings.stored);
+
+    Fill("", "new", "new");
+    page.Change();
+    EXPECT_EQ(prompter.MessageTexts().back(), Text(61469));
+    EXPECT_TRUE(page.CurrentRowEnabled());
+    ASSERT_TRUE(settings.stored);
+    EXPECT_TRUE(StoredPasswordMatches(*settings.stored, "new", kKorean));
+}
+
+TEST_F(ChangePage, AnswersTable)
+{
+    struct Case {
+        const char* current;
+        const char* fresh;
+        const char* verify;
+        uint32_t message;
+        PasswordChangePage::Field focus;
+        bool cleared;
+        bool changed;
+    };
+    using F = PasswordChangePage::Field;
+    const Case cases[] = {
+        {"", "n", "n", 61467, F::Current, false, false},
+        {"old", "", "n", 61464, F::New, false, false},
+        {"old", "n", "", 61468, F::Verify, false, false},
+        {"wrong", "n", "n", 61471, F::Current, true, false},
+        {"old", "n1", "n2", 61470, F::New, true, false},
+        {"old", "n", "n", 61469, F::None, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.current) + "/" + c.fresh + "/" + c.verify);
+        settings.stored = EncodeLegacyPassword("old", kKorean); // an older install's value
+        Fill(c.current, c.fresh, c.verify);
+        page.Change();
+        EXPECT_EQ(prompter.MessageTexts().back(), Text(c.message));
+        EXPECT_EQ(page.Focus(), c.focus);
+        EXPECT_EQ(page.Cleared(), c.cleared);
+        EXPECT_EQ(IsHashedPassword(*settings.stored), c.changed);
+        EXPECT_EQ(StoredPasswordMatches(*settings.stored, c.verify, kKorean), c.changed);
+    }
+}
+
+TEST_F(ChangePage, SaveBoxWrittenAtOnce)
+{
+    EXPECT_FALSE(page.SaveChecked());
+    page.SaveClicked(true);
+    EXPECT_EQ(settings.check, 1u);
+    EXPECT_TRUE(page.SaveChecked());
+    page.SaveClicked(false);
+    EXPECT_EQ(settings.check, 0u);
 }
 
 // The real store under QARN_HOME: after setting, rewriting and checking
