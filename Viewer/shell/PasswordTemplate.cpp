@@ -21,9 +21,11 @@ template <typename W, typename... Args> W* Named(const char* name, Args&&... arg
     return widget;
 }
 
-QLineEdit* PasswordEdit(const char* name, unsigned codePage)
+} // namespace
+
+QLineEdit* PasswordEdit(const char* objectName, unsigned codePage)
 {
-    QLineEdit* edit = Named<QLineEdit>(name);
+    QLineEdit* edit = Named<QLineEdit>(objectName);
     edit->setEchoMode(QLineEdit::Password);
     QObject::connect(edit, &QLineEdit::textEdited, edit, [edit, codePage](const QString& text) {
         const std::string clipped = ClipPassword(ToStd(text), codePage);
@@ -32,8 +34,6 @@ QLineEdit* PasswordEdit(const char* name, unsigned codePage)
     });
     return edit;
 }
-
-} // namespace
 
 std::string ToStd(const QString& text)
 {

@@ -34,6 +34,9 @@ struct PasswordTemplate {
 // widgets carry object names after their roles ("videoEdit", "ok", ...).
 PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage);
 
+// A password-style edit that takes at most 147 bytes of the code page.
+QLineEdit* PasswordEdit(const char* objectName, unsigned codePage);
+
 std::string ToStd(const QString& text);
 QString FromStd(const std::string& text);
 

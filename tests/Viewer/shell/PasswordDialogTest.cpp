@@ -186,3 +186,41 @@ TEST(QtPrompter, AsksThroughTheRealDialogs)
 
 } // namespace
 } // namespace qarn::shell
+
+#include "Platform/Volumes.h"
+#include "Viewer/shell/PasswordChangeWidget.h"
+#include "Viewer/shell/core/AppFiles.h"
+#include "Viewer/shell/core/PasswordHash.h"
+#include "Viewer/shell/core/PasswordSettings.h"
+
+namespace qarn::shell {
+namespace {
+
+TEST(PasswordChangeWidget, FirstPasswordSetThroughThePage)
+{
+    const AppFiles files(platform::Volumes::Instance());
+    StorePasswordSettings settings(files, [] { return false; });
+    test::ScriptedPrompter messages;
+    PasswordChangeWidget page(settings, messages, Strings(), kWestern, 1000);
+    page.show();
+    EXPECT_FALSE(page.SaveBox()->isChecked());
+    QTest::mouseClick(page.ChangeButton(), Qt::LeftButton);
+    EXPECT_EQ(messages.MessageTexts(), std::vector<std::string>{Strings().Text(61472)});
+    EXPECT_FALSE(page.CurrentEdit()->isEnabled());
+    EXPECT_FALSE(page.CurrentLabel()->isEnabled());
+    Type(page.NewEdit(), "fresh");
+    Type(page.VerifyEdit(), "fresh");
+    EXPECT_TRUE(test::SaveScreenshot(page, "change_password_page_without_stored_password"));
+    QTest::mouseClick(page.ChangeButton(), Qt::LeftButton);
+    EXPECT_EQ(messages.MessageTexts().back(), Strings().Text(61469));
+    EXPECT_TRUE(page.CurrentEdit()->isEnabled());
+    EXPECT_TRUE(page.NewEdit()->text().isEmpty());
+    ASSERT_TRUE(settings.StoredPassword());
+    EXPECT_TRUE(StoredPasswordMatches(*settings.StoredPassword(), "fresh", kWestern));
+
+    page.SaveBox()->click();
+    EXPECT_EQ(settings.SaveCheck(), 1u);
+}
+
+} // namespace
+} // namespace qarn::shell
