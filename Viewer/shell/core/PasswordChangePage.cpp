@@ -56,46 +56,49 @@ bool PasswordChangePage::StoreNew()
     return true;
 }
 
+bool PasswordChangePage::ReportEmptyField(bool withCurrent)
+{
+    const struct {
+        const std::string& text;
+        unsigned message;
+        Field field;
+    } fields[] = {{m_current, 61467, Field::Current}, {m_new, 61464, Field::New}, {m_verify, 61468, Field::Verify}};
+    for (const auto& f : fields) {
+        if ((withCurrent || f.field != Field::Current) && f.text.empty()) {
+            Show(f.message);
+            m_focus = f.field;
+            return true;
+        }
+    }
+    return false;
+}
+
 void PasswordChangePage::Change()
 {
     m_focus = Field::None;
     m_cleared = false;
-    if (!m_noPassword) {
-        const auto stored = m_settings.StoredPassword();
-        if (!stored) {
-            Clear();
-            Show(61472);
-            m_noPassword = true;
-            m_focus = Field::New;
-            return;
-        }
-        if (m_current.empty()) {
-            Show(61467);
-            m_focus = Field::Current;
-        } else if (m_new.empty()) {
-            Show(61464);
-            m_focus = Field::New;
-        } else if (m_verify.empty()) {
-            Show(61468);
-            m_focus = Field::Verify;
-        } else if (!StoredPasswordMatches(*stored, m_current, m_codePage)) {
-            Clear();
-            Show(61471);
-            m_focus = Field::Current;
-        } else {
-            StoreNew();
-        }
+    if (m_noPassword) {
+        if (!ReportEmptyField(false) && StoreNew())
+            m_noPassword = false;
         return;
     }
-    if (m_new.empty()) {
-        Show(61464);
+    const auto stored = m_settings.StoredPassword();
+    if (!stored) {
+        Clear();
+        Show(61472);
+        m_noPassword = true;
         m_focus = Field::New;
-    } else if (m_verify.empty()) {
-        Show(61468);
-        m_focus = Field::Verify;
-    } else if (StoreNew()) {
-        m_noPassword = false;
+        return;
     }
+    if (ReportEmptyField(true))
+        return;
+    if (!StoredPasswordMatches(*stored, m_current, m_codePage)) {
+        Clear();
+        Show(61471);
+        m_focus = Field::Current;
+        return;
+    }
+    StoreNew();
 }
 
 } // namespace qarn::shell

@@ -47,6 +47,9 @@ public:
 private:
     void Clear();
     void Show(unsigned id);
+    // The first empty field (the current one only when asked), answered
+    // with its message and focused; false when all are filled.
+    bool ReportEmptyField(bool withCurrent);
     bool StoreNew();
 
     PasswordSettings& m_settings;

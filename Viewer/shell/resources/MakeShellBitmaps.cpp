@@ -29,26 +29,22 @@ QImage Background()
     return image;
 }
 
-QImage CursorCanvas()
+// A 32 x 32 cursor: the path in white, outlined in black, on transparency.
+QImage Cursor(const QPainterPath& path)
 {
     QImage image(32, 32, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
-    return image;
-}
-
-void Outlined(QPainter& painter, const QPainterPath& path)
-{
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(Qt::black, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
     painter.setPen(QPen(Qt::white, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(path);
+    return image;
 }
 
 QImage ZoomCursor() // hot spot at the lens centre (12, 12)
 {
-    QImage image = CursorCanvas();
-    QPainter painter(&image);
     QPainterPath path;
     path.addEllipse(QPointF(12, 12), 8, 8);
     path.moveTo(18, 18);
@@ -57,14 +53,11 @@ QImage ZoomCursor() // hot spot at the lens centre (12, 12)
     path.lineTo(16, 12);
     path.moveTo(12, 8);
     path.lineTo(12, 16);
-    Outlined(painter, path);
-    return image;
+    return Cursor(path);
 }
 
 QImage PanoramaCursor() // hot spot in the middle (16, 16)
 {
-    QImage image = CursorCanvas();
-    QPainter painter(&image);
     QPainterPath path;
     path.moveTo(3, 16);
     path.lineTo(29, 16);
@@ -78,14 +71,11 @@ QImage PanoramaCursor() // hot spot in the middle (16, 16)
         path.lineTo(tip);
         path.lineTo(b);
     }
-    Outlined(painter, path);
-    return image;
+    return Cursor(path);
 }
 
 QImage CaptureCursor() // hot spot in the middle (16, 16)
 {
-    QImage image = CursorCanvas();
-    QPainter painter(&image);
     QPainterPath path;
     path.addRect(QRectF(5, 9, 22, 15));
     path.addEllipse(QPointF(16, 16.5), 4.5, 4.5);
@@ -93,8 +83,7 @@ QImage CaptureCursor() // hot spot in the middle (16, 16)
     path.lineTo(13, 6);
     path.lineTo(19, 6);
     path.lineTo(21, 9);
-    Outlined(painter, path);
-    return image;
+    return Cursor(path);
 }
 
 } // namespace
