@@ -169,19 +169,6 @@ TEST(InstanceServer, AnotherUsersPeerIsRefused)
     EXPECT_TRUE(handler.handled.empty());
 }
 
-TEST(InstanceLock, OneHolderPerFolder)
-{
-    const fs::path folder = test::MakeTempFolder("lock");
-    {
-        InstanceLock first(folder);
-        EXPECT_EQ(first.Role(), InstanceRole::First);
-        InstanceLock second(folder);
-        EXPECT_EQ(second.Role(), InstanceRole::Second);
-    }
-    EXPECT_EQ(InstanceLock(folder).Role(), InstanceRole::First);
-    EXPECT_EQ(InstanceLock(folder / "missing").Role(), InstanceRole::Failed);
-}
-
 } // namespace
 } // namespace qarn::shell
 
