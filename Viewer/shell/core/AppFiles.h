@@ -39,6 +39,9 @@ public:
     // The eight candidates for `name`, in search order.
     std::vector<std::string> Candidates(std::string_view name) const;
 
+    // The drive table the lookup resolves paths through.
+    const platform::Volumes& Drives() const { return m_volumes; }
+
     // A file or a folder of that path exists.
     bool FileExists(std::string_view windowsPath) const;
 

@@ -66,7 +66,7 @@ std::optional<IniPassword> StorePasswordSettings::IniFilePassword() const
     const std::string file = m_files.FindAppFile("Viewer.ini");
     if (file.empty())
         return std::nullopt;
-    const auto host = platform::Volumes::Instance().ResolvePath(file);
+    const auto host = m_files.Drives().ResolvePath(file);
     if (!host)
         return std::nullopt;
     IniPassword ini;
