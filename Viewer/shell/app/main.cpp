@@ -41,6 +41,12 @@ private:
     QLabel m_widget;
 };
 
+// The splash window belongs to the skin drawing; until it is there a
+// start shows no splash, whichever was chosen.
+void ShowSplash(shell::SplashChoice)
+{
+}
+
 std::optional<shell::HandOffMessage> StartMessage(std::span<const char* const> arguments)
 {
     const auto start = shell::ParseStartTime(shell::JoinStartArguments(arguments));
@@ -82,9 +88,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "QarnViewer: %s\n", error.c_str());
     shell::QtPrompter prompter(strings, language.CodePage(), &frame);
 
+    const platform::Volumes& volumes = platform::Volumes::Instance();
     const std::string skinFile = shell::SkinFilePath(platform::ProgramWindowsFolder(), language);
-    if (!platform::Volumes::Instance().FileExists(skinFile))
+    const bool skinFileExists = volumes.FileExists(skinFile);
+    if (!skinFileExists)
         prompter.MessageBox(skinFile, shell::kFrameTitle, platform::MB_OK);
+    const std::string logoSplash = platform::ProgramWindowsFolder() + "\\Logo\\ViewerLogo.bmp";
+    ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
 
     BackgroundView background;
     frame.SetView(&background);
