@@ -1,0 +1,124 @@
+#pragma once
+
+// Fakes for the view's decisions: sites that report what a test sets and
+// record what the view asks of them, and a timer host driven by a fake clock.
+
+#include "Platform/Clock.h"
+#include "Viewer/playback/StdTimer.h"
+#include "Viewer/shell/view/ViewSites.h"
+
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace viewtest {
+
+struct FakeSite : qarn::view::IViewSite {
+    bool IsOpen() const override { return open; }
+    void SetOpenState(bool value) override { open = value; }
+    void NoteFirstPicture() override
+    {
+        open = true;
+        ++reports;
+    }
+    bool IsReady() const override { return ready; }
+    bool IsStalled() const override { return stalled; }
+    void SetStalled(bool value) override { stalled = value; }
+    bool ReachedEnd() const override { return atEnd; }
+    bool IsLiveEnd() const override { return liveEnd; }
+    void ClearLiveEnd() override { liveEnd = false; }
+    int QueuedFrames() override { return queued; }
+    bool HasSource() const override { return source; }
+    SlotTime ReadTime() const override { return readTime; }
+    SlotTime DrawnTime() const override { return drawnTime; }
+    bool VideoQueueEmpty() const override { return videoQueueEmpty; }
+    void SignalStall() override { ++stallSignals; }
+    SlotTime GetPlayClock() const override { return clock; }
+    void SetPlayClock(SlotTime time) override { clock = time; }
+    bool ExecuteCommand(int type, uint32_t value) override
+    {
+        commands.emplace_back(type, value);
+        return true;
+    }
+    void SetAudioVolume(int value) override { volume = value; }
+
+    bool open = false;
+    bool ready = false;
+    bool stalled = false;
+    bool atEnd = false;
+    bool liveEnd = false;
+    int queued = 0;
+    bool source = true;
+    SlotTime readTime = 0;
+    SlotTime drawnTime = 0;
+    bool videoQueueEmpty = true;
+    int stallSignals = 0;
+    int reports = 0;
+    SlotTime clock = 0;
+    int volume = 0;
+    std::vector<std::pair<int, uint32_t>> commands;
+};
+
+struct FakeSiteTable : qarn::view::IViewSiteTable {
+    explicit FakeSiteTable(int count) : sites(static_cast<size_t>(count == 8 ? 9 : count)), channels(count) {}
+    int ChannelCount() const override { return channels; }
+    qarn::view::IViewSite& Site(int channel) override { return sites.at(static_cast<size_t>(channel)); }
+    SlotTime EarliestTime() override { return earliest; }
+    SlotTime LatestTime() override { return latest; }
+    SlotTime NearestTime(SlotTime t) override
+    {
+        askedNearest = t;
+        return nearest;
+    }
+
+    std::vector<FakeSite> sites;
+    int channels;
+    SlotTime earliest = kNoSlotTime;
+    SlotTime latest = kNoSlotTime;
+    SlotTime nearest = kNoSlotTime;
+    SlotTime askedNearest = 0;
+};
+
+// Standard timers that fire as a fake clock passes their period.
+class ClockedTimerHost : public IStdTimerHost {
+public:
+    explicit ClockedTimerHost(qarn::platform::FakeClock& clock) : m_clock(clock) {}
+
+    uint32_t SetTimer(unsigned periodMs) override
+    {
+        m_timers[++m_lastId] = {periodMs, m_clock.TickMs64() + periodMs};
+        return m_lastId;
+    }
+    bool KillTimer(uint32_t timerId) override { return m_timers.erase(timerId) == 1; }
+
+    // Moves the clock on millisecond by millisecond, firing what falls due.
+    void Advance(uint64_t ms)
+    {
+        for (uint64_t i = 0; i < ms; ++i) {
+            m_clock.Advance(1);
+            std::vector<uint32_t> due;
+            for (const auto& [id, timer] : m_timers) {
+                if (timer.due <= m_clock.TickMs64()) {
+                    due.push_back(id);
+                }
+            }
+            for (const uint32_t id : due) {
+                if (auto found = m_timers.find(id); found != m_timers.end()) {
+                    found->second.due += found->second.period;
+                    CStdTimer::StdTimerProc(*this, id);
+                }
+            }
+        }
+    }
+
+private:
+    struct Timer {
+        unsigned period;
+        uint64_t due;
+    };
+    qarn::platform::FakeClock& m_clock;
+    std::map<uint32_t, Timer> m_timers;
+    uint32_t m_lastId = 0;
+};
+
+} // namespace viewtest
