@@ -12,6 +12,12 @@ public:
 
     bool IsOpen() const override { return m_site->IsOpen(); }
     void SetOpenState(bool open) override { m_site->SetOpenState(open); }
+    bool OpenAtTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+        int repeated) override
+    {
+        return m_site->OpenAtTime(
+            year, month, day, hour, minute, second, millisecond, repeated, qarn::engine::OpenKind::AtTime);
+    }
     void NoteFirstPicture() override { m_site->NoteFirstPicture(); }
     bool IsReady() const override { return m_site->HasFirstPicture(); }
     bool IsStalled() const override { return m_stalled; }
@@ -80,6 +86,11 @@ SlotTime EngineViewSites::EarliestTime()
 SlotTime EngineViewSites::LatestTime()
 {
     return qarn::engine::GetMaxTime(m_engine.ChannelTable(), qarn::engine::TimeKind::Shown);
+}
+
+bool EngineViewSites::OpenAborted() const
+{
+    return m_engine.Passwords().wrongPasswordFlag.load();
 }
 
 SlotTime EngineViewSites::NearestTime(SlotTime t)

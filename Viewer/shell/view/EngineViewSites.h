@@ -21,6 +21,7 @@ public:
     SlotTime EarliestTime() override;
     SlotTime LatestTime() override;
     SlotTime NearestTime(SlotTime t) override;
+    bool OpenAborted() const override;
     // One bit per stalled site.
     uint32_t StalledMask() const { return m_stalledMask.load(); }
 

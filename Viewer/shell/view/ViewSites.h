@@ -15,6 +15,9 @@ public:
     virtual ~IViewSite() = default;
     virtual bool IsOpen() const = 0;
     virtual void SetOpenState(bool open) = 0;
+    // Opens the recording that covers the moment; false when none does.
+    virtual bool OpenAtTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+        int repeated) = 0;
     // The channel showed its first picture: open, no longer opening.
     virtual void NoteFirstPicture() = 0;
     // The first picture (or transaction) of the open file was shown.
@@ -50,6 +53,9 @@ public:
     virtual SlotTime EarliestTime() = 0;
     virtual SlotTime LatestTime() = 0;
     virtual SlotTime NearestTime(SlotTime t) = 0;
+    // The operator refused the password of a protected recording at the
+    // last open: the go-to opens no further channels.
+    virtual bool OpenAborted() const = 0;
 };
 
 } // namespace qarn::view

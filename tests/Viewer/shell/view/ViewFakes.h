@@ -7,15 +7,20 @@
 #include "Viewer/playback/StdTimer.h"
 #include "Viewer/shell/view/ViewSites.h"
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
 
 namespace viewtest {
 
+struct FakeSiteTable;
+
 struct FakeSite : qarn::view::IViewSite {
     bool IsOpen() const override { return open; }
     void SetOpenState(bool value) override { open = value; }
+    bool OpenAtTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+        int repeated) override;
     void NoteFirstPicture() override
     {
         open = true;
@@ -57,10 +62,22 @@ struct FakeSite : qarn::view::IViewSite {
     SlotTime clock = 0;
     int volume = 0;
     std::vector<std::pair<int, uint32_t>> commands;
+    std::vector<std::array<int, 8>> opens;
+    bool hasRecording = true;
+    bool refusePassword = false;
+    FakeSiteTable* table = nullptr;
 };
 
 struct FakeSiteTable : qarn::view::IViewSiteTable {
-    explicit FakeSiteTable(int count) : sites(static_cast<size_t>(count == 8 ? 9 : count)), channels(count) {}
+    explicit FakeSiteTable(int count) : sites(static_cast<size_t>(count == 8 ? 9 : count)), channels(count)
+    {
+        for (FakeSite& site : sites) {
+            site.table = this;
+        }
+    }
+    FakeSiteTable(const FakeSiteTable&) = delete;
+    FakeSiteTable& operator=(const FakeSiteTable&) = delete;
+    bool OpenAborted() const override { return aborted; }
     int ChannelCount() const override { return channels; }
     qarn::view::IViewSite& Site(int channel) override { return sites.at(static_cast<size_t>(channel)); }
     SlotTime EarliestTime() override { return earliest; }
@@ -77,7 +94,20 @@ struct FakeSiteTable : qarn::view::IViewSiteTable {
     SlotTime latest = kNoSlotTime;
     SlotTime nearest = kNoSlotTime;
     SlotTime askedNearest = 0;
+    bool aborted = false;
 };
+
+// Opens when the site has a recording; a refused password aborts the go-to.
+inline bool FakeSite::OpenAtTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
+    int repeated)
+{
+    opens.push_back({year, month, day, hour, minute, second, millisecond, repeated});
+    if (refusePassword) {
+        table->aborted = true;
+    }
+    open = hasRecording && !refusePassword;
+    return open;
+}
 
 // Standard timers that fire as a fake clock passes their period.
 class ClockedTimerHost : public IStdTimerHost {
