@@ -50,41 +50,6 @@ private:
     std::deque<std::function<void()>> m_calls;
 };
 
-// Standard timers that fire by their periods when the main loop ticks.
-class PeriodicTimerHost : public IStdTimerHost {
-public:
-    explicit PeriodicTimerHost(qarn::platform::Clock& clock) : m_clock(clock) {}
-    uint32_t SetTimer(unsigned periodMs) override
-    {
-        const uint32_t id = ++m_lastId;
-        m_timers[id] = {periodMs, m_clock.TickMs64() + periodMs};
-        return id;
-    }
-    bool KillTimer(uint32_t id) override { return m_timers.erase(id) > 0; }
-    void Tick()
-    {
-        const uint64_t now = m_clock.TickMs64();
-        std::vector<uint32_t> due;
-        for (auto& [id, timer] : m_timers) {
-            if (timer.next <= now) {
-                timer.next = now + timer.period;
-                due.push_back(id);
-            }
-        }
-        for (uint32_t id : due)
-            CStdTimer::StdTimerProc(*this, id);
-    }
-
-private:
-    struct Timer {
-        unsigned period;
-        uint64_t next;
-    };
-    qarn::platform::Clock& m_clock;
-    std::map<uint32_t, Timer> m_timers;
-    uint32_t m_lastId = 0;
-};
-
 std::string TimeText(SlotTime t)
 {
     int h = 0, m = 0, s = 0, ms = 0, d = 0;
@@ -167,7 +132,7 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
 {
     qarn::platform::Clock& clock = qarn::platform::SystemClock();
     CallQueue ui;
-    PeriodicTimerHost timers(clock);
+    ClockTimerHost timers(clock);
     PrintingView view(out);
     PrintingPrompter prompter(out, ui, options.passwords);
     DisplayResources display;

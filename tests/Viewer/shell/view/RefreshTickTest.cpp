@@ -8,7 +8,7 @@
 namespace qarn::view {
 namespace {
 
-using viewtest::ClockedTimerHost;
+using viewtest::Advance;
 using viewtest::FakeSite;
 using viewtest::FakeSiteTable;
 
@@ -22,7 +22,7 @@ SlotTime At(int hour, int minute, int second)
 TEST(ViewTimers, ArmingAgainRestartsThePeriod)
 {
     qarn::platform::FakeClock clock;
-    ClockedTimerHost host(clock);
+    ClockTimerHost host(clock);
     std::vector<std::pair<int, uint64_t>> fired;
     ViewTimers* self = nullptr;
     ViewTimers timers(host, [&](int id) {
@@ -34,15 +34,15 @@ TEST(ViewTimers, ArmingAgainRestartsThePeriod)
     self = &timers;
     ASSERT_TRUE(timers.Arm(kRefreshTimer, 1000));
     ASSERT_TRUE(timers.Arm(kSkinStartTimer, 100));
-    host.Advance(900);
+    Advance(clock, host, 900);
     ASSERT_TRUE(timers.Arm(kRefreshTimer, 1000));
-    host.Advance(1100);
+    Advance(clock, host, 1100);
     const std::vector<std::pair<int, uint64_t>> expected{{kSkinStartTimer, 100}, {kRefreshTimer, 1900}};
     EXPECT_EQ(fired, expected);
     EXPECT_FALSE(timers.IsArmed(kSkinStartTimer));
     EXPECT_TRUE(timers.IsArmed(kRefreshTimer));
     timers.Kill(kRefreshTimer);
-    host.Advance(2000);
+    Advance(clock, host, 2000);
     EXPECT_EQ(fired.size(), 2u);
 }
 
@@ -198,7 +198,7 @@ TEST(RefreshTick, StalledChannelIsWokenOneSecondLater)
 {
     for (const int mode : {13, 14, 15, 16, 17, 18, 19}) {
         qarn::platform::FakeClock clock;
-        ClockedTimerHost host(clock);
+        ClockTimerHost host(clock);
         FakeSiteTable sites(8);
         FakeSite& site = sites.sites[5];
         site.liveEnd = true;
@@ -216,12 +216,12 @@ TEST(RefreshTick, StalledChannelIsWokenOneSecondLater)
         });
         self = &timers;
         timers.Arm(kRefreshTimer, kRefreshPeriodMs);
-        host.Advance(1000);
+        Advance(clock, host, 1000);
         const bool forward = mode == 14 || mode == 16 || mode == 18;
         EXPECT_EQ(timers.IsArmed(StallTimerOf(5)), forward) << mode;
-        host.Advance(999);
+        Advance(clock, host, 999);
         EXPECT_EQ(site.stallSignals, 0) << mode;
-        host.Advance(1);
+        Advance(clock, host, 1);
         EXPECT_EQ(site.stallSignals, forward ? 1 : 0) << mode;
         EXPECT_EQ(site.liveEnd, !forward) << mode;
         EXPECT_FALSE(timers.IsArmed(StallTimerOf(5))) << mode;

@@ -1,14 +1,13 @@
 #pragma once
 
 // Fakes for the view's decisions: sites that report what a test sets and
-// record what the view asks of them, and a timer host driven by a fake clock.
+// record what the view asks of them, and timers driven by a fake clock.
 
 #include "Platform/Clock.h"
 #include "Viewer/playback/StdTimer.h"
 #include "Viewer/shell/view/ViewSites.h"
 
 #include <array>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -109,46 +108,14 @@ inline bool FakeSite::OpenAtTime(int year, int month, int day, int hour, int min
     return open;
 }
 
-// Standard timers that fire as a fake clock passes their period.
-class ClockedTimerHost : public IStdTimerHost {
-public:
-    explicit ClockedTimerHost(qarn::platform::FakeClock& clock) : m_clock(clock) {}
-
-    uint32_t SetTimer(unsigned periodMs) override
-    {
-        m_timers[++m_lastId] = {periodMs, m_clock.TickMs64() + periodMs};
-        return m_lastId;
+// Moves a fake clock on millisecond by millisecond, firing the host's
+// timers as they fall due.
+inline void Advance(qarn::platform::FakeClock& clock, ClockTimerHost& host, uint64_t ms)
+{
+    for (uint64_t i = 0; i < ms; ++i) {
+        clock.Advance(1);
+        host.Tick();
     }
-    bool KillTimer(uint32_t timerId) override { return m_timers.erase(timerId) == 1; }
-
-    // Moves the clock on millisecond by millisecond, firing what falls due.
-    void Advance(uint64_t ms)
-    {
-        for (uint64_t i = 0; i < ms; ++i) {
-            m_clock.Advance(1);
-            std::vector<uint32_t> due;
-            for (const auto& [id, timer] : m_timers) {
-                if (timer.due <= m_clock.TickMs64()) {
-                    due.push_back(id);
-                }
-            }
-            for (const uint32_t id : due) {
-                if (auto found = m_timers.find(id); found != m_timers.end()) {
-                    found->second.due += found->second.period;
-                    CStdTimer::StdTimerProc(*this, id);
-                }
-            }
-        }
-    }
-
-private:
-    struct Timer {
-        unsigned period;
-        uint64_t due;
-    };
-    qarn::platform::FakeClock& m_clock;
-    std::map<uint32_t, Timer> m_timers;
-    uint32_t m_lastId = 0;
-};
+}
 
 } // namespace viewtest
