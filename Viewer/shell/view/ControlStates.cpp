@@ -19,15 +19,14 @@ bool ReviewMode(int playMode)
     return playMode == 13 || playMode == 18 || playMode == 19;
 }
 
-constexpr std::array kForwardSide{Control::ForwardPlay, Control::GoEnd, Control::ForwardStep, Control::FastForward};
-constexpr std::array kBackwardSide{Control::GoStart, Control::FastBackward, Control::BackwardPlay,
-    Control::BackwardStep};
-
-void EnableSide(ControlStates& states, const decltype(kForwardSide)& side, bool enabled)
+void EnableForwardSide(ControlStates& states, bool enabled)
 {
-    for (const Control control : side) {
-        states.enabled[control] = enabled;
-    }
+    Enable(states, {Control::ForwardPlay, Control::GoEnd, Control::ForwardStep, Control::FastForward}, enabled);
+}
+
+void EnableBackwardSide(ControlStates& states, bool enabled)
+{
+    Enable(states, {Control::GoStart, Control::FastBackward, Control::BackwardPlay, Control::BackwardStep}, enabled);
 }
 
 bool SideEnabled(int boundary, int enablingMark, bool anyOpen)
@@ -144,8 +143,8 @@ ControlStates TransportButtonStates(const ControlSnapshot& s)
 {
     ControlStates states;
     states.enabled[Control::Pause] = s.anyOpen && s.playMode != 13;
-    EnableSide(states, kForwardSide, SideEnabled(s.boundary, 1, s.anyOpen));
-    EnableSide(states, kBackwardSide, SideEnabled(s.boundary, 2, s.anyOpen));
+    EnableForwardSide(states, SideEnabled(s.boundary, 1, s.anyOpen));
+    EnableBackwardSide(states, SideEnabled(s.boundary, 2, s.anyOpen));
     Enable(states,
         {Control::Panorama, Control::Zoom, Control::Print, Control::PreviousTime, Control::NextTime,
             Control::ImageAdjust, Control::SpeedSlider, Control::PlayPosSlider, Control::TemplateVolumeSlider},

@@ -2,9 +2,9 @@
 
 #include "Viewer/playback/archive/TextLog.h"
 #include "Viewer/shell/view/RecordingDrives.h"
+#include "Viewer/shell/view/ViewSettings.h"
 
 #include <array>
-#include <cctype>
 #include <cstdio>
 #include <string>
 
@@ -17,20 +17,7 @@ constexpr size_t kLogLineCapacity = 260;
 // atoi over a fixed field of the line.
 int FieldNumber(std::string_view line, size_t at, size_t length)
 {
-    std::string_view field = line.substr(at, length);
-    size_t i = 0;
-    while (i < field.size() && std::isspace(static_cast<unsigned char>(field[i]))) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < field.size() && (field[i] == '-' || field[i] == '+')) {
-        negative = field[i++] == '-';
-    }
-    int value = 0;
-    for (; i < field.size() && std::isdigit(static_cast<unsigned char>(field[i])); ++i) {
-        value = value * 10 + (field[i] - '0');
-    }
-    return negative ? -value : value;
+    return LeadingDecimal(line.substr(at, length));
 }
 
 constexpr std::array<uint32_t, 32> kSensorColours{

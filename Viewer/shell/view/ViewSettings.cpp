@@ -24,7 +24,7 @@ constexpr int kHighestVolume = 10000;
 
 } // namespace
 
-int LeadingDecimal(const std::string& text)
+int LeadingDecimal(std::string_view text)
 {
     size_t i = 0;
     while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {

@@ -4,13 +4,16 @@
 // the rules that turn them into the view's channel count, screen mode,
 // edition flags, drawing option and volume. Read once per start.
 
+#include "Viewer/playback/engine/EngineWords.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace qarn::view {
 
-inline constexpr int kMaxChannels = 32;
+using qarn::engine::kMaxChannels;
 
 // What the stores hold; an empty optional is a missing value.
 struct StoredViewerSettings {
@@ -66,6 +69,6 @@ int TileCountOf(int channelCount);
 // becomes the largest of those that fits.
 int ClampScreenMode(int mode, int channelCount);
 // The leading signed decimal of a text, as atoi reads it.
-int LeadingDecimal(const std::string& text);
+int LeadingDecimal(std::string_view text);
 
 } // namespace qarn::view
