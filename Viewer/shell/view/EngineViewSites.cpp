@@ -51,6 +51,7 @@ public:
         return window == nullptr || window->ReverseQueuesEmpty();
     }
     void SignalStall() override { m_site->SignalStall(); }
+    SlotTime DecodedTime() const override { return m_site->GetShownTime(); }
     SlotTime GetPlayClock() const override { return m_site->GetPlayClock(); }
     void SetPlayClock(SlotTime time) override { m_site->SetPlayClock(time); }
     bool ExecuteCommand(int type, uint32_t value) override { return m_site->ExecuteCommand(type, value); }

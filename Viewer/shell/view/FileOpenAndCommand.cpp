@@ -1,5 +1,7 @@
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 
+#include "Viewer/shell/view/ChannelCommands.h"
+
 #include "Viewer/common/DebugTrace.h"
 
 #include <cstdio>
@@ -18,15 +20,13 @@ bool AllReported(IViewSiteTable& sites)
     return true;
 }
 
-// The skip count of fast play: one key frame in two at the top speed of the
-// skin layout.
 uint32_t CommandValue(int mode, const PlayState& state)
 {
     if (mode == kPlayForward) {
         return 1;
     }
     if (mode == kPlayFastForward || mode == kPlayFastBackward) {
-        return state.bSkin.load() != 0 && state.speed.load() >= 3 ? 1 : 0;
+        return KeyFrameSkip(state.speed.load(), state.bSkin.load() != 0);
     }
     return 0;
 }

@@ -38,6 +38,8 @@ public:
     virtual SlotTime DrawnTime() const = 0;
     virtual bool VideoQueueEmpty() const = 0;
     virtual void SignalStall() = 0;
+    // The time of the picture last shown.
+    virtual SlotTime DecodedTime() const = 0;
     virtual SlotTime GetPlayClock() const = 0;
     virtual void SetPlayClock(SlotTime time) = 0;
     virtual bool ExecuteCommand(int type, uint32_t value) = 0;

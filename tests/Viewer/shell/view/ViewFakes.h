@@ -37,6 +37,7 @@ struct FakeSite : qarn::view::IViewSite {
     SlotTime DrawnTime() const override { return drawnTime; }
     bool VideoQueueEmpty() const override { return videoQueueEmpty; }
     void SignalStall() override { ++stallSignals; }
+    SlotTime DecodedTime() const override { return decoded; }
     SlotTime GetPlayClock() const override { return clock; }
     void SetPlayClock(SlotTime time) override { clock = time; }
     bool ExecuteCommand(int type, uint32_t value) override
@@ -59,6 +60,7 @@ struct FakeSite : qarn::view::IViewSite {
     int stallSignals = 0;
     int reports = 0;
     SlotTime clock = 0;
+    SlotTime decoded = 0;
     int volume = 0;
     std::vector<std::pair<int, uint32_t>> commands;
     std::vector<std::array<int, 8>> opens;
