@@ -1,8 +1,7 @@
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 
-#include "Viewer/shell/view/ChannelCommands.h"
-
 #include "Viewer/common/DebugTrace.h"
+#include "Viewer/shell/view/ChannelCommands.h"
 
 #include <cstdio>
 
