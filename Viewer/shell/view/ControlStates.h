@@ -18,8 +18,9 @@ enum class Control {
     ZoomCrop, Search, Option, SearchEvent, Trovix, PartialSave, CdBackup,
 };
 
-// The skin name of a control ("Channel%02d" for the channel buttons; the
-// group names "Calendar", "Vindex_Arrow" and "Date_Lists" for the groups).
+// The skin name of a control: empty for the template's own controls (its
+// volume slider, lists and pickers); for the groups of buttons, the stem of
+// their names.
 const char* SkinName(Control control);
 
 struct ControlSnapshot {
