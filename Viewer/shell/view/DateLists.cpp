@@ -87,6 +87,27 @@ std::vector<std::string> ListDayFolders(const qarn::platform::Volumes& volumes, 
     return ListOnDrives(volumes, searchAllDrives, ":\\QarnTech\\Qarn\\" + prefix + "*", true);
 }
 
+std::vector<int> YearsWithRecordings(const qarn::platform::Volumes& volumes, int currentYear)
+{
+    std::vector<int> years;
+    for (int year = currentYear - 10; year <= currentYear + 3; ++year) {
+        char pattern[48];
+        std::snprintf(pattern, sizeof pattern, ":\\QarnTech\\Qarn\\%04d*", year);
+        for (char letter = 'c'; letter <= 'z'; ++letter) {
+            const std::string drive(1, letter);
+            if (volumes.GetDriveType(drive + ":\\") == qarn::platform::DriveType::NoRootDir) {
+                continue;
+            }
+            const auto entries = volumes.ListFolder(drive + pattern);
+            if (std::any_of(entries.begin(), entries.end(), [](const auto& entry) { return entry.isFolder; })) {
+                years.push_back(year);
+                break;
+            }
+        }
+    }
+    return years;
+}
+
 std::vector<std::string> ListDayFiles(const qarn::platform::Volumes& volumes, bool searchAllDrives, int year,
     int month, int day)
 {

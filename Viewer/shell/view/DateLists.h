@@ -30,6 +30,9 @@ DateLists BuildDateLists(const std::vector<std::string>& dayFolders, const std::
 // The day folders "X:\QarnTech\Qarn\<prefix>*" on the searched drives c..z.
 std::vector<std::string> ListDayFolders(const qarn::platform::Volumes& volumes, bool searchAllDrives,
     const std::string& prefix);
+// The years from ten before `currentYear` to three after it that have a
+// recording folder on some drive c..z with a root.
+std::vector<int> YearsWithRecordings(const qarn::platform::Volumes& volumes, int currentYear);
 // The recordings of one day on the searched drives.
 std::vector<std::string> ListDayFiles(const qarn::platform::Volumes& volumes, bool searchAllDrives, int year,
     int month, int day);

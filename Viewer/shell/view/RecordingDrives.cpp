@@ -20,6 +20,21 @@ std::vector<char> SearchedDrives(const qarn::platform::Volumes& volumes, bool se
     return letters;
 }
 
+bool IsFixedDrive(const qarn::platform::Volumes& volumes, std::string_view root)
+{
+    std::string lower(root);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (char letter = 'c'; letter <= 'x'; ++letter) {
+        const std::string candidate = std::string(1, letter) + ":\\";
+        if (lower == candidate && volumes.GetDriveType(candidate) == qarn::platform::DriveType::Fixed) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool IsOnDrive(std::string_view path, std::string_view driveLetter)
 {
     if (path.size() < 2 || path[1] != ':' || driveLetter.empty()) {

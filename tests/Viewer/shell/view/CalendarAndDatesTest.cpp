@@ -96,6 +96,26 @@ TEST(DateLists, ReadFromTheRecordingFolders)
     EXPECT_EQ(lists.hours.values, std::vector<int>{9});
     // Beside no recorder only CD-ROM drives are searched, and there are none.
     EXPECT_TRUE(ListDayFolders(volumes, true, "2024").empty());
+
+    const auto old = volumes.ResolvePath("C:\\QarnTech\\Qarn\\20120101", qarn::platform::Access::Write);
+    std::filesystem::create_directories(*old);
+    ASSERT_TRUE(qarn::test::WriteFile(*volumes.ResolvePath("C:\\QarnTech\\Qarn\\2027.txt",
+        qarn::platform::Access::Write), "not a folder"));
+    EXPECT_EQ(YearsWithRecordings(volumes, 2026), std::vector<int>{2024});
+    EXPECT_EQ(YearsWithRecordings(volumes, 2021), (std::vector<int>{2012, 2024}));
+}
+
+TEST(RecordingDrives, FixedDriveRoots)
+{
+    const auto& volumes = qarn::platform::Volumes::Instance();
+    const struct {
+        const char* root;
+        bool fixed;
+    } cases[] = {{"C:\\", true}, {"c:\\", true}, {"a:\\", false}, {"C:", false}, {"C:\\x", false},
+        {"D:\\", false}, {"", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsFixedDrive(volumes, c.root), c.fixed) << c.root;
+    }
 }
 
 TEST(RecordingDrives, DriveLettersCompareWhole)
