@@ -4,12 +4,10 @@
 #include "Viewer/playback/engine/FileManagerIndex.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
 #include "Viewer/playback/engine/SiteAudioPlayer.h"
+#include "tools/qsfplay/CallQueue.h"
 #include "tools/qsfplay/HeadlessWindow.h"
 
-#include <condition_variable>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,36 +17,6 @@ namespace qarn::qsfplay {
 namespace {
 
 using namespace qarn::engine;
-
-// The main thread's queue of posted calls.
-class CallQueue : public IUiThread {
-public:
-    void Post(std::function<void()> call) override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_calls.push_back(std::move(call));
-        }
-        m_cv.notify_one();
-    }
-    // Runs the queued calls, waiting up to `ms` for the first.
-    void RunFor(int ms)
-    {
-        std::deque<std::function<void()>> calls;
-        {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_calls.empty(); });
-            calls.swap(m_calls);
-        }
-        for (auto& call : calls)
-            call();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::deque<std::function<void()>> m_calls;
-};
 
 std::string TimeText(SlotTime t)
 {

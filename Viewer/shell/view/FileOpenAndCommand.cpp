@@ -53,9 +53,12 @@ FileOpenOutcome OnFileOpenAndCommand(IViewSiteTable& sites, PlayState& state, Vi
 
     const int mode = state.playMode.load();
     // A recording that starts before the requested time does not count
-    // during forward play.
-    if (time != 0 && time < static_cast<uint32_t>(state.nTimeMs.load())
-        && (mode == kPlayForward || mode == kPlayFastForward)) {
+    // during forward play. The request is the go-to's own: the play state's
+    // time moves on with the first channels to report, and a later channel's
+    // first picture of the same go-to would fall behind it.
+    const SlotTime requested =
+        times.requestTime != kNoSlotTime ? times.requestTime : static_cast<SlotTime>(state.nTimeMs.load());
+    if (time != 0 && time < requested && (mode == kPlayForward || mode == kPlayFastForward)) {
         reporter.SetOpenState(false);
     }
     if (!AllReported(sites)) {

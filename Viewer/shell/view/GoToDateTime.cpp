@@ -17,6 +17,7 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
         ComposeTimeMs(at.hour, at.minute, at.second, at.subSecond, repeated, t);
         state.nTimeMs = static_cast<int32_t>(t);
     }
+    times.requestTime = static_cast<SlotTime>(state.nTimeMs.load());
     position = at;
 
     const GoToPlan plan = PlanGoTo(group.screenMode, group.groupFirst, group.customOrder, group.order,

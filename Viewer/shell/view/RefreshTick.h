@@ -21,6 +21,9 @@ struct ViewTimes {
     int atEnd = 0;   // likewise for Go_End
     bool sliderTracking = false;
     bool timeLineBusy = false;
+    // The time of day of the last go-to request, as it was requested (the
+    // play state's copy moves on with what plays).
+    SlotTime requestTime = kNoSlotTime;
 };
 
 enum class TransportSide { None, Forward, Backward };

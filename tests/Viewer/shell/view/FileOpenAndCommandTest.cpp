@@ -90,6 +90,21 @@ TEST_F(FileOpenFixture, ARecordingBeforeTheRequestDoesNotCountInForwardPlay)
     }
 }
 
+TEST_F(FileOpenFixture, ALateReportOfTheSameGoToStillCounts)
+{
+    OpenGroup();
+    times.requestTime = Packed(9, 0, 0);
+    for (int n = 4; n < 8; ++n) {
+        sites.sites[n].ready = true; // every window drew its first picture
+    }
+    EXPECT_FALSE(Report(4, Packed(9, 0, 0)).pending);
+    EXPECT_EQ(state.nTimeMs.load(), static_cast<int32_t>(Packed(9, 12, 34))); // moved on with what plays
+    Report(7, Packed(9, 0, 0));
+    EXPECT_TRUE(sites.sites[7].open);
+    Report(6, Packed(8, 59, 59));
+    EXPECT_FALSE(sites.sites[6].open); // before the request: not counted
+}
+
 TEST_F(FileOpenFixture, AStalledChannelHoldsTheGroup)
 {
     OpenGroup();
