@@ -2,6 +2,7 @@
 
 #include "Viewer/common/DebugTrace.h"
 #include "Viewer/shell/view/ChannelCommands.h"
+#include "Viewer/shell/view/SiteStart.h"
 
 #include <cstdio>
 
@@ -43,7 +44,8 @@ FileOpenOutcome OnFileOpenAndCommand(IViewSiteTable& sites, PlayState& state, Vi
     uint32_t time)
 {
     FileOpenOutcome outcome;
-    if (channel < 0 || channel >= sites.ChannelCount()) {
+    // The ninth site of an 8-channel system reports like the others.
+    if (channel < 0 || channel >= SitesToInitialize(sites.ChannelCount())) {
         return outcome;
     }
     IViewSite& reporter = sites.Site(channel);

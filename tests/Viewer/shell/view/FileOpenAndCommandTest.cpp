@@ -144,6 +144,16 @@ TEST_F(FileOpenFixture, TimesThatCannotBeShown)
         EXPECT_EQ(OnFileOpenAndCommand(table, playState, viewTimes, 0, 0).timeError, c.error) << c.time;
     }
     EXPECT_EQ(FileOpenTraceLine(3), "03 -- File Open And Command!!!\n");
+
+    // Reports from beyond the sites change nothing; the ninth site of an
+    // 8-channel system is one of them.
+    FakeSiteTable eight(8);
+    PlayState playState;
+    ViewTimes viewTimes;
+    EXPECT_TRUE(OnFileOpenAndCommand(eight, playState, viewTimes, 9, 0).pending);
+    EXPECT_TRUE(OnFileOpenAndCommand(eight, playState, viewTimes, -1, 0).pending);
+    OnFileOpenAndCommand(eight, playState, viewTimes, 8, 0);
+    EXPECT_EQ(eight.sites[8].reports, 1);
 }
 
 TEST_F(FileOpenFixture, TheCurrentPlayModeIsIssuedAgain)
