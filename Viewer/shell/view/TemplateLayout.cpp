@@ -129,6 +129,20 @@ std::vector<TemplateControl> LayoutTemplateControls(int channelCount)
     return controls;
 }
 
+std::vector<TemplateLogo> TemplateLogos(int channelCount)
+{
+    std::vector<TemplateLogo> logos;
+    if (channelCount == 8) {
+        logos.push_back({"Logo\\Viewerfront.BMP", Box(658, 391, 142, 88)});
+        logos.push_back({"Logo\\ViewerMode.BMP", Box(611, 556, 38, 33)});
+    } else if (channelCount == 4) {
+        logos.push_back({"Logo\\Viewerfront4.BMP", Box(658, 355, 142, 109)});
+        logos.push_back({"Logo\\ViewerMode4.BMP", Box(572, 556, 76, 33)});
+    }
+    logos.push_back({"Logo\\ViewerSymbol.BMP", Box(671, 540, 120, 56)});
+    return logos;
+}
+
 std::vector<TemplateToolTip> TemplateToolTips()
 {
     std::vector<TemplateToolTip> tips = {

@@ -42,6 +42,16 @@ int ChannelButtonId(int channel);
 // Every template control the layout touches, in the order it places them.
 std::vector<TemplateControl> LayoutTemplateControls(int channelCount);
 
+// A logo bitmap of the program folder drawn on the template background
+// when its file exists.
+struct TemplateLogo {
+    const char* file;
+    PixelRect rect;
+};
+// The logos for a channel count: front and mode logos with 8 and 4
+// channels, the symbol always.
+std::vector<TemplateLogo> TemplateLogos(int channelCount);
+
 struct TemplateToolTip {
     int control = 0;
     int stringId = 0;

@@ -92,6 +92,29 @@ TEST(TemplateLayout, PlacesAndImages)
     }
 }
 
+TEST(TemplateLayout, LogosByChannelCount)
+{
+    const struct {
+        int channels;
+        std::vector<std::string> files;
+    } cases[] = {
+        {8, {"Logo\\Viewerfront.BMP", "Logo\\ViewerMode.BMP", "Logo\\ViewerSymbol.BMP"}},
+        {4, {"Logo\\Viewerfront4.BMP", "Logo\\ViewerMode4.BMP", "Logo\\ViewerSymbol.BMP"}},
+        {16, {"Logo\\ViewerSymbol.BMP"}},
+        {32, {"Logo\\ViewerSymbol.BMP"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> files;
+        for (const TemplateLogo& logo : TemplateLogos(c.channels)) {
+            files.push_back(logo.file);
+        }
+        EXPECT_EQ(files, c.files) << c.channels;
+    }
+    EXPECT_EQ(TemplateLogos(4)[0].rect, Box(658, 355, 142, 109));
+    EXPECT_EQ(TemplateLogos(8)[1].rect, Box(611, 556, 38, 33));
+    EXPECT_EQ(TemplateLogos(16)[0].rect, Box(671, 540, 120, 56));
+}
+
 TEST(TemplateLayout, ToolTips)
 {
     const auto tips = TemplateToolTips();
