@@ -78,7 +78,7 @@ struct PlayState : SourcePlayState {
     std::array<int32_t, 32> printChannels{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
         -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t nPrintCount = 0;
-    // The last processor-use sample in percent (the load throttle writes it).
+    // The last processor-use sample in percent.
     std::atomic<int32_t> nCpuUse{0};
     // 1 while the backup dialog is open; the video windows read it.
     std::atomic<int32_t> bBackupOpen{0};
