@@ -76,3 +76,29 @@ void ManualTimerHost::Tick()
             CStdTimer::StdTimerProc(*this, id);
     }
 }
+
+uint32_t ClockTimerHost::SetTimer(unsigned periodMs)
+{
+    const uint32_t id = ++m_lastId;
+    m_timers[id] = {periodMs, m_clock.TickMs64() + periodMs};
+    return id;
+}
+
+bool ClockTimerHost::KillTimer(uint32_t timerId)
+{
+    return m_timers.erase(timerId) == 1;
+}
+
+void ClockTimerHost::Tick()
+{
+    const uint64_t now = m_clock.TickMs64();
+    std::vector<uint32_t> due;
+    for (auto& [id, timer] : m_timers) {
+        if (timer.next <= now) {
+            timer.next = now + timer.period;
+            due.push_back(id);
+        }
+    }
+    for (uint32_t id : due)
+        CStdTimer::StdTimerProc(*this, id);
+}

@@ -4,6 +4,7 @@
 // event loop (a QTimer in the programs, ManualTimerHost in headless use),
 // never overlapping that thread's other work.
 
+#include "Platform/Clock.h"
 #include "Viewer/playback/Timer.h"
 
 #include <cstddef>
@@ -64,4 +65,24 @@ private:
     std::map<uint32_t, unsigned> m_periods;
     uint32_t m_lastId = 0;
     int m_failKills = 0;
+};
+
+// A host whose timers fall due on a clock: Tick() fires, in identifier
+// order, each live timer whose period has passed since it was set or last
+// fired. For headless playing and tests on a fake clock.
+class ClockTimerHost : public IStdTimerHost {
+public:
+    explicit ClockTimerHost(qarn::platform::Clock& clock) : m_clock(clock) {}
+    uint32_t SetTimer(unsigned periodMs) override;
+    bool KillTimer(uint32_t timerId) override;
+    void Tick();
+
+private:
+    struct Timer {
+        unsigned period;
+        uint64_t next;
+    };
+    qarn::platform::Clock& m_clock;
+    std::map<uint32_t, Timer> m_timers;
+    uint32_t m_lastId = 0;
 };

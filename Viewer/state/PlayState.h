@@ -55,4 +55,38 @@ struct PlayState : SourcePlayState {
     std::vector<std::string> videoPasswords;
 
     std::array<ImageAdjustParams, 32> imageAdjust{};
+
+    // What the view keeps here for the sites, the video windows and the
+    // dialogs. makerH264 is the H.264 stream flag and reverseRead the
+    // re-seek-on-forward mark of the backward step and backward play.
+    int32_t nBufTime = 4;
+    // Time of day in milliseconds of the last go-to request; the render
+    // threads and the time line update it.
+    std::atomic<int32_t> nTimeMs{-1};
+    // One past the last channel index of the group on screen.
+    std::atomic<int32_t> nShownEnd{0};
+    // Formats of the on-screen date and time. Set once at start-up, before
+    // any site or video window exists, and never changed afterwards.
+    std::string strTimeFormat;
+    std::string strDateFormat;
+    // Date and time values a site writes when it opens a recording.
+    std::array<int32_t, 7> lastOpened{-1, -1, -1, 0, 0, 0, 0};
+    // Volume 0..10000 of the selected channel, -1 when muted.
+    std::atomic<int32_t> nVolume{10000};
+    // 1 when recordings are looked for on removable and CD drives too.
+    std::atomic<int32_t> bSearchAllDrives{0};
+    std::array<int32_t, 32> printChannels{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t nPrintCount = 0;
+    // The last processor-use sample in percent.
+    std::atomic<int32_t> nCpuUse{0};
+    // 1 while the backup dialog is open; the video windows read it.
+    std::atomic<int32_t> bBackupOpen{0};
+    // Copy of the view's skin flag.
+    std::atomic<int32_t> bSkin{0};
+    // 1-way layout style, read by the sites when they open.
+    std::atomic<int32_t> bOneChannelStyle{1};
+    // The sites' audio synchronisation.
+    std::atomic<int32_t> nAudioSync1{0};
+    std::atomic<int32_t> nAudioSync2{0};
 };

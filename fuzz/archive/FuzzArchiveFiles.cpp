@@ -1,11 +1,12 @@
-// Files the archive opens by path: a day log (read line by line and as the
-// time line's sensor log) and a recording's header, written to drive C:
-// first.
+// Files the archive opens by path: a day log (read line by line, each line
+// as the view's sensor marks read it, and as the time line's sensor log)
+// and a recording's header, written to drive C: first.
 
 #include "Platform/Volumes.h"
 #include "Viewer/playback/archive/RecordingHeader.h"
 #include "Viewer/playback/archive/TextLog.h"
 #include "Viewer/playback/archive/TimeLineCatalogue.h"
+#include "Viewer/shell/view/SensorMarks.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -43,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             log.SetScramble(1, nullptr);
             char line[260];
             while (log.ReadLine(line, sizeof line, 1)) {
+                if (const auto event = qarn::view::ParseSensorLine(line)) {
+                    qarn::view::MarkOf(*event, event->hour, event->repeatedHour, 360);
+                }
             }
         }
         qarn::playback::TimeLineCatalogue timeLine;

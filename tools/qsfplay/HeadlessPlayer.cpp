@@ -4,12 +4,10 @@
 #include "Viewer/playback/engine/FileManagerIndex.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
 #include "Viewer/playback/engine/SiteAudioPlayer.h"
+#include "tools/qsfplay/CallQueue.h"
 #include "tools/qsfplay/HeadlessWindow.h"
 
-#include <condition_variable>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,71 +17,6 @@ namespace qarn::qsfplay {
 namespace {
 
 using namespace qarn::engine;
-
-// The main thread's queue of posted calls.
-class CallQueue : public IUiThread {
-public:
-    void Post(std::function<void()> call) override
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_calls.push_back(std::move(call));
-        }
-        m_cv.notify_one();
-    }
-    // Runs the queued calls, waiting up to `ms` for the first.
-    void RunFor(int ms)
-    {
-        std::deque<std::function<void()>> calls;
-        {
-            std::unique_lock lock(m_mutex);
-            m_cv.wait_for(lock, std::chrono::milliseconds(ms), [this] { return !m_calls.empty(); });
-            calls.swap(m_calls);
-        }
-        for (auto& call : calls)
-            call();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_cv;
-    std::deque<std::function<void()>> m_calls;
-};
-
-// Standard timers that fire by their periods when the main loop ticks.
-class PeriodicTimerHost : public IStdTimerHost {
-public:
-    explicit PeriodicTimerHost(qarn::platform::Clock& clock) : m_clock(clock) {}
-    uint32_t SetTimer(unsigned periodMs) override
-    {
-        const uint32_t id = ++m_lastId;
-        m_timers[id] = {periodMs, m_clock.TickMs64() + periodMs};
-        return id;
-    }
-    bool KillTimer(uint32_t id) override { return m_timers.erase(id) > 0; }
-    void Tick()
-    {
-        const uint64_t now = m_clock.TickMs64();
-        std::vector<uint32_t> due;
-        for (auto& [id, timer] : m_timers) {
-            if (timer.next <= now) {
-                timer.next = now + timer.period;
-                due.push_back(id);
-            }
-        }
-        for (uint32_t id : due)
-            CStdTimer::StdTimerProc(*this, id);
-    }
-
-private:
-    struct Timer {
-        unsigned period;
-        uint64_t next;
-    };
-    qarn::platform::Clock& m_clock;
-    std::map<uint32_t, Timer> m_timers;
-    uint32_t m_lastId = 0;
-};
 
 std::string TimeText(SlotTime t)
 {
@@ -167,7 +100,7 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
 {
     qarn::platform::Clock& clock = qarn::platform::SystemClock();
     CallQueue ui;
-    PeriodicTimerHost timers(clock);
+    ClockTimerHost timers(clock);
     PrintingView view(out);
     PrintingPrompter prompter(out, ui, options.passwords);
     DisplayResources display;

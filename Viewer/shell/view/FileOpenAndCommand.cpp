@@ -1,0 +1,121 @@
+#include "Viewer/shell/view/FileOpenAndCommand.h"
+
+#include "Viewer/common/DebugTrace.h"
+#include "Viewer/shell/view/ChannelCommands.h"
+#include "Viewer/shell/view/SiteStart.h"
+
+#include <cstdio>
+
+namespace qarn::view {
+namespace {
+
+bool AllReported(IViewSiteTable& sites)
+{
+    for (int n = 0; n < sites.ChannelCount(); ++n) {
+        IViewSite& site = sites.Site(n);
+        if ((site.IsOpen() && !site.IsReady()) || site.IsStalled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint32_t CommandValue(int mode, const PlayState& state)
+{
+    if (mode == kPlayForward) {
+        return 1;
+    }
+    if (mode == kPlayFastForward || mode == kPlayFastBackward) {
+        return KeyFrameSkip(state.speed.load(), state.bSkin.load() != 0);
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string FileOpenTraceLine(int channel)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "%02d -- File Open And Command!!!\n", channel);
+    return line;
+}
+
+FileOpenOutcome OnFileOpenAndCommand(IViewSiteTable& sites, PlayState& state, ViewTimes& times, int channel,
+    uint32_t time)
+{
+    FileOpenOutcome outcome;
+    // The ninth site of an 8-channel system reports like the others.
+    if (channel < 0 || channel >= SitesToInitialize(sites.ChannelCount())) {
+        return outcome;
+    }
+    IViewSite& reporter = sites.Site(channel);
+    reporter.NoteFirstPicture();
+    reporter.SetStalled(false);
+    DebugTrace(0, "%s", FileOpenTraceLine(channel).c_str());
+
+    const int mode = state.playMode.load();
+    // A recording that starts before the requested time does not count
+    // during forward play. The request is the go-to's own: the play state's
+    // time moves on with the first channels to report, and a later channel's
+    // first picture of the same go-to would fall behind it.
+    const SlotTime requested =
+        times.requestTime != kNoSlotTime ? times.requestTime : static_cast<SlotTime>(state.nTimeMs.load());
+    if (time != 0 && time < requested && (mode == kPlayForward || mode == kPlayFastForward)) {
+        reporter.SetOpenState(false);
+    }
+    if (!AllReported(sites)) {
+        return outcome;
+    }
+    outcome.pending = false;
+
+    SlotTime current = sites.LatestTime();
+    if (current == kNoSlotTime) {
+        current = static_cast<SlotTime>(state.nTimeMs.load());
+    } else {
+        state.nTimeMs = static_cast<int32_t>(current);
+    }
+    times.currentTime = current;
+    for (int n = 0; n < sites.ChannelCount(); ++n) {
+        IViewSite& site = sites.Site(n);
+        const SlotTime clock = site.GetPlayClock();
+        if (site.IsOpen() && clock != 0 && clock != kNoSlotTime) {
+            site.SetPlayClock(current);
+        }
+    }
+
+    // Split without folding a stray minute or hour back into range, so that a
+    // time that cannot be shown is named as such.
+    const SlotTime slot = current / kSlotTimeHourSlot;
+    const SlotTime rest = current % kSlotTimeHourSlot;
+    outcome.repeated = static_cast<int>(slot & 1);
+    outcome.hour = static_cast<int>(slot / 2);
+    outcome.minute = static_cast<int>(rest / 60000);
+    outcome.second = static_cast<int>(rest % 60000 / 1000);
+    outcome.time = current;
+    outcome.sliderPosition = outcome.minute * 60 + outcome.second;
+    if (outcome.hour > 23) {
+        outcome.timeError = "Hour Error";
+    } else if (outcome.minute > 59) {
+        outcome.timeError = "Min Error";
+    } else if (outcome.second > 59) {
+        outcome.timeError = "Sec Error";
+    }
+
+    if (times.atEnd == 1) {
+        times.atEnd = 2;
+    }
+    if (times.atStart == 1) {
+        times.atStart = 2;
+    }
+
+    if (mode >= kPlayForward && mode <= kPlayFastBackward) {
+        for (int n = 0; n < sites.ChannelCount(); ++n) {
+            if (sites.Site(n).IsOpen()) {
+                sites.Site(n).ExecuteCommand(mode, CommandValue(mode, state));
+            }
+        }
+    }
+    return outcome;
+}
+
+} // namespace qarn::view
