@@ -57,10 +57,11 @@ void HeadlessWindow::WaitThreads(bool)
     ResetReverseQueues();
 }
 
-void HeadlessWindow::SetFrameInfo(SlotTime time, int display, int, int)
+void HeadlessWindow::SetFrameInfo(SlotTime time, int display, int key, int)
 {
     m_nextTime = time;
     m_nextDisplay = display;
+    m_nextKey = key;
 }
 
 bool HeadlessWindow::IsPaused() const
@@ -115,16 +116,18 @@ void HeadlessWindow::OnPicture(bool decoded)
         return;
     const SlotTime t = m_nextTime.load();
     const bool display = m_nextDisplay.load() != 0;
+    const bool key = m_nextKey.load() != 0;
     if (!m_backward) {
         if (display)
             Present(t);
         return;
     }
-    // A picture not to be shown ends the slice before it, as does a full one.
-    if (!display) {
+    // A picture not to be shown and a key frame end the slice before them;
+    // a slice is full at four pictures.
+    if (!display || key)
         ShowSlice();
+    if (!display)
         return;
-    }
     bool full = false;
     {
         std::lock_guard lock(m_sliceMutex);

@@ -4,7 +4,8 @@
 // the encoded frames from the site's frame supply (through a decode pass),
 // paces each picture against the channel's play clock as a drawing window
 // does, and reports it as shown. Backward play hands it the frames of a
-// group in slices in forward order; it shows each slice in reverse. It holds
+// group in slices in forward order (each key frame starting a slice); it
+// shows each slice in reverse. It holds
 // after a picture while paused and lets one picture through a step.
 
 #include "tools/qsfplay/DecodePass.h"
@@ -74,6 +75,7 @@ private:
     std::atomic<SlotTime> m_pictureTime{kNoSlotTime};
     std::atomic<SlotTime> m_nextTime{kNoSlotTime};
     std::atomic<int> m_nextDisplay{1};
+    std::atomic<int> m_nextKey{0};
     std::atomic<bool> m_firstShown{false};
     std::atomic<bool> m_backward{false};
     std::atomic<bool> m_stop{false};
