@@ -151,10 +151,8 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
             continue;
         }
         ASSERT_FALSE(pictures.empty()) << c.name << " channel " << channel << "\n" << lines;
-        // The picture that starts a stopped clock (-1 after the change of
-        // play mode) is let through at its own time, and the join of the
-        // channels may move that clock on to the others' in the same tick,
-        // before the picture is reported: one such picture a channel.
+        // A picture let through just before a change of play mode is
+        // reported with the clock the change stopped (-1): left out.
         int early = 0;
         for (size_t i = 1; i < pictures.size(); ++i) {
             const Shown& s = pictures[i];
@@ -164,7 +162,7 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
             if (ahead > kPacingWindowMs + kJoinSlackMs)
                 ++early;
         }
-        EXPECT_LE(early, 1) << c.name << " channel " << channel;
+        EXPECT_EQ(early, 0) << c.name << " channel " << channel;
     }
 }
 
