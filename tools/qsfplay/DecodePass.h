@@ -15,8 +15,8 @@ namespace qarn::qsfplay {
 // A picture came out; false when its frame failed to decode.
 using PictureFn = std::function<void(bool decoded)>;
 
-using DecodePass = void (*)(const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
-    const qarn::engine::FrameSupply& supply, const PictureFn& picture);
+using DecodePass = std::function<void(const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
+    const qarn::engine::FrameSupply& supply, const PictureFn& picture)>;
 
 // Every frame counts as a picture.
 void CountFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, const qarn::engine::FrameSupply& supply,

@@ -10,7 +10,7 @@ constexpr size_t kSliceSize = 4;
 }
 
 HeadlessWindow::HeadlessWindow(PlayerWindowContext context, DecodePass pass)
-    : m_context(std::move(context)), m_pass(pass)
+    : m_context(std::move(context)), m_pass(std::move(pass))
 {
 }
 

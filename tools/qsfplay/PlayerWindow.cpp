@@ -9,7 +9,7 @@ PlayerWindowFactory PlayerWindowNamed(std::string_view name)
     const struct {
         std::string_view name;
         DecodePass pass;
-    } kinds[] = {{"headless", &CountFrames}, {"decode", &DecodeFrames}};
+    } kinds[] = {{"headless", CountFrames}, {"decode", DecodeFrames}};
     for (const auto& kind : kinds) {
         if (kind.name == name) {
             const DecodePass pass = kind.pass;
