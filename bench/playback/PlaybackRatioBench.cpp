@@ -14,8 +14,9 @@
 #include "tools/qsfplay/HeadlessPlayer.h"
 #include "tools/qsfplay/HeadlessWindow.h"
 
+#include "bench/playback/PlainDecode.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -26,7 +27,6 @@ extern "C" {
 #include <thread>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
@@ -110,15 +110,8 @@ private:
 
 double PlayThroughEngine(int channels, int span, FrameRecorder& recorder)
 {
-    qarn::qsfplay::PlayOptions options;
-    options.year = 2024;
-    options.month = 1;
-    options.day = 5;
-    options.hour = 9;
-    options.channels = channels;
-    options.mode = kPlayForward;
-    options.speed = 0;
-    options.seconds = span;
+    qarn::qsfplay::PlayOptions options{
+        .year = 2024, .month = 1, .day = 5, .hour = 9, .channels = channels, .mode = kPlayForward, .seconds = span};
     options.makeWindow = [&recorder](qarn::qsfplay::PlayerWindowContext context) {
         const int channel = context.channel;
         auto pass = [&recorder, channel](const qsf::Guid& guid, std::span<const uint8_t> first,
@@ -144,31 +137,6 @@ double PlayThroughEngine(int channels, int span, FrameRecorder& recorder)
     return cpu;
 }
 
-// Decodes one channel's frames; the pictures that came out.
-int DecodeChannel(const Frames& frames, AVCodecID codec)
-{
-    const AVCodec* decoder = avcodec_find_decoder(codec);
-    AVCodecContext* context = avcodec_alloc_context3(decoder);
-    context->thread_count = 1;
-    context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(context, decoder, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    int pictures = 0;
-    for (const std::vector<uint8_t>& data : frames) {
-        av_new_packet(packet, static_cast<int>(data.size()));
-        std::memcpy(packet->data, data.data(), data.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(context, frame) == 0)
-            ++pictures;
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    return pictures;
-}
-
 // The channels one after the other, or each on a thread of its own at once
 // as the engine's decode threads run.
 double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, bool parallel, int& pictures)
@@ -178,12 +146,12 @@ double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, bool 
     if (parallel) {
         std::vector<std::thread> threads;
         for (size_t i = 0; i < channels.size(); ++i)
-            threads.push_back(qarn::platform::StartThread([&, i] { counts[i] = DecodeChannel(channels[i], codec); }));
+            threads.push_back(qarn::platform::StartThread([&, i] { counts[i] = DecodeWithLibavcodec(channels[i], codec); }));
         for (std::thread& t : threads)
             t.join();
     } else {
         for (size_t i = 0; i < channels.size(); ++i)
-            counts[i] = DecodeChannel(channels[i], codec);
+            counts[i] = DecodeWithLibavcodec(channels[i], codec);
     }
     const double cpu = ProcessCpuSeconds() - start;
     pictures = std::accumulate(counts.begin(), counts.end(), 0);

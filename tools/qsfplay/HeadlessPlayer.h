@@ -41,13 +41,13 @@ struct PlayOptions {
     // its next picture; the run ends after the last.
     int steps = 0;
     // The channels' video windows; headless when none is given.
-    PlayerWindowFactory makeWindow;
+    PlayerWindowFactory makeWindow{};
     // Answers to the password dialog, a line each: the video password, then
     // a tab and the audio password when one is asked for. None left: Cancel.
     std::istream* passwords = nullptr;
     // Told of each picture shown, on its decode thread, with the channel's
     // play clock at that moment.
-    std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture;
+    std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture{};
 };
 
 inline constexpr int kExitPlayed = 0;

@@ -235,16 +235,8 @@ TEST_P(SteppedArchive, EachStepShowsTheNextPictureOnEveryChannel)
 
     std::mutex mutex;
     std::map<int, std::vector<Shown>> shown;
-    qarn::qsfplay::PlayOptions options;
-    options.year = 2024;
-    options.month = 1;
-    options.day = 5;
-    options.hour = 9;
-    options.second = 45;
-    options.channels = kCameras;
-    options.mode = c.mode;
-    options.steps = kSteps;
-    options.seconds = 30;
+    qarn::qsfplay::PlayOptions options{.year = 2024, .month = 1, .day = 5, .hour = 9, .second = 45,
+        .channels = kCameras, .mode = c.mode, .seconds = 30, .steps = kSteps};
     std::istringstream passwords(generator.password + "\n" + generator.password + "\n" + generator.password + "\n");
     options.passwords = &passwords;
     options.onPicture = [&](int channel, SlotTime picture, SlotTime clock) {
