@@ -32,6 +32,7 @@ struct ChannelRun {
     int pictures = 0;
     SlotTime shown = kNoSlotTime;
     bool holding = false; // its window holds a picture until a step
+    int picturesAtCommand = 0; // pictures shown when the view gave it the play mode
 };
 
 class Player {
@@ -116,6 +117,8 @@ void Player::OnShown(int channel, SlotTime t, bool first)
     ChannelRun& run = RunOf(channel);
     ++run.pictures;
     run.shown = t;
+    if (first)
+        run.picturesAtCommand = run.pictures;
 }
 
 bool Player::RunUntil(const std::function<bool()>& done)
@@ -160,7 +163,24 @@ void Player::StepChannels()
     for (int c = 0; c < m_options.channels; ++c)
         if (!RunOf(c).path.empty())
             stepping.push_back(c);
-    if (!RunUntil([&] { return allHolding(stepping); }))
+    // Entering single steps restarts the source at the picture shown, which
+    // comes again: a window that held before it shows it at a first step.
+    const auto settled = [&] {
+        if (!allHolding(stepping))
+            return false;
+        bool all = true;
+        for (int c : stepping) {
+            ChannelRun& run = RunOf(c);
+            if (run.pictures == run.picturesAtCommand) {
+                run.holding = false;
+                run.picturesAtCommand = -1; // once
+                m_engine->Site(c).ExecuteCommand(m_options.mode, 0);
+                all = false;
+            }
+        }
+        return all;
+    };
+    if (!RunUntil(settled))
         return;
     for (int step = 0; step < m_options.steps; ++step) {
         std::vector<int> before;

@@ -181,7 +181,9 @@ TEST_F(SiteFixture, ForwardPlayCrossesIntoTheNextHour)
     EXPECT_EQ(Site().Path(), first);
     EXPECT_TRUE(Site().IsOpened());
     EXPECT_EQ(engine->Words().openingMask.load(), 1u);
-    ASSERT_TRUE(RunUntil([&] { return Window().Frames().size() >= 20; }));
+    // Twenty distinct pictures (the first may be decoded twice), and the
+    // change asked for at the end of the second file dealt with.
+    ASSERT_TRUE(RunUntil([&] { return DistinctTimes().size() >= 20 && !Site().IsFileChangePending(); }));
     std::vector<SlotTime> expected = TimesFrom(kHour9, 10);
     const std::vector<SlotTime> next = TimesFrom(kHour10, 10);
     expected.insert(expected.end(), next.begin(), next.end());
