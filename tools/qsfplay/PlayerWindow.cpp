@@ -4,20 +4,27 @@
 
 namespace qarn::qsfplay {
 
+namespace {
+
+PlayerWindowFactory HeadlessWith(DecodePass pass)
+{
+    return [pass = std::move(pass)](PlayerWindowContext context) -> std::unique_ptr<qarn::engine::IVideoWindow> {
+        return std::make_unique<HeadlessWindow>(std::move(context), pass);
+    };
+}
+
+} // namespace
+
+// Another kind of window is one more line of this table.
 PlayerWindowFactory PlayerWindowNamed(std::string_view name)
 {
     const struct {
         std::string_view name;
-        DecodePass pass;
-    } kinds[] = {{"headless", CountFrames}, {"decode", DecodeFrames}};
-    for (const auto& kind : kinds) {
-        if (kind.name == name) {
-            const DecodePass pass = kind.pass;
-            return [pass](PlayerWindowContext context) -> std::unique_ptr<qarn::engine::IVideoWindow> {
-                return std::make_unique<HeadlessWindow>(std::move(context), pass);
-            };
-        }
-    }
+        PlayerWindowFactory make;
+    } kinds[] = {{"headless", HeadlessWith(CountFrames)}, {"decode", HeadlessWith(DecodeFrames)}};
+    for (const auto& kind : kinds)
+        if (kind.name == name)
+            return kind.make;
     return nullptr;
 }
 
