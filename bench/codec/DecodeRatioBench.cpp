@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "CodecTestStreams.h"
+#include "bench/playback/PlainDecode.h"
 #include "Codecs/NorvatCodec/NorvatCodec.h"
 
 using namespace codec_test;
@@ -93,27 +94,7 @@ void PlainDecode(benchmark::State& state, Shape shape)
 {
     const Stream& stream = StreamOf(shape);
     for (auto _ : state) {
-        const AVCodec* decoder = avcodec_find_decoder(stream.codec);
-        AVCodecContext* context = avcodec_alloc_context3(decoder);
-        context->thread_count = 1;
-        context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-        avcodec_open2(context, decoder, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        int pictures = 0;
-        for (const Bytes& data : stream.frames) {
-            av_new_packet(packet, static_cast<int>(data.size()));
-            std::memcpy(packet->data, data.data(), data.size());
-            avcodec_send_packet(context, packet);
-            av_packet_unref(packet);
-            while (avcodec_receive_frame(context, frame) == 0) {
-                ++pictures;
-            }
-        }
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&context);
-        if (pictures != kFrames) {
+        if (DecodeWithLibavcodec(stream.frames, stream.codec) != kFrames) {
             state.SkipWithError("libavcodec lost pictures");
         }
     }

@@ -13,11 +13,14 @@ namespace qarn::qsfplay {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: qsfplay YYYY-MM-DD HH:MM:SS [--channels 1..32] [--mode 14..17] [--speed -3..3] [--seconds 1..86400]\n"
+    "usage: qsfplay YYYY-MM-DD HH:MM:SS [--channels 1..32] [--mode 14..19] [--speed -3..3] [--seconds 1..86400]\n"
+    "               [--steps 0..100000] [--window headless|decode]\n"
     "       qsfplay --help\n"
     "Plays the archive of the drives in QARN_DRIVES (e.g. \"C=/path/to/drive\") headless from a date and\n"
     "time, printing one line per event. Modes: 14 forwards, 15 backwards, 16 fast forwards, 17 fast\n"
-    "backwards. Passwords of protected recordings are read from standard input, a line each: the video\n"
+    "backwards, 18 and 19 single steps forwards and backwards (--steps of them; the run ends after the\n"
+    "last or after --seconds). Windows: headless counts each frame as a picture, decode decodes it\n"
+    "through NorvatCodec first. Passwords of protected recordings are read from standard input, a line each: the video\n"
     "password, then a tab and the audio password. Exit: 0 played, 1 no recording covers the time,\n"
     "2 bad arguments, 3 an error while playing.\n";
 
@@ -45,10 +48,17 @@ bool ReadOptions(int argc, const char* const* argv, PlayOptions& options)
         const std::string name = argv[i];
         const char* value = argv[i + 1];
         int mode = options.mode;
+        if (name == "--window") {
+            options.makeWindow = PlayerWindowNamed(value);
+            if (!options.makeWindow)
+                return false;
+            continue;
+        }
         const bool ok = (name == "--channels" && ReadInt(value, 1, 32, options.channels))
-            || (name == "--mode" && ReadInt(value, kPlayForward, kPlayFastBackward, mode))
+            || (name == "--mode" && ReadInt(value, kPlayForward, kPlayStepBackward, mode))
             || (name == "--speed" && ReadInt(value, -3, 3, options.speed))
-            || (name == "--seconds" && ReadInt(value, 1, 86400, options.seconds));
+            || (name == "--seconds" && ReadInt(value, 1, 86400, options.seconds))
+            || (name == "--steps" && ReadInt(value, 0, 100000, options.steps));
         if (!ok)
             return false;
         options.mode = static_cast<PlayMode>(mode);

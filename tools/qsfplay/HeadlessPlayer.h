@@ -6,6 +6,8 @@
 //   none <channel>               no recording covers the time
 //   first <channel> <time>       the channel's first picture
 //   picture <channel> <time>     a picture shown
+//   step <channel> <time> <n>    a single step showed n pictures, the last at the time
+//   step <channel> none          ... and none in the time left
 //   file <channel> <path>        the channel moved on to another file
 //   end <channel>                the channel has no further file
 //   audio <channel> <rate> <n>   the channel set up its sound: rate and channels
@@ -15,6 +17,7 @@
 
 #include "Viewer/playback/SlotTime.h"
 #include "Viewer/state/PlayMode.h"
+#include "tools/qsfplay/PlayerWindow.h"
 
 #include <functional>
 #include <iosfwd>
@@ -32,13 +35,19 @@ struct PlayOptions {
     int channels = 1;
     PlayMode mode = kPlayForward;
     int speed = 0;
-    int seconds = 10; // how long to play
+    int seconds = 10; // how long to play, at most
+    // Single steps (modes 18 and 19): once every channel holds its picture,
+    // this many steps on all of them, each waiting for every channel to show
+    // its next picture; the run ends after the last.
+    int steps = 0;
+    // The channels' video windows; headless when none is given.
+    PlayerWindowFactory makeWindow{};
     // Answers to the password dialog, a line each: the video password, then
     // a tab and the audio password when one is asked for. None left: Cancel.
     std::istream* passwords = nullptr;
     // Told of each picture shown, on its decode thread, with the channel's
     // play clock at that moment.
-    std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture;
+    std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture{};
 };
 
 inline constexpr int kExitPlayed = 0;

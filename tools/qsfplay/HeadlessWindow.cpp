@@ -3,80 +3,203 @@
 #include "Platform/ThreadStart.h"
 #include "Viewer/playback/engine/PacingRule.h"
 
-#include <vector>
-
 namespace qarn::qsfplay {
 
 namespace {
-constexpr int kDecodeBuffer = 1 << 20;
+constexpr size_t kSliceSize = 4;
 }
 
-HeadlessWindow::HeadlessWindow(const PlayState& playState, const std::atomic<int>& paceAdjustment,
-    qarn::platform::Clock& clock, ShownFn shown)
-    : m_playState(playState), m_paceAdjustment(paceAdjustment), m_clockSource(clock), m_shown(std::move(shown))
+HeadlessWindow::HeadlessWindow(PlayerWindowContext context, DecodePass pass)
+    : m_context(std::move(context)), m_pass(std::move(pass))
 {
 }
 
 HeadlessWindow::~HeadlessWindow()
 {
-    m_stop = true;
+    StopThreads(false);
     WaitThreads(false);
 }
 
-bool HeadlessWindow::StartDecoding(int, const qsf::Guid&, std::span<const uint8_t>, qarn::engine::FrameSupply supply)
+bool HeadlessWindow::StartDecoding(int, const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
+    qarn::engine::FrameSupply supply)
 {
     WaitThreads(false);
     m_stop = false;
     m_firstShown = false;
-    m_thread = qarn::platform::StartThread([this, supply = std::move(supply)] { DecodeLoop(supply); });
+    m_started = false;
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_state = RunState::Running;
+        m_stepGranted = false;
+    }
+    std::vector<uint8_t> chunk(firstChunk.begin(), firstChunk.end());
+    m_thread = qarn::platform::StartThread([this, guid, chunk = std::move(chunk), supply = std::move(supply)] {
+        m_pass(guid, chunk, supply, [this](bool decoded) { OnPicture(decoded); });
+        std::lock_guard lock(m_stateMutex);
+        m_state = RunState::Idle;
+    });
     return true;
+}
+
+void HeadlessWindow::StopThreads(bool)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_stop = true;
+    }
+    m_stateChanged.notify_all();
 }
 
 void HeadlessWindow::WaitThreads(bool)
 {
     if (m_thread.joinable())
         m_thread.join();
+    ResetReverseQueues();
 }
 
-void HeadlessWindow::SetFrameInfo(SlotTime time, int display, int, int)
+void HeadlessWindow::SetFrameInfo(SlotTime time, int display, int key, int)
 {
     m_nextTime = time;
     m_nextDisplay = display;
+    m_nextKey = key;
 }
 
-void HeadlessWindow::DecodeLoop(const qarn::engine::FrameSupply& supply)
+bool HeadlessWindow::IsPaused() const
 {
-    std::vector<uint8_t> buffer(kDecodeBuffer);
-    bool started = false;
-    for (;;) {
-        if (supply(buffer.data(), static_cast<int>(buffer.size())) <= 0)
-            return;
-        if (!m_nextDisplay.load())
-            continue;
-        const SlotTime t = m_nextTime.load();
-        m_pictureTime = t;
-        std::atomic<SlotTime>* clock = m_clock.load();
-        bool show = true;
-        if (clock) {
-            auto read = [&] {
-                qarn::engine::PacingInput in;
-                in.picture = t;
-                in.mode = m_playState.playMode.load();
-                in.speed = m_playState.speed.load();
-                in.skinLoaded = m_playState.skinDialogCount != 0;
-                in.paceAdjustment = m_paceAdjustment.load();
-                in.started = started;
-                in.stopRequested = m_stop.load();
-                return in;
-            };
-            show = qarn::engine::PacePicture(qarn::engine::PacingForm::PictureTime, read, *clock, m_clockSource);
+    std::lock_guard lock(m_stateMutex);
+    return m_state == RunState::Paused;
+}
+
+void HeadlessWindow::SetPause(bool pause)
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (pause && m_state == RunState::Running) {
+            m_state = RunState::Paused;
+            m_stepGranted = false;
+        } else if (!pause && m_state == RunState::Paused) {
+            m_state = RunState::Running;
         }
-        if (!show || m_stop)
-            continue;
-        const bool first = !m_firstShown.exchange(true);
-        started = true;
-        m_shown(t, first);
     }
+    m_stateChanged.notify_all();
+}
+
+void HeadlessWindow::PauseOrStep()
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (m_state == RunState::Running) {
+            m_state = RunState::Paused;
+            m_stepGranted = false;
+        } else if (m_state == RunState::Paused) {
+            m_stepGranted = true; // one picture
+        }
+    }
+    m_stateChanged.notify_all();
+}
+
+void HeadlessWindow::ResetReverseQueues()
+{
+    std::lock_guard lock(m_sliceMutex);
+    m_slice.clear();
+}
+
+bool HeadlessWindow::ReverseQueuesEmpty() const
+{
+    std::lock_guard lock(m_sliceMutex);
+    return m_slice.empty();
+}
+
+void HeadlessWindow::OnPicture(bool decoded)
+{
+    if (!decoded || m_stop)
+        return;
+    const SlotTime t = m_nextTime.load();
+    const bool display = m_nextDisplay.load() != 0;
+    const bool key = m_nextKey.load() != 0;
+    if (!m_backward) {
+        if (display)
+            Present(t);
+        return;
+    }
+    // A picture not to be shown and a key frame end the slice before them;
+    // a slice is full at four pictures.
+    if (!display || key)
+        ShowSlice();
+    if (!display)
+        return;
+    bool full = false;
+    {
+        std::lock_guard lock(m_sliceMutex);
+        m_slice.push_back(t);
+        full = m_slice.size() >= kSliceSize;
+    }
+    if (full)
+        ShowSlice();
+}
+
+void HeadlessWindow::ShowSlice()
+{
+    for (;;) {
+        SlotTime t = kNoSlotTime;
+        {
+            std::lock_guard lock(m_sliceMutex);
+            if (m_slice.empty())
+                return;
+            t = m_slice.back();
+            m_slice.pop_back();
+        }
+        Present(t);
+        if (m_stop)
+            return;
+    }
+}
+
+void HeadlessWindow::Present(SlotTime t)
+{
+    m_pictureTime = t;
+    std::atomic<SlotTime>* clock = m_clock.load();
+    if (clock) {
+        const PlayState& state = *m_context.playState;
+        auto read = [&] {
+            qarn::engine::PacingInput in;
+            in.picture = t;
+            in.mode = state.playMode.load();
+            in.speed = state.speed.load();
+            in.skinLoaded = state.skinDialogCount != 0;
+            in.paceAdjustment = m_context.paceAdjustment->load();
+            in.started = m_started;
+            in.stopRequested = m_stop.load();
+            return in;
+        };
+        if (!qarn::engine::PacePicture(qarn::engine::PacingForm::PictureTime, read, *clock, *m_context.clock))
+            return;
+    }
+    if (m_stop)
+        return;
+    const bool first = !m_firstShown.exchange(true);
+    m_started = true;
+    m_context.shown(t, first);
+    HoldWhilePaused();
+}
+
+void HeadlessWindow::HoldWhilePaused()
+{
+    {
+        std::lock_guard lock(m_stateMutex);
+        if (m_stop || m_state != RunState::Paused)
+            return;
+        // A step granted while this picture was on its way lets the next one through.
+        if (m_stepGranted) {
+            m_stepGranted = false;
+            return;
+        }
+    }
+    if (m_context.held)
+        m_context.held();
+    std::unique_lock lock(m_stateMutex);
+    m_stateChanged.wait(lock, [this] { return m_stop || m_state != RunState::Paused || m_stepGranted; });
+    m_stepGranted = false;
 }
 
 } // namespace qarn::qsfplay

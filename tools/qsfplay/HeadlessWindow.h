@@ -1,33 +1,32 @@
 #pragma once
 
-// A video window without a picture: its decode thread pulls the encoded
-// frames from the site's frame supply and paces each against the channel's
-// play clock as a drawing window does, then reports it as shown.
+// A video window without a picture on the screen: its decode thread pulls
+// the encoded frames from the site's frame supply (through a decode pass),
+// paces each picture against the channel's play clock as a drawing window
+// does, and reports it as shown. Backward play hands it the frames of a
+// group in slices in forward order (each key frame starting a slice); it
+// shows each slice in reverse. It holds
+// after a picture while paused and lets one picture through a step.
 
-#include "Platform/Clock.h"
-#include "Viewer/playback/engine/VideoWindow.h"
-#include "Viewer/state/PlayState.h"
+#include "tools/qsfplay/DecodePass.h"
+#include "tools/qsfplay/PlayerWindow.h"
 
 #include <atomic>
-#include <functional>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qarn::qsfplay {
 
 class HeadlessWindow : public qarn::engine::IVideoWindow {
 public:
-    // Called on the decode thread with each picture shown (first = the first
-    // since decoding started).
-    using ShownFn = std::function<void(SlotTime time, bool first)>;
-
-    HeadlessWindow(const PlayState& playState, const std::atomic<int>& paceAdjustment, qarn::platform::Clock& clock,
-        ShownFn shown);
+    HeadlessWindow(PlayerWindowContext context, DecodePass pass);
     ~HeadlessWindow() override;
 
     bool StartDecoding(int streamKind, const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
         qarn::engine::FrameSupply supply) override;
-    void StopThreads(bool) override { m_stop = true; }
+    void StopThreads(bool) override;
     void WaitThreads(bool) override;
     void ClearBuffer() override {}
     void ClearCodecBuffer() override {}
@@ -38,13 +37,13 @@ public:
     void SetReferenceTime(SlotTime) override {}
     SlotTime GetPictureTime() const override { return m_pictureTime.load(); }
     bool HasFirstPicture() const override { return m_firstShown.load(); }
-    bool IsPaused() const override { return m_paused.load(); }
-    void SetPause(bool pause) override { m_paused = pause; }
-    void PauseOrStep() override { m_paused = true; }
-    void SetBackwardMode(bool) override {}
-    void ResetReverseQueues() override {}
-    bool ReverseQueuesEmpty() const override { return true; }
-    void SwapReverseQueues() override {}
+    bool IsPaused() const override;
+    void SetPause(bool pause) override;
+    void PauseOrStep() override;
+    void SetBackwardMode(bool backward) override { m_backward = backward; }
+    void ResetReverseQueues() override;
+    bool ReverseQueuesEmpty() const override;
+    void SwapReverseQueues() override { ShowSlice(); }
     void SetOverlayTexts(const qarn::engine::OverlayTexts&, SlotTime) override {}
     void SetStreamInfo(int, int, int, bool) override {}
     void SetTitleText(const std::string&) override {}
@@ -52,23 +51,47 @@ public:
     void PlaceWindow(const ViewRect&) override {}
     ViewRect WindowRect() const override { return {}; }
     void Invalidate() override {}
+    void RedrawWithoutForwardedPicture() override {}
     void SetCentered(bool) override {}
+    ViewRect ScreenRect() const override { return {}; }
+    void ZoomAtPoint(int, int, int) override {}
+    void PrintPicture(qarn::engine::PrinterPage&, const qarn::engine::ShownDate&, int, const std::string&) override {}
     void ShowForwardedPicture(const qarn::engine::ForwardedPicture&) override {}
 
 private:
-    void DecodeLoop(const qarn::engine::FrameSupply& supply);
+    // A picture came out of the decode pass for the frame handed over last.
+    void OnPicture(bool decoded);
+    // Paces a picture, reports it and holds while paused.
+    void Present(SlotTime t);
+    // Shows the held slice of backward play, latest picture first.
+    void ShowSlice();
+    void HoldWhilePaused();
 
-    const PlayState& m_playState;
-    const std::atomic<int>& m_paceAdjustment;
-    qarn::platform::Clock& m_clockSource;
-    ShownFn m_shown;
+    enum class RunState { Idle, Running, Paused };
+
+    PlayerWindowContext m_context;
+    DecodePass m_pass;
     std::atomic<std::atomic<SlotTime>*> m_clock{nullptr};
     std::atomic<SlotTime> m_pictureTime{kNoSlotTime};
     std::atomic<SlotTime> m_nextTime{kNoSlotTime};
     std::atomic<int> m_nextDisplay{1};
+    std::atomic<int> m_nextKey{0};
     std::atomic<bool> m_firstShown{false};
-    std::atomic<bool> m_paused{false};
+    std::atomic<bool> m_backward{false};
     std::atomic<bool> m_stop{false};
+    bool m_started = false; // decode thread: a picture was shown this session
+
+    // Pause and step.
+    mutable std::mutex m_stateMutex;
+    std::condition_variable m_stateChanged;
+    RunState m_state = RunState::Idle;
+    bool m_stepGranted = false;
+
+    // The slice of backward play in decode order (decode thread, and a reset
+    // from the user-interface thread).
+    mutable std::mutex m_sliceMutex;
+    std::vector<SlotTime> m_slice;
+
     std::thread m_thread;
 };
 

@@ -17,17 +17,33 @@ CClientSite::CClientSite(PlaybackEngine& engine, int channel) : m_engine(engine)
 
 CClientSite::~CClientSite()
 {
+    Destroy();
+}
+
+// The video window first (its decode thread reads the frame queue), then
+// the point-of-sale window (its reader reports to the site), then the audio
+// player. The engine stops the master clock, the audio feed and the window
+// timers before any site goes, since they run over every site.
+void CClientSite::Destroy()
+{
     if (m_video) {
         m_video->StopThreads(true);
         m_video->WaitThreads(true);
-        std::lock_guard lock(m_frameQueue.Mutex());
-        m_frameQueue.Clear();
+        {
+            std::lock_guard lock(m_frameQueue.Mutex());
+            m_frameQueue.Clear();
+        }
+        m_video->ClearBuffer();
+        m_video.reset();
     }
-    if (m_pos)
+    if (m_pos) {
         m_pos->StopReader();
+        m_pos.reset();
+    }
     if (m_audio) {
         m_audio->CloseDecoder();
         m_audio->Reset();
+        m_audio.reset();
     }
 }
 
@@ -150,16 +166,21 @@ int CClientSite::GetQueuedFrameCount()
     return m_frameQueue.GetCount();
 }
 
+bool CClientSite::IsPosDataChannel(int channel) const
+{
+    return m_pos && m_pos->ShowsChannel(channel);
+}
+
 bool CClientSite::HasFirstPicture() const
 {
-    if (m_pos && m_pos->ShowsChannel(m_channel))
+    if (IsPosChannel())
         return m_pos->HasFirstPicture();
     return m_video && m_video->HasFirstPicture();
 }
 
 SlotTime CClientSite::GetVideoTime() const
 {
-    if (m_pos && m_pos->ShowsChannel(m_channel))
+    if (IsPosChannel())
         return m_pos->GetItemTime();
     return m_video ? m_video->GetPictureTime() : kNoSlotTime;
 }
@@ -220,10 +241,38 @@ void CClientSite::UpdateShownTime(SlotTime t)
     texts.date = date;
     texts.time = time;
     texts.daylight = repeated == 1 ? "DayLight" : "";
+    m_shownDate = {file.year, file.month, file.dayOfWeek, file.day, hour, minute, second};
     if (m_video) {
         m_video->SetOverlayTexts(texts, t);
         m_video->SetStreamInfo(file.year, file.month, file.day, m_audio && m_audio->IsDecoderReady());
     }
+}
+
+void CClientSite::InvalidateVideo()
+{
+    if (m_video)
+        m_video->Invalidate();
+}
+
+void CClientSite::RedrawVideo()
+{
+    if (m_video)
+        m_video->RedrawWithoutForwardedPicture();
+}
+
+void CClientSite::OnMouseWheelZoom(int step, int screenX, int screenY)
+{
+    if (!m_video)
+        return;
+    const ViewRect r = m_video->ScreenRect();
+    if (screenX >= r.left && screenX < r.right && screenY >= r.top && screenY < r.bottom)
+        m_video->ZoomAtPoint(step, screenX - r.left, screenY - r.top);
+}
+
+void CClientSite::PrintPicture(PrinterPage& page)
+{
+    if (m_video)
+        m_video->PrintPicture(page, m_shownDate, m_channel + 1, m_demux.Title());
 }
 
 void CClientSite::SetChannelLabel()

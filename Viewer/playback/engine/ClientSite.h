@@ -66,6 +66,14 @@ public:
     // The view's playback commands.
     bool ExecuteCommand(int type, uint32_t value);
     void SetAudioVolume(int value);
+    // True when the site's point-of-sale window serves this channel's text.
+    bool IsPosDataChannel(int channel) const;
+
+    // The video window, for the view.
+    void InvalidateVideo();
+    void RedrawVideo();
+    void OnMouseWheelZoom(int step, int screenX, int screenY);
+    void PrintPicture(PrinterPage& page);
 
     // Window messages, delivered as queued calls.
     void OnMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
@@ -156,6 +164,11 @@ private:
     void SendCommand(uint32_t type, const uint8_t* arguments, uint32_t extraTime);
     void SendPauseCommand(uint8_t resume);
     void TakeSeekMark();
+    // What the file source does with a command, for a channel whose
+    // point-of-sale window plays instead.
+    void HandlePosCommand(const uint8_t* command, size_t length);
+    bool IsPosChannel() const { return IsPosDataChannel(m_channel); }
+    void Destroy();
 
     // Frame supply (SiteSupply.cpp).
     enum class DecodeStart { Started, NeedMoreData, Refused };
@@ -215,6 +228,7 @@ private:
     int m_frameCounter = 0;
     int m_lastSecond = -1;
     int m_lastMinute = -1;
+    ShownDate m_shownDate;
     SlotTime m_lastCounted = kNoSlotTime;
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;

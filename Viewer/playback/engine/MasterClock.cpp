@@ -18,6 +18,14 @@ bool Moves(const IClockedChannel* c)
     return c != nullptr && c->IsOpen() && !c->NoNextFile() && !c->NoPrevFile();
 }
 
+// A clock that runs: a stopped one (-1, after an open or a change of play
+// mode) waits for its window to start it at the first picture it paces,
+// and no hold may start it elsewhere.
+bool Runs(const IClockedChannel* c)
+{
+    return c->GetPlayClock() != kNoSlotTime;
+}
+
 int32_t Diff(SlotTime a, SlotTime b)
 {
     return static_cast<int32_t>(a - b);
@@ -77,7 +85,7 @@ bool MasterClock::HoldBackward(Channels channels, Tick& tick)
     if (tick.hold != kNoSlotTime) {
         const SlotTime limit = tick.hold + kHoldSpan;
         for (IClockedChannel* c : channels)
-            if (Moves(c) && c->GetPlayClock() > limit)
+            if (Moves(c) && Runs(c) && c->GetPlayClock() > limit)
                 c->SetPlayClock(limit);
     }
     return SkinLoaded();
@@ -97,7 +105,7 @@ bool MasterClock::HoldForward(Channels channels, Tick& tick)
             continue;
         if (!SkinLoaded())
             c->SetPlayClock(tick.hold);
-        else if (tick.hold > kHoldSpan && c->GetPlayClock() + kHoldSpan < tick.hold)
+        else if (tick.hold > kHoldSpan && Runs(c) && c->GetPlayClock() + kHoldSpan < tick.hold)
             c->SetPlayClock(tick.hold - kHoldSpan);
     }
     return SkinLoaded();

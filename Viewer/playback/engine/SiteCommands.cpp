@@ -36,7 +36,11 @@ void CClientSite::SendCommand(uint32_t type, const uint8_t* arguments, uint32_t 
     const uint8_t* buffer = nullptr;
     int length = 0;
     m_builder.Build(type, arguments, buffer, length);
-    if (m_source && length > 0) {
+    if (length <= 0)
+        return;
+    if (IsPosChannel()) {
+        HandlePosCommand(buffer, static_cast<size_t>(length));
+    } else if (m_source) {
         m_source->Command(buffer, static_cast<size_t>(length), extraTime);
         TakeSeekMark();
     }
@@ -46,7 +50,9 @@ void CClientSite::SendPauseCommand(uint8_t resume)
 {
     std::lock_guard lock(m_commandLockSource);
     m_pauseCommand[12] = resume;
-    if (m_source)
+    if (IsPosChannel())
+        HandlePosCommand(m_pauseCommand.data(), m_pauseCommand.size());
+    else if (m_source)
         m_source->Command(m_pauseCommand.data(), m_pauseCommand.size(), 0);
 }
 
@@ -57,18 +63,38 @@ void CClientSite::TakeSeekMark()
         m_seekMark = mark;
 }
 
+void CClientSite::HandlePosCommand(const uint8_t* command, size_t length)
+{
+    StreamCommandView view;
+    if (!DecodeStreamCommand(command, length, view))
+        return;
+    switch (view.type) {
+    case streamcmd::kPause:
+        // The reader stopped at the last line stays paused.
+        if (!m_pos->IsAtEnd())
+            m_paused = view.PayloadU8(0) == 0;
+        return;
+    case streamcmd::kSeek:
+        break;
+    case streamcmd::kStep:
+        m_mode = view.PayloadU8(4) != 0 ? kPlayFastForward : kPlayFastBackward;
+        break;
+    case streamcmd::kPlay:
+        m_mode = view.PayloadU8(4) != 0 ? kPlayForward : kPlayBackward;
+        break;
+    default:
+        return;
+    }
+    m_pos->ClearAtEnd();
+    m_paused = true;
+    m_pos->SeekTo(view.PayloadU32(0));
+}
+
 bool CClientSite::ExecuteCommand(int type, uint32_t value)
 {
-    if (m_pos && m_pos->ShowsChannel(m_channel)) {
-        std::lock_guard lock(m_commandLock);
-        const SlotTime start = m_demux.GetStartTime();
-        const uint32_t relative = type == kCommandSeek && value > start ? value - start : value;
-        m_pos->ExecuteCommand(type, relative);
-        m_noNextFile = false;
-        m_noPrevFile = false;
-        return true;
-    }
-    if (!m_open || m_stop)
+    // A point-of-sale channel plays in its point-of-sale window, open or not.
+    const bool pos = IsPosChannel();
+    if (!pos && (!m_open || m_stop))
         return false;
     std::lock_guard lock(m_commandLock);
     const int speed = m_engine.State().speed.load();
@@ -119,6 +145,10 @@ bool CClientSite::ExecuteCommand(int type, uint32_t value)
     default:
         break;
     }
+    if (pos) {
+        m_noNextFile = false;
+        m_noPrevFile = false;
+    }
     return true;
 }
 
@@ -153,6 +183,13 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
     ResetPlayback();
     m_mode = mode;
     const uint32_t type = (mode == kPlayFastForward || mode == kPlayFastBackward) ? streamcmd::kStep : streamcmd::kPlay;
+    if (IsPosChannel()) {
+        const DirectedTime arguments(GetVideoTime() - m_demux.GetStartTime(), forward);
+        SendCommand(type, arguments.bytes.data(), 0);
+        m_pos->SetMode(mode);
+        m_pos->RaiseReaderPriority();
+        return;
+    }
     m_noNextFile = false;
     m_noPrevFile = false;
     const SlotTime video = GetVideoTime();
@@ -186,6 +223,11 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
 
 void CClientSite::Pause()
 {
+    if (IsPosChannel()) {
+        m_pos->PauseReader(true);
+        m_paused = true;
+        return;
+    }
     if (m_audio && m_audio->IsDecoderReady())
         m_audio->Hold();
     if (m_video)
@@ -195,6 +237,12 @@ void CClientSite::Pause()
 
 void CClientSite::TogglePause()
 {
+    if (IsPosChannel()) {
+        const bool pause = !m_paused;
+        m_pos->PauseReader(pause);
+        SendPauseCommand(pause ? 0 : 1);
+        return;
+    }
     bool resumed = false;
     {
         std::lock_guard lock(m_commandLockSource);
@@ -226,7 +274,9 @@ void CClientSite::Seek(uint32_t relativeTime)
         return bytes;
     }();
     SendCommand(streamcmd::kSeek, arguments.data(), 0);
-    if (m_video)
+    if (IsPosChannel())
+        m_pos->RaiseReaderPriority();
+    else if (m_video)
         m_video->RaiseDecodePriority();
     switch (m_mode.load()) {
     case kPlayStepForward:
@@ -251,6 +301,10 @@ void CClientSite::Seek(uint32_t relativeTime)
 void CClientSite::SingleStep(PlayMode mode)
 {
     m_mode = mode;
+    if (IsPosChannel()) {
+        m_pos->SetMode(mode);
+        return;
+    }
     if (m_audio)
         m_audio->Hold();
     m_demux.SetAudioOff(true);

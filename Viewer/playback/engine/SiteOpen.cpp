@@ -207,7 +207,7 @@ void CClientSite::PlaceSingleChannel()
         place.bottom = place.top + height;
     }
     m_video->PlaceWindow(place);
-    m_video->Invalidate();
+    InvalidateVideo();
 }
 
 void CClientSite::SignalStop()

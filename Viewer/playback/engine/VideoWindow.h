@@ -7,6 +7,7 @@
 
 #include "Viewer/playback/QsfFormat.h"
 #include "Viewer/playback/SlotTime.h"
+#include "Viewer/state/PlayMode.h"
 #include "Viewer/state/ViewServices.h"
 
 #include <atomic>
@@ -28,6 +29,25 @@ struct OverlayTexts {
     std::string date;
     std::string daylight;
     std::string counter;
+};
+
+// Date and time of the picture last shown: the recording's date with its
+// day-of-week byte, the picture's hour, minute and second.
+struct ShownDate {
+    int year = 0;
+    int month = 0;
+    int dayOfWeek = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+// The printer's page a picture is printed on; the display's page derives
+// from it.
+class PrinterPage {
+public:
+    virtual ~PrinterPage() = default;
 };
 
 // A decoded picture that a panorama source's window hands on to another
@@ -80,8 +100,20 @@ public:
     virtual void SetOutOfUse(bool outOfUse) = 0;
     virtual void PlaceWindow(const ViewRect& rect) = 0;
     virtual ViewRect WindowRect() const = 0;
+    // Repaints the window without erasing its background.
     virtual void Invalidate() = 0;
+    // Under the draw lock: drops the picture a panorama source handed it
+    // and repaints the whole window.
+    virtual void RedrawWithoutForwardedPicture() = 0;
     virtual void SetCentered(bool zoomTool) = 0;
+    // The window's rectangle on the screen, and a wheel step of zoom around
+    // a point relative to the window.
+    virtual ViewRect ScreenRect() const = 0;
+    virtual void ZoomAtPoint(int step, int x, int y) = 0;
+    // Prints the picture last shown with its date and time, the channel's
+    // number (from 1) and the recording's title.
+    virtual void PrintPicture(PrinterPage& page, const ShownDate& date, int channelNumber,
+        const std::string& title) = 0;
     // Panorama: draws a picture of the panorama source channel.
     virtual void ShowForwardedPicture(const ForwardedPicture& picture) = 0;
 };
@@ -97,11 +129,22 @@ public:
     virtual bool OpenFile(const std::string& path, int channel, const ViewRect& over,
         std::atomic<SlotTime>* clock) = 0;
     virtual void StopReader() = 0;
-    // A playback command (type, value relative to the file start), which the
-    // window applies to its reader.
-    virtual void ExecuteCommand(int type, uint32_t value) = 0;
+    // The site's play mode changed (14 to 19): the reader plays forwards or
+    // backwards, steps, or moves to the next or previous transaction.
+    virtual void SetMode(PlayMode mode) = 0;
     virtual bool HasFirstPicture() const = 0;
     virtual SlotTime GetItemTime() const = 0;
+
+    // The reader thread: paused (it holds its line) or running, and its
+    // priority.
+    virtual void PauseReader(bool pause) = 0;
+    virtual void RaiseReaderPriority() = 0;
+    // Set once the reader ran past the last line playing forwards; every
+    // seek, play or step clears it.
+    virtual bool IsAtEnd() const = 0;
+    virtual void ClearAtEnd() = 0;
+    // Moves the selection to the line of the time.
+    virtual void SeekTo(uint32_t time) = 0;
 };
 
 } // namespace qarn::engine

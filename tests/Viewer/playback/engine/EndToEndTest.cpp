@@ -1,12 +1,13 @@
 // The engine end to end, headless, through qsfplay's player: sixteen
 // cameras on one clock with their real decode threads, forwards and
 // backwards at every speed; forward play moving on across files and hours;
-// a malformed recording closing only its own channel. A watchdog ends a run
-// that hangs.
+// a malformed recording closing only its own channel; qsfgen's archive
+// stepped frame by frame both ways. A watchdog ends a run that hangs.
 
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "tests/support/qsf/QsfFixtures.h"
 #include "Platform/ThreadStart.h"
+#include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfplay/HeadlessPlayer.h"
 
 #include <gtest/gtest.h>
@@ -150,10 +151,8 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
             continue;
         }
         ASSERT_FALSE(pictures.empty()) << c.name << " channel " << channel << "\n" << lines;
-        // The picture that starts a stopped clock (-1 after the change of
-        // play mode) is let through at its own time, and the join of the
-        // channels may move that clock on to the others' in the same tick,
-        // before the picture is reported: one such picture a channel.
+        // A picture let through just before a change of play mode is
+        // reported with the clock the change stopped (-1): left out.
         int early = 0;
         for (size_t i = 1; i < pictures.size(); ++i) {
             const Shown& s = pictures[i];
@@ -163,7 +162,7 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
             if (ahead > kPacingWindowMs + kJoinSlackMs)
                 ++early;
         }
-        EXPECT_LE(early, 1) << c.name << " channel " << channel;
+        EXPECT_EQ(early, 0) << c.name << " channel " << channel;
     }
 }
 
@@ -196,5 +195,90 @@ TEST_F(EndToEnd, ForwardPlayCrossesFilesAndHours)
         EXPECT_EQ(hours, (std::vector<int>{9, 10})) << "channel " << channel << "\n" << lines;
     }
 }
+
+// qsfgen's archive of sixteen small cameras (every coding it writes, the
+// protected camera, the camera maker's stream, sound), stepped from 09:00:45
+// where every camera records.
+struct StepCase {
+    const char* name;
+    PlayMode mode;
+    int direction; // +1 forwards, -1 backwards
+};
+
+class SteppedArchive : public ::testing::TestWithParam<StepCase> {};
+
+// Every channel holds its picture, and each step shows exactly the next
+// picture in the step's direction, one frame on, with the channel's clock
+// standing at it. Backwards, the camera maker's stream comes back reversed
+// only from the maker's own decoder, which the headless window does not run:
+// its channels show one picture a step, in the order the file source reads
+// them.
+TEST_P(SteppedArchive, EachStepShowsTheNextPictureOnEveryChannel)
+{
+    const StepCase& c = GetParam();
+    constexpr int kSteps = 8;
+    constexpr int kFps = 5;
+    constexpr int64_t kFrameMs = 1000 / kFps;
+    const qarn::playback::test::TestDrives drives{{{'C', 3}}, "C:\\Viewer\\Bin"};
+    qsfgen::GeneratorOptions generator;
+    generator.drive = drives.Host('C');
+    generator.cameras = kCameras;
+    generator.hours = 1;
+    generator.minutesPerFile = 1;
+    generator.frameRate = kFps;
+    generator.width = 176;
+    generator.height = 144;
+    const qsfgen::SamplePlan plan = qsfgen::PlanSample(generator);
+    qsfgen::GeneratorReport report;
+    std::string error;
+    ASSERT_TRUE(qsfgen::GenerateArchive(plan, "", 3, report, error)) << error;
+
+    std::mutex mutex;
+    std::map<int, std::vector<Shown>> shown;
+    qarn::qsfplay::PlayOptions options{.year = 2024, .month = 1, .day = 5, .hour = 9, .second = 45,
+        .channels = kCameras, .mode = c.mode, .seconds = 30, .steps = kSteps};
+    std::istringstream passwords(generator.password + "\n" + generator.password + "\n" + generator.password + "\n");
+    options.passwords = &passwords;
+    options.onPicture = [&](int channel, SlotTime picture, SlotTime clock) {
+        std::lock_guard lock(mutex);
+        shown[channel].push_back({picture, clock});
+    };
+    std::ostringstream out;
+    {
+        const Watchdog watchdog(std::chrono::seconds(60));
+        ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+    }
+    const std::string lines = out.str();
+
+    std::map<int, std::vector<int>> picturesAStep;
+    std::istringstream in(lines);
+    std::string word;
+    while (in >> word) {
+        int channel = -1;
+        std::string time;
+        int count = 0;
+        if (word == "step" && in >> channel >> time >> count)
+            picturesAStep[channel].push_back(count);
+        in.ignore(1 << 20, '\n');
+    }
+    std::lock_guard lock(mutex);
+    for (int channel = 0; channel < kCameras; ++channel) {
+        EXPECT_EQ(picturesAStep[channel], std::vector<int>(kSteps, 1)) << c.name << " channel " << channel << "\n" << lines;
+        const std::vector<Shown>& pictures = shown[channel];
+        ASSERT_GT(pictures.size(), size_t(kSteps)) << c.name << " channel " << channel;
+        const bool maker = plan.cameras[static_cast<size_t>(channel)].video == qsfgen::VideoCoding::MakerH264;
+        for (size_t i = pictures.size() - kSteps; i < pictures.size(); ++i) {
+            EXPECT_EQ(pictures[i].clock, pictures[i].picture) << c.name << " channel " << channel << " step " << i;
+            if (c.direction < 0 && maker)
+                continue;
+            EXPECT_EQ(int64_t(pictures[i].picture) - int64_t(pictures[i - 1].picture), c.direction * kFrameMs)
+                << c.name << " channel " << channel << " step " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, SteppedArchive,
+    ::testing::Values(StepCase{"Forwards", kPlayStepForward, 1}, StepCase{"Backwards", kPlayStepBackward, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

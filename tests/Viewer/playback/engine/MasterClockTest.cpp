@@ -127,6 +127,36 @@ TEST_F(Clocked, FastSpeedsHoldWithinTwoSecondsOfTheSlowestPicture)
         EXPECT_EQ(f.clock, 18090u);
 }
 
+struct HoldCase {
+    int mode;
+    int speed;
+    int skin;
+};
+
+// After a change of play mode a channel's clock is stopped until its window
+// paces a picture of the new direction: the holds of the fast speeds leave
+// it stopped (backwards it would start two seconds above the latest picture,
+// forwards two seconds behind the slowest) while the running clocks are held.
+TEST_F(Clocked, HoldsLeaveAStoppedClockToItsWindow)
+{
+    const HoldCase cases[] = {{15, 2, 1}, {15, 3, 0}, {17, 0, 1}, {17, 0, 0}, {14, 2, 1}, {16, 0, 1}};
+    for (const HoldCase& c : cases) {
+        playState.playMode = c.mode;
+        playState.speed = c.speed;
+        playState.skinDialogCount = c.skin;
+        const bool backward = c.mode == 15 || c.mode == 17;
+        fakes[0].video = 10000;
+        fakes[1].video = 10500;
+        fakes[2].video = 11000;
+        fakes[0].clock = backward ? 20000 : 1000;
+        fakes[1].clock = kNoSlotTime;
+        fakes[2].clock = backward ? 20000 : 1000;
+        Tick();
+        EXPECT_EQ(fakes[1].clock, kNoSlotTime) << c.mode << " " << c.speed << " " << c.skin;
+        EXPECT_NE(fakes[0].clock, backward ? 20000u : 1000u) << c.mode << " " << c.speed << " " << c.skin;
+    }
+}
+
 TEST_F(Clocked, AudioPacedChannelStepsExactly15)
 {
     words.paceAdjustment = -13;

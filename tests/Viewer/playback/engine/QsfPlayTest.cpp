@@ -168,7 +168,9 @@ INSTANTIATE_TEST_SUITE_P(QsfPlay, QsfPlayArguments,
     ::testing::Values(ArgumentsCase{"Help", {"--help"}, qarn::qsfplay::kExitPlayed, true},
         ArgumentsCase{"NoTime", {"2024-01-05"}, qarn::qsfplay::kExitUsage, false},
         ArgumentsCase{"BadSpeed", {"2024-01-05", "09:00:00", "--speed", "4"}, qarn::qsfplay::kExitUsage, false},
-        ArgumentsCase{"MissingValue", {"2024-01-05", "09:00:00", "--mode"}, qarn::qsfplay::kExitUsage, false}),
+        ArgumentsCase{"MissingValue", {"2024-01-05", "09:00:00", "--mode"}, qarn::qsfplay::kExitUsage, false},
+        ArgumentsCase{"ModePastStepping", {"2024-01-05", "09:00:00", "--mode", "20"}, qarn::qsfplay::kExitUsage, false},
+        ArgumentsCase{"UnknownWindow", {"2024-01-05", "09:00:00", "--window", "qtx"}, qarn::qsfplay::kExitUsage, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -97,6 +98,23 @@ struct ScriptedPrompter : qarn::platform::Prompter {
     int asked = 0;
 };
 
+// The calls that fakes sharing it saw, in order (a teardown's order).
+struct CallLog {
+    void Add(const char* call)
+    {
+        std::lock_guard lock(mutex);
+        calls.emplace_back(call);
+    }
+    std::mutex mutex;
+    std::vector<std::string> calls;
+};
+
+inline void LogCall(CallLog* log, const char* call)
+{
+    if (log)
+        log->Add(call);
+}
+
 // One frame the fake decoder pulled.
 struct DecodedFrame {
     SlotTime time;
@@ -107,7 +125,11 @@ struct DecodedFrame {
 
 class FakeVideoWindow : public qarn::engine::IVideoWindow {
 public:
-    ~FakeVideoWindow() override { Join(); }
+    ~FakeVideoWindow() override
+    {
+        Join();
+        LogCall(log, "video deleted");
+    }
 
     bool StartDecoding(int, const qsf::Guid&, std::span<const uint8_t> firstChunk,
         qarn::engine::FrameSupply supply) override
@@ -120,9 +142,13 @@ public:
         m_thread = qarn::platform::StartThread([this, supply = std::move(supply)] { DecodeLoop(supply); });
         return true;
     }
-    void StopThreads(bool) override {}
-    void WaitThreads(bool) override { Join(); }
-    void ClearBuffer() override {}
+    void StopThreads(bool) override { LogCall(log, "video StopThreads"); }
+    void WaitThreads(bool) override
+    {
+        Join();
+        LogCall(log, "video WaitThreads");
+    }
+    void ClearBuffer() override { LogCall(log, "video ClearBuffer"); }
     void ClearCodecBuffer() override {}
     void SetFrameInfo(SlotTime time, int display, int key, int) override
     {
@@ -152,8 +178,16 @@ public:
     void SetOutOfUse(bool flag) override { outOfUse = flag; }
     void PlaceWindow(const ViewRect& rect) override { placed = rect; }
     ViewRect WindowRect() const override { return placed; }
-    void Invalidate() override {}
+    void Invalidate() override { ++invalidations; }
+    void RedrawWithoutForwardedPicture() override { ++redraws; }
     void SetCentered(bool flag) override { centered = flag; }
+    ViewRect ScreenRect() const override { return screenRect; }
+    void ZoomAtPoint(int step, int x, int y) override { zooms.push_back({step, x, y}); }
+    void PrintPicture(qarn::engine::PrinterPage& page, const qarn::engine::ShownDate& date, int channelNumber,
+        const std::string& titleText) override
+    {
+        prints.push_back({&page, date, channelNumber, titleText});
+    }
     void ShowForwardedPicture(const qarn::engine::ForwardedPicture& picture) override
     {
         forwarded.push_back(picture.time);
@@ -171,6 +205,22 @@ public:
         return m_frames;
     }
 
+    struct Zoom {
+        int step, x, y;
+        bool operator==(const Zoom&) const = default;
+    };
+    struct Print {
+        qarn::engine::PrinterPage* page;
+        qarn::engine::ShownDate date;
+        int channelNumber;
+        std::string title;
+    };
+    CallLog* log = nullptr;
+    int invalidations = 0;
+    int redraws = 0;
+    ViewRect screenRect;
+    std::vector<Zoom> zooms;
+    std::vector<Print> prints;
     bool refuseDecoding = false;
     int firstChunkBytes = 0;
     std::atomic<int> sessions{0};
@@ -219,6 +269,7 @@ private:
 
 // An audio player that counts what the site asks of it.
 struct FakeAudio : qarn::engine::ISiteAudio {
+    ~FakeAudio() override { LogCall(log, "audio deleted"); }
     bool HasDecoder() const override { return decoder; }
     bool HasDecoderFor(const qsf::Guid& guid) const override { return decoder && guid == this->guid; }
     void StopAudio() override { decoder = false; }
@@ -238,7 +289,11 @@ struct FakeAudio : qarn::engine::ISiteAudio {
         ++plays;
         return true;
     }
-    void Reset() override { ++resets; }
+    void Reset() override
+    {
+        ++resets;
+        LogCall(log, "audio Reset");
+    }
     void Mute() override {}
     void Unmute() override {}
     void Silence() override { silenced = true; }
@@ -246,13 +301,18 @@ struct FakeAudio : qarn::engine::ISiteAudio {
     void SetOutputVolume(int value) override { volume = value; }
     bool IsAudible() const override { return !silenced; }
     int QueuedBlocks() const override { return 0; }
-    void CloseDecoder() override { decoder = false; }
+    void CloseDecoder() override
+    {
+        decoder = false;
+        LogCall(log, "audio CloseDecoder");
+    }
     bool IsOutputPlaying() const override { return false; }
     void RestartOutput() override {}
     void FeedStep() override { ++feeds; }
     int32_t HeardTime() const override { return 0; }
     void AddDelay(uint32_t) override {}
 
+    CallLog* log = nullptr;
     qsf::Guid guid{};
     std::atomic<bool> decoder{false};
     std::atomic<bool> held{false};
@@ -262,6 +322,33 @@ struct FakeAudio : qarn::engine::ISiteAudio {
     std::atomic<int> plays{0};
     std::atomic<int> resets{0};
     std::atomic<int> feeds{0};
+};
+
+// A point-of-sale window that serves one channel and notes what the site
+// asks of it.
+struct FakePosWindow : qarn::engine::IPosWindow {
+    ~FakePosWindow() override { LogCall(log, "pos deleted"); }
+    bool ShowsChannel(int channel) const override { return channel == shown; }
+    bool OpenFile(const std::string&, int, const ViewRect&, std::atomic<SlotTime>*) override { return opens; }
+    void StopReader() override { LogCall(log, "pos StopReader"); }
+    void SetMode(PlayMode mode) override { modes.push_back(mode); }
+    bool HasFirstPicture() const override { return true; }
+    SlotTime GetItemTime() const override { return itemTime; }
+    void PauseReader(bool pause) override { readerPaused = pause; }
+    void RaiseReaderPriority() override { ++priorityRaised; }
+    bool IsAtEnd() const override { return atEnd; }
+    void ClearAtEnd() override { atEnd = false; }
+    void SeekTo(uint32_t time) override { seeks.push_back(time); }
+
+    CallLog* log = nullptr;
+    int shown = 0;
+    bool opens = true;
+    SlotTime itemTime = 0;
+    bool readerPaused = false;
+    bool atEnd = false;
+    int priorityRaised = 0;
+    std::vector<PlayMode> modes;
+    std::vector<uint32_t> seeks;
 };
 
 // Files per channel in time order, with the file manager's cursor.

@@ -53,7 +53,7 @@ struct SiteFixture : ::testing::Test {
                 windows[channel] = window.get();
                 return window;
             },
-            nullptr,
+            [this](int channel) { return MakePos(channel); },
             [this](int channel) { return MakeAudio(channel); },
             nullptr};
         engine = std::make_unique<PlaybackEngine>(services, ChannelCount());
@@ -64,6 +64,8 @@ struct SiteFixture : ::testing::Test {
     void TearDown() override { engine.reset(); }
 
     virtual int ChannelCount() const { return 1; }
+
+    virtual std::unique_ptr<IPosWindow> MakePos(int) { return nullptr; }
 
     virtual std::unique_ptr<ISiteAudio> MakeAudio(int channel)
     {
@@ -179,7 +181,9 @@ TEST_F(SiteFixture, ForwardPlayCrossesIntoTheNextHour)
     EXPECT_EQ(Site().Path(), first);
     EXPECT_TRUE(Site().IsOpened());
     EXPECT_EQ(engine->Words().openingMask.load(), 1u);
-    ASSERT_TRUE(RunUntil([&] { return Window().Frames().size() >= 20; }));
+    // Twenty distinct pictures (the first may be decoded twice), and the
+    // change asked for at the end of the second file dealt with.
+    ASSERT_TRUE(RunUntil([&] { return DistinctTimes().size() >= 20 && !Site().IsFileChangePending(); }));
     std::vector<SlotTime> expected = TimesFrom(kHour9, 10);
     const std::vector<SlotTime> next = TimesFrom(kHour10, 10);
     expected.insert(expected.end(), next.begin(), next.end());
@@ -677,6 +681,164 @@ TEST_F(PanoramaFixture, CursorSkipsHiddenSitesAndWrapsAtNine)
     for (int i = 0; i < 9; ++i)
         engine->Site(i).SetVisible(false);
     EXPECT_FALSE(engine->ForwardPanoramaPicture(picture)); // dropped after one pass
+}
+
+} // namespace
+
+namespace {
+
+// Every channel with a point-of-sale window that serves it.
+struct PosFixture : SiteFixture {
+    std::map<int, FakePosWindow*> posWindows;
+    std::unique_ptr<IPosWindow> MakePos(int channel) override
+    {
+        auto pos = std::make_unique<FakePosWindow>();
+        pos->shown = channel;
+        posWindows[channel] = pos.get();
+        return pos;
+    }
+    FakePosWindow& Pos() { return *posWindows.at(0); }
+};
+
+TEST_F(PosFixture, SiteTearsDownVideoThenPointOfSaleThenAudio)
+{
+    CallLog log;
+    {
+        CClientSite site(*engine, 5);
+        site.Initialize();
+        windows.at(5)->log = &log;
+        posWindows.at(5)->log = &log;
+        audios.at(5)->log = &log;
+    }
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"video StopThreads", "video WaitThreads", "video ClearBuffer",
+                             "video deleted", "pos StopReader", "pos deleted", "audio CloseDecoder", "audio Reset",
+                             "audio deleted"}));
+}
+
+TEST_F(PosFixture, PosDataChannelIsTheOneItsWindowServes)
+{
+    EXPECT_TRUE(Site().IsPosDataChannel(0));
+    EXPECT_FALSE(Site().IsPosDataChannel(1));
+    Pos().shown = 1;
+    EXPECT_TRUE(Site().IsPosDataChannel(1));
+    EXPECT_FALSE(SiteFixture::MakePos(0)); // the plain fixture has none
+}
+
+struct PosCommandCase {
+    const char* name;
+    int type;
+    uint32_t value;
+    PlayMode siteMode;                 // the site's mode afterwards
+    std::vector<PlayMode> windowModes; // handed to the window, in order
+    std::vector<uint32_t> seeks;       // lines the window was moved to
+    bool paused;
+};
+
+// A point-of-sale channel plays in its window, open or not: play and step
+// commands move the window's line to the shown item and set its mode; a
+// seek moves it to the time.
+TEST_F(PosFixture, CommandsPlayThePointOfSaleWindow)
+{
+    constexpr SlotTime kItem = kHour9 + 5000;
+    const PosCommandCase cases[] = {
+        {"pause", 10, 0, kPlayPause, {}, {}, true},
+        {"forward", kPlayForward, 0, kPlayForward, {kPlayForward}, {kItem}, true},
+        {"backward", kPlayBackward, 0, kPlayBackward, {kPlayBackward}, {kItem}, true},
+        {"fast forward", kPlayFastForward, 1, kPlayFastForward, {kPlayFastForward}, {kItem}, true},
+        {"fast backward", kPlayFastBackward, 0, kPlayFastBackward, {kPlayFastBackward}, {kItem}, true},
+        {"step forward", kPlayStepForward, 0, kPlayStepForward, {kPlayForward, kPlayStepForward}, {kItem}, true},
+        {"step backward", kPlayStepBackward, 0, kPlayStepBackward, {kPlayBackward, kPlayStepBackward}, {kItem},
+            true},
+        {"seek", 12, kHour9 + 700, kPlayPause, {}, {kHour9 + 700}, true},
+    };
+    index.files[0].push_back({9, "unused.qsf"}); // and none before it
+    for (const PosCommandCase& c : cases) {
+        engine.reset();
+        SetUp();
+        Pos().itemTime = kItem;
+        Pos().atEnd = true;
+        // The channel ran out of files backwards.
+        engine->State().playMode = kPlayBackward;
+        Site().OnMessage(msg::WM_SOURCE_BEGIN, 0, 0);
+        Site().OnPosEndOfData();
+        ui.Pump();
+        ASSERT_FALSE(Site().IsIdle()) << c.name;
+        ASSERT_TRUE(Site().ExecuteCommand(c.type, c.value)) << c.name;
+        EXPECT_EQ(Site().Mode(), c.siteMode) << c.name;
+        EXPECT_EQ(Pos().modes, c.windowModes) << c.name;
+        EXPECT_EQ(Pos().seeks, c.seeks) << c.name;
+        EXPECT_EQ(Site().IsPaused(), c.paused) << c.name;
+        EXPECT_EQ(Pos().atEnd, c.seeks.empty()) << c.name;
+        EXPECT_EQ(Pos().priorityRaised > 0, !c.seeks.empty()) << c.name;
+        EXPECT_TRUE(Site().IsIdle()) << c.name;
+    }
+    // A seek re-applies the play mode.
+    Site().ExecuteCommand(kPlayBackward, 0);
+    Pos().modes.clear();
+    Pos().seeks.clear();
+    Site().ExecuteCommand(12, kHour9 + 900);
+    EXPECT_EQ(Pos().modes, (std::vector<PlayMode>{kPlayBackward}));
+    EXPECT_EQ(Pos().seeks, (std::vector<uint32_t>{kHour9 + 900, kItem}));
+}
+
+// Backward play while paused backwards resumes the reader; the reader that
+// ran past its last line keeps the channel paused.
+TEST_F(PosFixture, BackwardWhilePausedResumesTheReader)
+{
+    Site().ExecuteCommand(kPlayBackward, 0);
+    Site().ExecuteCommand(10, 0);
+    ASSERT_TRUE(Pos().readerPaused);
+    Pos().atEnd = true;
+    Site().ExecuteCommand(kPlayBackward, 0);
+    EXPECT_FALSE(Pos().readerPaused);
+    EXPECT_TRUE(Site().IsPaused());
+    Pos().atEnd = false;
+    Site().ExecuteCommand(10, 0);
+    Site().ExecuteCommand(kPlayBackward, 0);
+    EXPECT_FALSE(Pos().readerPaused);
+    EXPECT_FALSE(Site().IsPaused());
+    EXPECT_EQ(Pos().modes, (std::vector<PlayMode>{kPlayBackward})); // resumed, not restarted
+}
+
+TEST_F(SiteFixture, ViewCallsReachTheVideoWindow)
+{
+    Site().InvalidateVideo();
+    Site().RedrawVideo();
+    EXPECT_EQ(Window().invalidations, 1);
+    EXPECT_EQ(Window().redraws, 1);
+
+    Window().screenRect = {100, 50, 500, 350};
+    const struct {
+        int x, y;
+        bool zooms;
+    } points[] = {{100, 50, true}, {499, 349, true}, {300, 200, true}, {500, 200, false}, {99, 200, false},
+        {300, 350, false}, {300, 49, false}};
+    for (const auto& p : points) {
+        Window().zooms.clear();
+        Site().OnMouseWheelZoom(1, p.x, p.y);
+        const std::vector<FakeVideoWindow::Zoom> expected =
+            p.zooms ? std::vector<FakeVideoWindow::Zoom>{{1, p.x - 100, p.y - 50}} : std::vector<FakeVideoWindow::Zoom>{};
+        EXPECT_EQ(Window().zooms, expected) << p.x << "," << p.y;
+    }
+
+    Write(9, 10);
+    ASSERT_TRUE(Open(9));
+    Site().UpdateShownTime(kHour9 + 12 * 60000 + 34 * 1000 + 560);
+    PrinterPage page;
+    Site().PrintPicture(page);
+    ASSERT_EQ(Window().prints.size(), 1u);
+    const FakeVideoWindow::Print& print = Window().prints[0];
+    EXPECT_EQ(print.page, &page);
+    EXPECT_EQ(print.channelNumber, 1);
+    EXPECT_EQ(print.title, Site().Demux().Title());
+    const QsfFileProperty& file = Site().Demux().Objects().fileProperty;
+    EXPECT_EQ(print.date.year, file.year);
+    EXPECT_EQ(print.date.month, file.month);
+    EXPECT_EQ(print.date.day, file.day);
+    EXPECT_EQ(print.date.dayOfWeek, file.dayOfWeek);
+    EXPECT_EQ(std::vector<int>({print.date.hour, print.date.minute, print.date.second}), std::vector<int>({9, 12, 34}));
+    Site().SignalStop();
+    Site().CloseRecording(false, true);
 }
 
 } // namespace

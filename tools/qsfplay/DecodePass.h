@@ -1,0 +1,30 @@
+#pragma once
+
+// One decode pass of a headless window, on its decode thread: pulls the
+// encoded frames through the site's frame supply until it ends the pass and
+// tells of each picture that comes out.
+
+#include "Viewer/playback/QsfFormat.h"
+#include "Viewer/playback/engine/VideoWindow.h"
+
+#include <functional>
+#include <span>
+
+namespace qarn::qsfplay {
+
+// A picture came out; false when its frame failed to decode.
+using PictureFn = std::function<void(bool decoded)>;
+
+using DecodePass = std::function<void(const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
+    const qarn::engine::FrameSupply& supply, const PictureFn& picture)>;
+
+// Every frame counts as a picture.
+void CountFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, const qarn::engine::FrameSupply& supply,
+    const PictureFn& picture);
+
+// Through a NorvatCodec session for the stream's coding; a session that does
+// not open shows nothing and leaves the frames unread, as a window does.
+void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, const qarn::engine::FrameSupply& supply,
+    const PictureFn& picture);
+
+} // namespace qarn::qsfplay

@@ -1,0 +1,35 @@
+#pragma once
+
+// The video windows the player can give its channels, chosen by name: what a
+// window is made with and the factory of each kind.
+
+#include "Platform/Clock.h"
+#include "Viewer/playback/engine/VideoWindow.h"
+#include "Viewer/state/PlayState.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace qarn::qsfplay {
+
+struct PlayerWindowContext {
+    int channel = 0;
+    const PlayState* playState = nullptr;
+    const std::atomic<int>* paceAdjustment = nullptr;
+    qarn::platform::Clock* clock = nullptr;
+    // Each picture shown, on the thread that showed it (first = the first
+    // since decoding started).
+    std::function<void(SlotTime time, bool first)> shown;
+    // The window holds after a picture until the channel resumes or steps.
+    std::function<void()> held;
+};
+
+using PlayerWindowFactory = std::function<std::unique_ptr<qarn::engine::IVideoWindow>(PlayerWindowContext context)>;
+
+// "headless": every frame handed over counts as a picture; "decode": each
+// frame goes through a NorvatCodec session first. Null for another name.
+PlayerWindowFactory PlayerWindowNamed(std::string_view name);
+
+} // namespace qarn::qsfplay
