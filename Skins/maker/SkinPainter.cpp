@@ -313,6 +313,11 @@ QImage DrawBackground()
     p.setBrush(QColor(0x1F, 0x23, 0x29));
     p.drawRoundedRect(QRectF(TimeLineRect()).adjusted(-4, -4, 20, 20), 4, 4);
     p.drawRoundedRect(QRectF(794, 124, 212, 154), 4, 4);
+    p.drawRoundedRect(QRectF(794, 42, 212, 62), 4, 4); // date and time
+    for (const TextSpec& text : TextOuts()) {
+        if (QString(text.name).startsWith("Calendar_"))
+            p.drawRoundedRect(QRectF(text.rect).adjusted(0, 0, 0, 0), 3, 3);
+    }
     return image;
 }
 

@@ -279,6 +279,7 @@ void CSkinLayout::BuildTexts(SkinDialog& dialog, const std::vector<SkinTextOutRe
 
 void CSkinLayout::BuildTimeLine(SkinDialog& dialog, const SkinVindexSearchRecord& r)
 {
+    m_timeLineRect = r.rect;
     if (!m_services.makeTimeLine)
         return;
     m_timeLine = m_services.makeTimeLine();
@@ -296,5 +297,4 @@ void CSkinLayout::BuildTimeLine(SkinDialog& dialog, const SkinVindexSearchRecord
     m_timeLine->Attach(controls);
     m_timeLine->SetColors(r.colors);
     m_timeLine->Refresh();
-    m_timeLineRect = r.rect;
 }
