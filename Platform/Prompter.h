@@ -25,6 +25,14 @@ struct PasswordEntry {
     std::string audio;
 };
 
+// What the viewer password dialog gave back: OK with the typed password
+// and the state of its "Save Password" box, or Cancel.
+struct ViewerPasswordAnswer {
+    bool ok = false;
+    std::string password;
+    bool savePassword = false;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -35,6 +43,15 @@ public:
     virtual void PostMessageBox(std::string text, std::string caption, unsigned style) = 0;
     // The recording password dialog: mode 1 on the first attempt, 2 on later ones.
     virtual PasswordEntry AskPassword(int mode) = 0;
+    // The viewer password dialog: mode 0 asks for the stored password (its
+    // "Save Password" box preset to `savePassword`), mode 3 for a new one
+    // and its confirmation. A prompter without that dialog cancels it.
+    virtual ViewerPasswordAnswer AskViewerPassword(int mode, bool savePassword)
+    {
+        (void)mode;
+        (void)savePassword;
+        return {};
+    }
 };
 
 } // namespace qarn::platform

@@ -1,0 +1,40 @@
+#pragma once
+// The password dialog's form (template 323), shared by the viewer password
+// dialog and the recording password dialog: the prompt, the video row (the
+// password edit and its keyboard button), the audio row with "Same As
+// Video", "Save Password", OK and Cancel. The on-screen keyboard buttons
+// stay hidden until the keyboard exists. Edits take at most 147 bytes of the
+// language's code page.
+
+#include <QString>
+
+class QCheckBox;
+class QDialog;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace qarn::shell {
+
+struct PasswordTemplate {
+    QLabel* prompt = nullptr;          // 1059
+    QLabel* videoLabel = nullptr;      // 1063
+    QLineEdit* videoEdit = nullptr;    // 1058
+    QPushButton* videoKeys = nullptr;  // 1048
+    QLabel* audioLabel = nullptr;      // 1064
+    QLineEdit* audioEdit = nullptr;    // 1062
+    QPushButton* audioKeys = nullptr;  // 1049
+    QCheckBox* sameAsVideo = nullptr;  // 1061
+    QCheckBox* savePassword = nullptr; // 1060
+    QPushButton* ok = nullptr;         // 1
+    QPushButton* cancel = nullptr;     // 2
+};
+
+// Builds the form into `dialog` (title "Input Viewer Password"); the
+// widgets carry object names after their roles ("videoEdit", "ok", ...).
+PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage);
+
+std::string ToStd(const QString& text);
+QString FromStd(const std::string& text);
+
+} // namespace qarn::shell
