@@ -1,6 +1,7 @@
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/SkinLayout.h"
 
+#include "Viewer/lang/Language.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -206,6 +207,20 @@ TEST(DefaultSkin, TextsComeFromTheLanguageAndFallBackToEnglish)
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const SkinSubMenuRecord& item) {
         return item.name == "Power" && item.menuText == "Beenden";
     }));
+}
+
+TEST(DefaultSkin, TheLocalesLanguageChoosesItsSkinFile)
+{
+    const std::pair<const char*, const char*> cases[] = { { "de_DE.UTF-8", "Wiedergabe" }, { "fr_FR", "Lecture" },
+        { "ko_KR", "Play" }, { "C", "Play" } };
+    for (const auto& [locale, tooltip] : cases) {
+        const qarn::lang::UiLanguage language(qarn::lang::LcidOfLocale(locale));
+        std::string file = language.FileName(); // as "GER.xml"
+        std::transform(file.begin(), file.end(), file.begin(), ::tolower);
+        Host host;
+        ASSERT_EQ(host.layout.LoadSkin(&host, "c:\\qarntech\\bin\\skin\\v_" + file, 16, -1, -1), 1) << locale;
+        EXPECT_EQ(host.layout.FindButton(&host, "Forward_Play")->toolTip().toStdString(), tooltip) << locale;
+    }
 }
 
 TEST(DefaultSkin, Screenshots)
