@@ -1,6 +1,7 @@
 #include "Viewer/skin/qt/SkinButton.h"
 
 #include "Viewer/skin/qt/BitmapResources.h"
+#include "Viewer/skin/qt/RegionBitmap.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -13,11 +14,6 @@ using namespace qarn::platform;
 namespace {
 
 enum Picture { kNormal = 0, kHover = 1, kPressed = 2, kDisabled = 3 };
-
-QRgb ToRgb(SkinColor color)
-{
-    return qRgb(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
-}
 
 } // namespace
 
@@ -73,7 +69,7 @@ void CxSkinButton2::Setup(const QImage& strip, int imageCount, int type, std::op
     if (!m_strip.isNull()) {
         m_imageSize = QSize(m_strip.width() / m_imageCount, m_strip.height());
         if (mask) {
-            m_shape = RegionFromBitmap(m_strip, m_imageSize.width(), m_imageSize.height(), *mask);
+            m_shape = CRegionBitmap(m_strip).Region(*mask, m_imageSize.width(), m_imageSize.height());
             m_shaped = true;
             // An empty shape leaves nothing to see or to hit.
             setAttribute(Qt::WA_TransparentForMouseEvents, m_shape.isEmpty());
@@ -85,31 +81,6 @@ void CxSkinButton2::Setup(const QImage& strip, int imageCount, int type, std::op
     }
     resize(m_imageSize);
     update();
-}
-
-QRegion CxSkinButton2::RegionFromBitmap(const QImage& strip, int width, int height, SkinColor mask)
-{
-    const QImage picture = strip.convertToFormat(QImage::Format_RGB32);
-    const QRgb cut = ToRgb(mask);
-    std::vector<QRect> runs;
-    // Rows top down: a region takes its rectangles sorted by rows.
-    for (int y = 0; y < std::min(height, picture.height()); ++y) {
-        const int w = std::min(width, picture.width());
-        const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        for (int x = 0; x < w;) {
-            if ((row[x] | 0xFF000000u) == cut) {
-                ++x;
-                continue;
-            }
-            const int start = x;
-            while (x < w && (row[x] | 0xFF000000u) != cut)
-                ++x;
-            runs.emplace_back(start, y, x - start, 1);
-        }
-    }
-    QRegion region;
-    region.setRects(runs.data(), static_cast<int>(runs.size()));
-    return region;
 }
 
 void CxSkinButton2::SetCheck(bool checked)

@@ -63,10 +63,6 @@ public:
     // The picture of the strip the button shows now; -1 for none (no strip).
     int ShownPicture() const;
 
-    // The pixels of the first picture (w x h) that differ from `mask`, as
-    // one rectangle per run of such pixels in each row.
-    static QRegion RegionFromBitmap(const QImage& strip, int width, int height, SkinColor mask);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -2,6 +2,7 @@
 #include "Viewer/skin/qt/SkinLayout.h"
 
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
+#include "Viewer/skin/qt/RegionBitmap.h"
 #include "Viewer/skin/qt/SkinToolTips.h"
 
 #include "Platform/Text.h"
@@ -137,13 +138,12 @@ bool CSkinLayout::BuildImages(SkinDialog& dialog, const std::vector<SkinImageRec
             dialog.width = background.width();
             dialog.height = background.height();
         }
-        if (dialog.name == "Main") {
+        if (dialog.name == m_ownerDialog) {
             m_mainWidth = dialog.width;
             m_mainHeight = dialog.height;
         }
         if (r.hasMask)
-            dialog.window->setMask(CxSkinButton2::RegionFromBitmap(dialog.background, dialog.width, dialog.height,
-                r.maskColor));
+            dialog.window->setMask(CRegionBitmap(dialog.background).Region(r.maskColor, dialog.width, dialog.height));
     }
     if (separate == 0)
         return true;

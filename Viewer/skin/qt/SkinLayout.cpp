@@ -63,9 +63,9 @@ void CSkinLayout::Fail(std::string text)
 }
 
 int CSkinLayout::LoadSkin(QWidget* owner, const std::string& skinFile, int channelCount, int sensorLimit,
-    int relayLimit)
+    int relayLimit, const std::string& ownerDialog)
 {
-    m_owner = owner;
+    m_ownerDialog = ownerDialog;
     m_channelCount = channelCount;
     m_sensorLimit = sensorLimit;
     m_relayLimit = relayLimit;
@@ -85,7 +85,7 @@ int CSkinLayout::LoadSkin(QWidget* owner, const std::string& skinFile, int chann
     m_mainWidth = m_mainHeight = 0;
     if (!ParseSkin())
         return 0;
-    m_loaded = BuildDialog("Main", owner);
+    m_loaded = BuildDialog(ownerDialog, owner);
     if (!m_loaded)
         return 0;
     HideSurplusButtons();

@@ -102,9 +102,13 @@ public:
     CSkinLayout(const CSkinLayout&) = delete;
     CSkinLayout& operator=(const CSkinLayout&) = delete;
 
-    // The number of dialogs of the file when "Main" was built on `owner`,
-    // else 0. An empty file means the default beside the program.
-    int LoadSkin(QWidget* owner, const std::string& skinFile, int channelCount, int sensorLimit, int relayLimit);
+    // The number of dialogs of the file when the dialog `ownerDialog` was
+    // built on `owner`, else 0. An empty file means the default beside the
+    // program.
+    int LoadSkin(QWidget* owner, const std::string& skinFile, int channelCount, int sensorLimit, int relayLimit,
+        const std::string& ownerDialog = "Main");
+    // Builds a further dialog of the loaded file on `window`.
+    bool BuildDialog(const std::string& name, QWidget* window);
     void DestroyAll();
 
     CxSkinButton2* FindButton(const QWidget* window, const std::string& name) const;
@@ -118,6 +122,7 @@ public:
     SkinTimeLine* GetVindexSearch() const { return m_timeLine.get(); }
     SkinRect GetMainScreenRect() const { return m_mainScreenRect; }
     SkinRect GetTimeLineRect() const { return m_timeLineRect; }
+    // The size of the owner dialog's background.
     int GetMainWidth() const { return m_mainWidth; }
     int GetMainHeight() const { return m_mainHeight; }
     bool IsLoaded() const { return m_loaded; }
@@ -138,7 +143,6 @@ public:
 
 private:
     int ParseSkin();
-    bool BuildDialog(const std::string& name, QWidget* window);
     bool BuildDialogContents(SkinDialog& dialog);
     void HideSurplusButtons();
     SkinDialog* DialogAt(const QWidget* window);
@@ -163,13 +167,13 @@ private:
     bool m_loaded = false;
     int m_mainWidth = 0;
     int m_mainHeight = 0;
-    QWidget* m_owner = nullptr;
     std::vector<SkinDialogInfo> m_infos;
     std::vector<SkinDialog> m_dialogs;
     SkinRect m_mainScreenRect;
     std::unique_ptr<SkinTimeLine> m_timeLine;
     SkinRect m_timeLineRect;
-    int m_menuCommands = 0;
+    std::string m_ownerDialog;
+    int m_menuCommands = 0; // menu items made so far: item k has the command 33000 + k
     int m_channelCount = 0;
     int m_sensorLimit = -1;
     int m_relayLimit = -1;

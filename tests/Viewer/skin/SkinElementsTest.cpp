@@ -1,3 +1,4 @@
+#include "Viewer/skin/qt/RegionBitmap.h"
 #include "Viewer/skin/qt/RgnButton.h"
 #include "Viewer/skin/qt/SkinRegion.h"
 #include "Viewer/skin/qt/SkinToolTips.h"
@@ -40,6 +41,25 @@ TEST(RgnButton, SquareCornersGiveAFullGradientAndAPressShiftsItByOnePixel)
     button->SetCorners(12, 12);
     shot = button->grab().toImage();
     EXPECT_EQ(shot.pixel(0, 0) | 0xFF000000u, qRgb(230, 230, 230)) << "rounded corners show the background";
+}
+
+TEST(RegionBitmap, PixelsAndTheShapeWithoutTheCutColour)
+{
+    // Magenta everywhere but a 3 x 2 block and one separate pixel in row 4.
+    QImage picture(10, 6, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 0, 255));
+    for (int y = 1; y < 3; ++y)
+        for (int x = 2; x < 5; ++x)
+            picture.setPixel(x, y, qRgb(10, 20, 30));
+    picture.setPixel(9, 4, qRgb(10, 20, 30));
+    const CRegionBitmap bitmap(picture);
+    EXPECT_EQ(bitmap.Pixel(2, 1), 0x1E140Au);
+    EXPECT_EQ(bitmap.Pixel(0, 0), 0xFF00FFu);
+    EXPECT_EQ(bitmap.Pixel(10, 0), 0u);
+    const QRegion shape = bitmap.Region(0xFF00FF, 10, 6);
+    EXPECT_TRUE(shape.xored(QRegion(2, 1, 3, 2).united(QRegion(9, 4, 1, 1))).isEmpty());
+    EXPECT_TRUE(bitmap.Region(0xFF00FF, 9, 6).xored(QRegion(2, 1, 3, 2)).isEmpty()) << "only the area asked for";
+    EXPECT_TRUE(CRegionBitmap(picture).Region(0x1E140A, 0, 0).isEmpty());
 }
 
 TEST(SkinRegion, ElementsTakeConsecutiveToolIdsAndOnlyWithTooltips)

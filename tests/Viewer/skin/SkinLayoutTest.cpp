@@ -276,6 +276,46 @@ TEST(SkinLayoutLookups, NamesMatchWithoutCaseAndMissingOnesGiveNothing)
     l.layout.DestroyAll();
 }
 
+TEST(SkinLayoutBuild, AMaskColourOnTheBackgroundShapesTheWindow)
+{
+    Loaded l(Skin("<image><name>MainBG</name><file>shape.bmp</file><mask>#FF00FF</mask></image>"));
+    QImage shape(100, 50, QImage::Format_RGB32);
+    shape.fill(Qt::darkGray);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 20; ++x)
+            shape.setPixel(x, y, qRgb(255, 0, 255));
+    ASSERT_TRUE(shape.save(QString::fromStdString((qarn::test::ProcessFolder() / "skin" / "shape.bmp").string()), "BMP"));
+    QWidget owner;
+    CSkinLayout layout(l.folder.Services());
+    ASSERT_EQ(layout.LoadSkin(&owner, "C:\\skin\\s.xml", 16, -1, -1), 1);
+    EXPECT_TRUE(owner.mask().xored(QRegion(20, 0, 80, 50)).isEmpty());
+}
+
+TEST(SkinLayoutBuild, TheOwnerDialogAndFurtherSectionsBuildOnTheirWindows)
+{
+    const std::string xml = std::string("<Skin>") + kInit
+        + R"(<d type="Dialog" name="Trovix">)" + kBackground
+        + R"(<button><name>Search</name><file>b4.bmp</file></button></d>
+           <d type="Dialog" name="Save"><image><name>MainBG</name><file>b4.bmp</file></image>
+           <button><name>Ok</name><file>b4.bmp</file></button></d></Skin>)";
+    SkinFolder folder;
+    folder.Picture("bg.bmp", 320, 240);
+    folder.Picture("b4.bmp", 120, 20);
+    folder.Picture("src.bmp", 200, 100);
+    folder.Write("t.xml", xml);
+    QWidget owner, save;
+    CSkinLayout layout(folder.Services());
+    ASSERT_EQ(layout.LoadSkin(&owner, "C:\\skin\\t.xml", -1, -1, -1, "Trovix"), 2) << layout.ErrorText();
+    EXPECT_EQ(layout.GetMainWidth(), 320);
+    EXPECT_NE(layout.FindButton(&owner, "Search"), nullptr);
+    EXPECT_EQ(layout.FindButton(&save, "Ok"), nullptr);
+    ASSERT_TRUE(layout.BuildDialog("Save", &save));
+    EXPECT_NE(layout.FindButton(&save, "Ok"), nullptr);
+    EXPECT_EQ(layout.FindButton(&save, "Search"), nullptr);
+    EXPECT_EQ(save.size(), QSize(120, 20));
+    EXPECT_FALSE(layout.BuildDialog("Missing", &save));
+}
+
 TEST(SkinLayoutLookups, Mode16IsAlwaysTheFirstDialogs)
 {
     // "Other" comes first in the file, so it is the first dialog; "Main" is built.
