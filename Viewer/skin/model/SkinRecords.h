@@ -4,23 +4,16 @@
 // at most their width minus one bytes (the width counted the terminator),
 // cut at a whole character.
 
+#include "Viewer/state/PixelRect.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 using SkinColor = uint32_t; // COLORREF: 0x00BBGGRR
 
-// Left, top, right, bottom; right and bottom exclusive.
-struct SkinRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool IsEmpty() const { return right <= left || bottom <= top; }
-    bool operator==(const SkinRect&) const = default;
-};
+// Left, top, right, bottom in skin pixels; right and bottom exclusive.
+using SkinRect = PixelRect;
 
 inline constexpr size_t kSkinNameWidth = 64;
 inline constexpr size_t kSkinTooltipWidth = 128;

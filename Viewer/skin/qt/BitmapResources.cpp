@@ -2,7 +2,7 @@
 
 QImage LoadBitmapResource(unsigned id)
 {
-    return LoadBitmapFile(QStringLiteral(":/bitmaps/%1.bmp").arg(id));
+    return LoadBitmapFile(QStringLiteral(":/skin/bitmaps/%1.bmp").arg(id));
 }
 
 QImage LoadBitmapFile(const QString& path)

@@ -1,7 +1,7 @@
 #pragma once
-// Bitmap resources of the program by number: the pictures the build draws
-// into the Qt resources under ":/bitmaps/<id>.bmp". Controls take a loader
-// so that a dialog (or a test) can hand them pictures from elsewhere.
+// Bitmap resources by number. The skin's own are drawn by the build into the
+// Qt resources under ":/skin/bitmaps/<id>.bmp"; controls take a loader so
+// that a form hands them its own (the shell's) and a test its fakes.
 
 #include <QImage>
 
@@ -9,7 +9,7 @@
 
 using BitmapResourceLoader = std::function<QImage(unsigned id)>;
 
-// Reads ":/bitmaps/<id>.bmp" as a bitmap; a null image when there is none.
+// Reads ":/skin/bitmaps/<id>.bmp" as a bitmap; null when there is none.
 QImage LoadBitmapResource(unsigned id);
 
 // A ".bmp" file read as a bitmap whatever its name says; null when it fails.
