@@ -184,6 +184,8 @@ void CSkinLayout::DestroyAll()
 {
     m_loaded = false;
     m_timeLine.reset();
+    m_timeLineRect = {};
+    m_mainScreenRect = {};
     for (SkinDialog& dialog : m_dialogs) {
         // The children of a window that is already gone went with it.
         if (dialog.built && !dialog.window) {

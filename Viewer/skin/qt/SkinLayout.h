@@ -120,6 +120,8 @@ public:
     void ShowDialogControls(const std::string& dialog, bool hide);
 
     SkinTimeLine* GetVindexSearch() const { return m_timeLine.get(); }
+    // The built dialog has a time line element (made or not).
+    bool HasTimeLine() const { return !m_timeLineRect.IsEmpty(); }
     SkinRect GetMainScreenRect() const { return m_mainScreenRect; }
     SkinRect GetTimeLineRect() const { return m_timeLineRect; }
     // The size of the owner dialog's background.

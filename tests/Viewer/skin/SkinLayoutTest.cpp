@@ -206,6 +206,7 @@ TEST(SkinLayoutBuild, ElementsTakeTheirSizesFromTheirPictures)
     EXPECT_EQ(attached.timeSlider, l.layout.FindControl(&l.owner, "vindex_slidertime"));
     EXPECT_EQ(attached.channelSlider, nullptr);
     EXPECT_EQ(l.layout.GetTimeLineRect(), (SkinRect { 10, 150, 310, 230 }));
+    EXPECT_TRUE(l.layout.HasTimeLine());
 }
 
 TEST(SkinLayoutBuild, AnAttachedImageIsDrawnOnlyAfterTheBackground)
@@ -269,6 +270,7 @@ TEST(SkinLayoutLookups, NamesMatchWithoutCaseAndMissingOnesGiveNothing)
     EXPECT_EQ(l.layout.DialogOf(&l.owner)->texts[0].text, "2024-01-05");
     EXPECT_FALSE(l.layout.SetText(&l.owner, "Time", "x"));
 
+    EXPECT_FALSE(l.layout.HasTimeLine());
     l.layout.DestroyAll();
     EXPECT_EQ(l.layout.FindButton(&l.owner, "Pause"), nullptr);
     EXPECT_FALSE(l.layout.SetText(&l.owner, "Date", "x"));
