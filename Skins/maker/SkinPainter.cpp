@@ -355,7 +355,8 @@ QImage DrawSliderChannel(QSize size, bool vertical)
 
 QImage DrawSliderThumb(QSize channel, bool vertical)
 {
-    const QSize size = vertical ? QSize(channel.width(), 12) : QSize(12, channel.height());
+    // A round thumb as wide as the track is thick.
+    const QSize size = vertical ? QSize(channel.width(), channel.width()) : QSize(channel.height(), channel.height());
     QImage image = Blank(size, kPanel);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
