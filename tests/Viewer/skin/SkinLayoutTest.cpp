@@ -252,6 +252,13 @@ TEST(SkinLayoutLookups, SurplusButtonsOfFourChannelsStayAtZeroSize)
         EXPECT_EQ(l.layout.FindButton(&l.owner, gone)->size(), QSize(0, 0)) << gone;
         EXPECT_TRUE(l.layout.FindButton(&l.owner, gone)->isVisibleTo(&l.owner)) << gone;
     }
+
+    Loaded limited(Skin(kBackground + ModeAndChannelButtons(16)), 16, 4);
+    ASSERT_EQ(limited.result, 1);
+    EXPECT_EQ(limited.layout.FindButton(&limited.owner, "Sensor05")->size(), QSize(0, 0)) << "beyond four sensors";
+    EXPECT_EQ(limited.layout.FindButton(&limited.owner, "Mode16")->size(), QSize(30, 20));
+    EXPECT_EQ(limited.layout.FindButton(&limited.owner, "Channel1616")->size(), QSize(30, 20));
+    EXPECT_EQ(limited.layout.FindButton(&limited.owner, "Channel1617")->size(), QSize(0, 0));
 }
 
 TEST(SkinLayoutLookups, NamesMatchWithoutCaseAndMissingOnesGiveNothing)
