@@ -71,6 +71,13 @@ public:
             NormaliseSkinRect(rect, widthFactor);
         }
     }
+    // A picture from its own file, or cut from a source image.
+    void Picture(std::string_view fileKey, std::string& file, SkinRect& source, int& sourceIndex, int widthFactor = 1)
+    {
+        Text(fileKey, file);
+        Source("source_rect", source, widthFactor);
+        Int("source_index", sourceIndex);
+    }
     static void ScanRect(std::string_view text, SkinRect& rect)
     {
         int* fields[] = { &rect.left, &rect.top, &rect.right, &rect.bottom };
@@ -155,12 +162,10 @@ int ReadImages(CSkinManager& manager, std::vector<SkinImageRecord>& out)
         r.container = std::move(container);
         Properties p(markup);
         p.Text("name", r.name);
-        p.Text("file", r.file);
+        p.Picture("file", r.file, r.sourceRect, r.sourceIndex);
         p.Mask(r.hasMask, r.maskColor);
         p.Position(r.rect);
         p.OneFlag("attach", r.attach);
-        p.Source("source_rect", r.sourceRect, 1);
-        p.Int("source_index", r.sourceIndex);
         p.Text("tooltip", r.tooltip, kSkinTooltipWidth);
     });
 }
@@ -181,7 +186,6 @@ int ReadButtons(CSkinManager& manager, std::vector<SkinButtonRecord>& out)
         r.container = std::move(container);
         Properties p(markup);
         p.Text("name", r.name);
-        p.Text("file", r.file);
         p.Int("image_cnt", r.imageCount);
         p.Mask(r.hasMask, r.maskColor);
         p.Position(r.rect);
@@ -191,8 +195,7 @@ int ReadButtons(CSkinManager& manager, std::vector<SkinButtonRecord>& out)
         p.Int("subfunction", r.subFunction);
         p.Int("init_pushed", r.initPushed);
         p.Text("tooltip", r.tooltip, kSkinTooltipWidth);
-        p.Source("source_rect", r.sourceRect, r.imageCount);
-        p.Int("source_index", r.sourceIndex);
+        p.Picture("file", r.file, r.sourceRect, r.sourceIndex, r.imageCount);
         r.radioGroup = groupDepth ? groupFirst : -1;
         if (groupDepth)
             r.subFunction = 4;
@@ -260,9 +263,7 @@ int ReadIndicators(CSkinManager& manager, std::vector<SkinIndicatorRecord>& out)
             p.Int("timeinterval", r.timeInterval);
             p.Int("step", r.step);
             p.Int("direction", r.direction);
-            p.Text("file", r.file);
-            p.Source("source_rect", r.sourceRect, 1);
-            p.Int("source_index", r.sourceIndex);
+            p.Picture("file", r.file, r.sourceRect, r.sourceIndex);
             p.Text("tooltip", r.tooltip, kSkinTooltipWidth);
         });
 }
@@ -285,9 +286,7 @@ int ReadMainTitles(CSkinManager& manager, std::vector<SkinMainTitleRecord>& out)
             Properties p(markup);
             p.Text("name", r.name);
             p.Position(r.rect);
-            p.Text("file", r.file);
-            p.Source("source_rect", r.sourceRect, 1);
-            p.Int("source_index", r.sourceIndex);
+            p.Picture("file", r.file, r.sourceRect, r.sourceIndex);
             p.Mask(r.hasMask, r.maskColor);
             p.Text("string", r.text);
             p.Color("font_color", r.fontColor);
@@ -340,10 +339,8 @@ int ReadSubMenus(CSkinManager& manager, std::vector<SkinSubMenuRecord>& out)
             Properties p(markup);
             p.Text("name", r.name);
             p.Text("menu_text", r.menuText);
-            p.Text("icon_image", r.iconImage);
+            p.Picture("icon_image", r.iconImage, r.sourceRect, r.sourceIndex);
             p.Text("file_path", r.filePath, kSkinPathWidth);
-            p.Source("source_rect", r.sourceRect, 1);
-            p.Int("source_index", r.sourceIndex);
         });
 }
 
