@@ -1,0 +1,182 @@
+#pragma once
+// The skin layout: loads the skin file, builds the "Main" dialog on the
+// owner window (background, buttons, sliders, indicators, texts, named
+// rectangles, images, menus, the time line) and answers the owner's
+// questions about it by element name. It shows no message: the reason of a
+// failure stays in ErrorText() and goes to the debug trace, and the owner
+// falls back to its form.
+
+#include "Viewer/skin/model/SkinManager.h"
+#include "Viewer/skin/qt/SkinButton.h"
+#include "Viewer/skin/qt/SkinRegion.h"
+#include "Viewer/skin/qt/SkinSourceImages.h"
+#include "Viewer/skin/qt/SkinTimeLine.h"
+
+#include <QImage>
+#include <QPointer>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CBitmapSliderCtrl;
+class SkinToolTips;
+class QWidget;
+
+struct SkinImage : CRegion {
+    QImage bitmap;
+};
+
+struct SkinSlider : CRegion {
+    std::unique_ptr<CBitmapSliderCtrl> control;
+    int id = 0;
+};
+
+struct SkinIndicator : CRegion {
+    int frames = 0;
+    int interval = 0; // ms
+    int step = 0;
+    int direction = 0;
+    int position = 0; // frame or scroll offset
+    bool running = false;
+    bool initiallyRunning = false;
+    QImage strip; // frames side by side, or a scrolling picture twice
+};
+
+struct SkinTextOut : CRegion {
+    std::string fontName;
+    std::string text;
+    int transparent = 0;
+    int fontSize = 0; // as GDI: above 0 the cell height, below 0 the character height
+    SkinColor fontColor = 0;
+    SkinColor backColor = 0;
+};
+
+struct SkinDialogInfo {
+    std::string name;
+    SkinRect rect;
+    bool initiallyShown = false;
+    bool popupStyle = false;
+    std::string showNames;
+    std::string hideNames;
+};
+
+struct SkinDialog {
+    QPointer<QWidget> window; // none until built
+    bool built = false;
+    std::string name;
+    QImage background;
+    int width = 0;
+    int height = 0;
+    std::vector<std::unique_ptr<CxSkinButton2>> buttons;
+    std::vector<SkinSlider> sliders;
+    std::vector<SkinIndicator> indicators;
+    std::vector<CRegion> rects;
+    std::vector<SkinTextOut> texts;
+    std::vector<SkinImage> images;
+    // The menu groups and their items, for the menu builder.
+    std::vector<SkinMenuGroupRecord> menuGroups;
+    std::vector<SkinSubMenuRecord> menuItems;
+    int menuCount = 0;
+    std::vector<SkinMainTitleRecord> mainTitles;
+    std::unique_ptr<SkinToolTips> tips;
+    int nextToolId = 1;
+    std::string showNames;
+    std::string hideNames;
+};
+
+// What the layout needs from its surroundings.
+struct SkinLayoutServices {
+    // The running program's full path in Windows form ("C:\QarnTech\Bin\qv.exe").
+    std::string programPath;
+    SkinPathResolver resolve;
+    SkinTimerSource* timers = nullptr; // null: real timers
+    SkinTimeLineFactory makeTimeLine; // empty: no time line
+    SkinButtonSink* buttonSink = nullptr; // hears every button of every dialog
+};
+
+class CSkinLayout {
+public:
+    explicit CSkinLayout(SkinLayoutServices services);
+    ~CSkinLayout();
+    CSkinLayout(const CSkinLayout&) = delete;
+    CSkinLayout& operator=(const CSkinLayout&) = delete;
+
+    // The number of dialogs of the file when the dialog `ownerDialog` was
+    // built on `owner`, else 0. An empty file means the default beside the
+    // program.
+    int LoadSkin(QWidget* owner, const std::string& skinFile, int channelCount, int sensorLimit, int relayLimit,
+        const std::string& ownerDialog = "Main");
+    // Builds a further dialog of the loaded file on `window`.
+    bool BuildDialog(const std::string& name, QWidget* window);
+    void DestroyAll();
+
+    CxSkinButton2* FindButton(const QWidget* window, const std::string& name) const;
+    CBitmapSliderCtrl* FindControl(const QWidget* window, const std::string& name) const;
+    SkinRect GetRect(const QWidget* window, const std::string& name) const;
+    bool SetText(const QWidget* window, const std::string& name, const std::string& text);
+    std::string GetSkinString(const std::string& key, const std::string& fallback) const;
+    void ShowDialogButtons(const std::string& dialog, bool hide);
+    void ShowDialogControls(const std::string& dialog, bool hide);
+
+    SkinTimeLine* GetVindexSearch() const { return m_timeLine.get(); }
+    // The built dialog has a time line element (made or not).
+    bool HasTimeLine() const { return !m_timeLineRect.IsEmpty(); }
+    SkinRect GetMainScreenRect() const { return m_mainScreenRect; }
+    SkinRect GetTimeLineRect() const { return m_timeLineRect; }
+    // The size of the owner dialog's background.
+    int GetMainWidth() const { return m_mainWidth; }
+    int GetMainHeight() const { return m_mainHeight; }
+    bool IsLoaded() const { return m_loaded; }
+    const std::string& ErrorText() const { return m_error; }
+    const std::string& SkinFile() const { return m_skinFile; }
+    const std::string& SkinFolder() const { return m_skinFolder; }
+    bool FindColor(const std::string& name, SkinColor& out) const { return m_manager.FindColor(name, out); }
+
+    // The built dialog on `window`, or none.
+    const SkinDialog* DialogOf(const QWidget* window) const;
+    int DialogCount() const { return static_cast<int>(m_infos.size()); }
+    const SkinDialogInfo& Info(int index) const { return m_infos[static_cast<size_t>(index)]; }
+
+    // The skin file beside the program: its folder in lower case, without
+    // "\debug" and "\release", followed by "MySkin.xml".
+    static std::string DefaultSkinFile(const std::string& programPath);
+    bool FileExists(const std::string& windowsPath) const;
+
+private:
+    int ParseSkin();
+    bool BuildDialogContents(SkinDialog& dialog);
+    void HideSurplusButtons();
+    SkinDialog* DialogAt(const QWidget* window);
+    QImage LoadRecordBitmap(const std::string& file, const SkinRect& source, int sourceIndex) const;
+    void Fail(std::string text);
+
+    // The builder's steps, in the order they run.
+    bool BuildImages(SkinDialog& dialog, const std::vector<SkinImageRecord>& records);
+    void BuildButtons(SkinDialog& dialog, const std::vector<SkinButtonRecord>& records);
+    void BuildIndicators(SkinDialog& dialog, const std::vector<SkinIndicatorRecord>& records);
+    void BuildSliders(SkinDialog& dialog, const std::vector<SkinSliderRecord>& records);
+    void BuildRects(SkinDialog& dialog, const std::vector<SkinRectRecord>& records);
+    void BuildTexts(SkinDialog& dialog, const std::vector<SkinTextOutRecord>& records);
+    void BuildTimeLine(SkinDialog& dialog, const SkinVindexSearchRecord& record);
+
+    SkinLayoutServices m_services;
+    CSkinManager m_manager;
+    SkinSourceImages m_sources;
+    std::string m_skinFolder;
+    std::string m_skinFile;
+    std::string m_error;
+    bool m_loaded = false;
+    int m_mainWidth = 0;
+    int m_mainHeight = 0;
+    std::vector<SkinDialogInfo> m_infos;
+    std::vector<SkinDialog> m_dialogs;
+    SkinRect m_mainScreenRect;
+    std::unique_ptr<SkinTimeLine> m_timeLine;
+    SkinRect m_timeLineRect;
+    std::string m_ownerDialog;
+    int m_menuCommands = 0; // menu items made so far: item k has the command 33000 + k
+    int m_channelCount = 0;
+    int m_sensorLimit = -1;
+    int m_relayLimit = -1;
+};
