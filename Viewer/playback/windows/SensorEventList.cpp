@@ -38,7 +38,7 @@ std::optional<int> LogDateOf(const std::string& name)
 {
     constexpr size_t kDateDigits = 8;
     // The recorder writes ".LOG", so the extension is compared without case.
-    const std::string lower = platform::LowerAscii(name);
+    const std::string lower = platform::text::LowerAscii(name);
     if (name.size() != kLogNameLength || lower.find(".log") != kDateDigits)
         return std::nullopt;
     return DigitsAt(lower, 0, kDateDigits);
