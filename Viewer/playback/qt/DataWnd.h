@@ -1,0 +1,65 @@
+#pragma once
+// CDataWnd: a playback site's point-of-sale window, placed over the site's
+// picture. It lists the transactions of the companion XML file and lets its
+// reader (a PosReader) move the selection with the site's play clock; the
+// reader's selections arrive here as queued calls. A click asks the view to
+// select the channel, a double click to show it alone, a release on a line
+// to play from that line's time. The whole window is framed in yellow while
+// its channel is the active one, purple otherwise.
+
+#include "Viewer/playback/windows/PosReader.h"
+
+#include <QListView>
+#include <QStringListModel>
+#include <QWidget>
+
+namespace qarn::playback {
+
+class PosItemDelegate;
+
+class CDataWnd final : public QWidget, public engine::IPosWindow, private PosListView {
+public:
+    struct Services {
+        PlayState& playState;
+        std::atomic<int>& paceAdjustment;
+        platform::Clock& clock;
+        ViewMessages& view;
+        PosSiteLink& site;
+    };
+    CDataWnd(Services services, QWidget* parent);
+
+    void Highlight(bool highlighted) { m_reader.Highlight(highlighted); }
+    PosReader& Reader() { return m_reader; }
+    QListView& List() { return *m_list; }
+
+    // engine::IPosWindow, through the reader.
+    bool ShowsChannel(int channel) const override { return m_reader.ShowsChannel(channel); }
+    bool OpenFile(const std::string& path, int channel, const ViewRect& over, std::atomic<SlotTime>* clock) override
+    {
+        return m_reader.OpenFile(path, channel, over, clock);
+    }
+    void StopReader() override { m_reader.StopReader(); }
+    void ExecuteCommand(int type, uint32_t value) override { m_reader.ExecuteCommand(type, value); }
+    bool HasFirstPicture() const override { return m_reader.HasFirstPicture(); }
+    SlotTime GetItemTime() const override { return m_reader.GetItemTime(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // PosListView.
+    void SetLines(const std::vector<std::string>& lines) override;
+    void PostSelection(int line) override;
+    void PlaceAndShow(const ViewRect& rect) override;
+    void HideList() override;
+    void SetHighlight(bool highlighted) override;
+
+    QStringListModel m_model;
+    QListView* m_list;
+    PosItemDelegate* m_delegate;
+    QColor m_frame;
+    PosReader m_reader;   // last: it ends its thread before the list goes
+};
+
+} // namespace qarn::playback
