@@ -5,6 +5,7 @@
 #include "Viewer/playback/engine/PlaybackEngine.h"
 #include "Viewer/playback/engine/SiteAudioPlayer.h"
 #include "tools/qsfplay/HeadlessWindow.h"
+#include "tools/qsfplay/PosPrinting.h"
 
 #include <condition_variable>
 #include <deque>
@@ -200,7 +201,7 @@ int PlayArchive(const PlayOptions& options, std::ostream& out)
             return std::make_unique<HeadlessWindow>(enginePointer->State(), enginePointer->Words().paceAdjustment,
                 clock, shown);
         },
-        nullptr,
+        [&](int channel) { return MakePrintingPosWindow(*enginePointer, channel, ui, out); },
         [&](int channel) -> std::unique_ptr<ISiteAudio> {
             auto opened = [&, channel](uint32_t rate, uint8_t channels, bool ok) {
                 ui.Post([&, channel, rate, channels, ok] {

@@ -45,13 +45,17 @@ void CDataWnd::SetLines(const std::vector<std::string>& lines)
     for (const std::string& line : lines)
         texts.append(QString::fromStdString(line));
     m_model.setStringList(texts);
+    ++m_listNumber;
 }
 
 void CDataWnd::PostSelection(int line)
 {
     QMetaObject::invokeMethod(
         this,
-        [this, line] {
+        [this, line, listNumber = m_listNumber.load()] {
+            // A selection the reader of an earlier file posted is dropped.
+            if (listNumber != m_listNumber)
+                return;
             const QModelIndex index = m_model.index(line);
             if (!index.isValid())
                 return;

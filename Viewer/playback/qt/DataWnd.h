@@ -59,6 +59,7 @@ private:
     QListView* m_list;
     PosItemDelegate* m_delegate;
     QColor m_frame;
+    std::atomic<int> m_listNumber{0};   // counts the lists set, for the posted selections
     PosReader m_reader;   // last: it ends its thread before the list goes
 };
 

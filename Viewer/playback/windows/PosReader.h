@@ -50,7 +50,8 @@ class PosListView {
 public:
     virtual ~PosListView() = default;
     virtual void SetLines(const std::vector<std::string>& lines) = 0;   // user-interface thread
-    // Any thread: the selection is posted to the user-interface thread.
+    // Any thread: the selection is posted to the user-interface thread,
+    // where a selection posted before the latest SetLines is dropped.
     virtual void PostSelection(int line) = 0;
     virtual void PlaceAndShow(const ViewRect& rect) = 0;
     virtual void HideList() = 0;
