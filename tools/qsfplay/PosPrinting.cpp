@@ -1,7 +1,7 @@
 #include "tools/qsfplay/PosPrinting.h"
 
 #include "Platform/Messages.h"
-#include "Viewer/playback/windows/PosReader.h"
+#include "Viewer/playback/windows/ReaderPosWindow.h"
 #include "Viewer/playback/windows/SitePosLink.h"
 
 #include <ostream>
@@ -12,7 +12,7 @@ namespace {
 using namespace qarn::engine;
 using namespace qarn::playback;
 
-class PrintingPosWindow final : public IPosWindow, private PosListView, private ViewMessages {
+class PrintingPosWindow final : public ReaderPosWindow, private PosListView, private ViewMessages {
 public:
     PrintingPosWindow(PlaybackEngine& engine, int channel, IUiThread& ui, std::ostream& out)
         : m_engine(engine)
@@ -25,17 +25,10 @@ public:
     {
     }
 
-    bool ShowsChannel(int channel) const override { return m_reader.ShowsChannel(channel); }
-    bool OpenFile(const std::string& path, int channel, const ViewRect& over, std::atomic<SlotTime>* clock) override
-    {
-        return m_reader.OpenFile(path, channel, over, clock);
-    }
-    void StopReader() override { m_reader.StopReader(); }
-    void ExecuteCommand(int type, uint32_t value) override { m_reader.ExecuteCommand(type, value); }
-    bool HasFirstPicture() const override { return m_reader.HasFirstPicture(); }
-    SlotTime GetItemTime() const override { return m_reader.GetItemTime(); }
-
 private:
+    PosReader& Reader() override { return m_reader; }
+    const PosReader& Reader() const override { return m_reader; }
+
     // The list: lines arrive on the user-interface thread, selections from
     // the reader thread and are printed there.
     // A selection posted for an earlier file's list is dropped.

@@ -7,7 +7,7 @@
 // to play from that line's time. The whole window is framed in yellow while
 // its channel is the active one, purple otherwise.
 
-#include "Viewer/playback/windows/PosReader.h"
+#include "Viewer/playback/windows/ReaderPosWindow.h"
 
 #include <QListView>
 #include <QStringListModel>
@@ -17,7 +17,7 @@ namespace qarn::playback {
 
 class PosItemDelegate;
 
-class CDataWnd final : public QWidget, public engine::IPosWindow, private PosListView {
+class CDataWnd final : public QWidget, public ReaderPosWindow, private PosListView {
 public:
     struct Services {
         PlayState& playState;
@@ -29,19 +29,9 @@ public:
     CDataWnd(Services services, QWidget* parent);
 
     void Highlight(bool highlighted) { m_reader.Highlight(highlighted); }
-    PosReader& Reader() { return m_reader; }
+    PosReader& Reader() override { return m_reader; }
+    const PosReader& Reader() const override { return m_reader; }
     QListView& List() { return *m_list; }
-
-    // engine::IPosWindow, through the reader.
-    bool ShowsChannel(int channel) const override { return m_reader.ShowsChannel(channel); }
-    bool OpenFile(const std::string& path, int channel, const ViewRect& over, std::atomic<SlotTime>* clock) override
-    {
-        return m_reader.OpenFile(path, channel, over, clock);
-    }
-    void StopReader() override { m_reader.StopReader(); }
-    void ExecuteCommand(int type, uint32_t value) override { m_reader.ExecuteCommand(type, value); }
-    bool HasFirstPicture() const override { return m_reader.HasFirstPicture(); }
-    SlotTime GetItemTime() const override { return m_reader.GetItemTime(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -61,7 +61,7 @@ void PosReader::EndThread()
 
 bool PosReader::OpenFile(const std::string& path, int channel, const ViewRect& over, std::atomic<SlotTime>* clock)
 {
-    EndThread();
+    EndThread();   // before the clock it reads is replaced
     m_siteClock = clock;
     m_services.list.PlaceAndShow(over);
     return Open(path, channel);
