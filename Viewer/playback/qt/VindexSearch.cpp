@@ -101,10 +101,10 @@ void CVindexSearch::SetColours(const TimeLineColours& colours)
     m_view.SetColours(colours);
 }
 
-void CVindexSearch::CopyChannelNames(QStringList& names) const
+void CVindexSearch::CopyChannelNames(std::vector<std::string>& names) const
 {
     for (int camera = 0; camera < TimeLineView::kCameras; ++camera)
-        names.append(QString::fromStdString(m_view.Title(camera)));
+        names.push_back(m_view.Title(camera));
 }
 
 void CVindexSearch::BuildImages()

@@ -10,8 +10,10 @@
 
 #include <QImage>
 #include <QString>
-#include <QStringList>
 #include <QWidget>
+
+#include <string>
+#include <vector>
 
 namespace qarn::playback {
 
@@ -33,7 +35,8 @@ public:
     void SetChannelName(int index, const std::string& name) { m_view.SetChannelName(index, name); }
     void SetChannelSelected(int index, bool selected) { m_view.SetChannelSelected(index, selected); }
     void SetIndexPath(const std::string& path) { m_view.Catalogue().SetIndexPath(path); }
-    void CopyChannelNames(QStringList& names) const;
+    // Appends the 32 titles, camera 0 first.
+    void CopyChannelNames(std::vector<std::string>& names) const;
     void MovePosition(uint32_t time) { m_view.MovePosition(time); }
     void ScrollRowsTo(int position) { m_view.ScrollRowsTo(position); }
     void ScrollRows(int delta) { m_view.ScrollRows(delta); }

@@ -172,6 +172,11 @@ TEST_F(TimeLineSampleDayTest, ClicksOnTitlesAndGridTellTheView)
     EXPECT_EQ(owner.messages[1].message, msg::WM_GOTO_PACKED_TIME);
     EXPECT_NEAR(static_cast<double>(owner.messages[1].wParam), quarterPastTen, 3'599'000.0 / 28);
     EXPECT_EQ(owner.messages[1].lParam, 2);
+    std::vector<std::string> names{"before"};
+    widget.CopyChannelNames(names);
+    ASSERT_EQ(names.size(), 33u);
+    EXPECT_EQ(names[1], "1.");
+    EXPECT_EQ(names[32], "32.");
     const QImage withLine = Shot();
     EXPECT_EQ(withLine.pixelColor(View().LineX(), View().GridRect().top + 3), QColorOf(View().Colours()[5]));
     test::SaveScreenshot(withLine, "time-line-picked-time");
