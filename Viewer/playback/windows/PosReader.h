@@ -137,7 +137,7 @@ private:
     std::vector<SlotTime> m_itemTimes;
     std::string m_path;
     std::atomic<SlotTime>* m_siteClock = nullptr;
-    int m_siteIndex = -1;
+    std::atomic<int> m_siteIndex{-1};   // read by the master clock's thread too
     bool m_lastDaylight = false;
     bool m_highlighted = false;
 
