@@ -114,8 +114,9 @@ void TimeLineView::Rebuild()
 void TimeLineView::SetEnabled(bool enabled)
 {
     m_enabled = enabled;
-    for (TimeLineControl* control : {static_cast<TimeLineControl*>(m_channelSlider),
-             static_cast<TimeLineControl*>(m_timeSlider), m_arrows.up, m_arrows.down, m_arrows.right, m_arrows.left}) {
+    const std::array<TimeLineControl*, 6> controls = {
+        m_channelSlider, m_timeSlider, m_arrows.up, m_arrows.down, m_arrows.right, m_arrows.left};
+    for (TimeLineControl* control : controls) {
         if (control)
             control->SetEnabled(enabled);
     }
