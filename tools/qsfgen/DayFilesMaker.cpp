@@ -15,7 +15,10 @@ using qarn::playback::HourIndexRecord;
 
 constexpr int kLogRecordStart = 1;
 constexpr int kLogSensor = 4;
-constexpr int kPosTransactionEvery = 120;   // seconds
+// Point-of-sale transactions come a few seconds apart, so that a file holds
+// more than a hundred of them and a short play shows several.
+constexpr int kPosFirstTransactionAfter = 2;   // seconds after the recording starts
+constexpr int kPosTransactionEvery = 5;        // seconds
 
 std::string DateText(const GeneratorOptions& options, const char* format)
 {
@@ -144,7 +147,7 @@ bool WritePosFiles(const SamplePlan& plan, const std::filesystem::path& drive, s
         if (!recording.withPointOfSale) {
             continue;
         }
-        const int first = recording.startSecond + 30;
+        const int first = recording.startSecond + kPosFirstTransactionAfter;
         std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PosData>\n  <Name>Till "
             + std::to_string(recording.channel + 1) + "</Name>\n";
         for (int at = first; at < recording.startSecond + recording.seconds; at += kPosTransactionEvery) {

@@ -5,6 +5,7 @@
 #include "Viewer/playback/engine/PlaybackEngine.h"
 #include "Viewer/playback/engine/SiteAudioPlayer.h"
 #include "tools/qsfplay/PlayerServices.h"
+#include "tools/qsfplay/PosPrinting.h"
 
 #include <ostream>
 #include <string>
@@ -214,7 +215,8 @@ int Player::Run()
     FileManagerIndex index(files);
 
     EngineServices services{m_view, m_prompter, m_ui, m_timers, m_clock, m_display,
-        [this](int channel) { return MakeWindow(channel); }, nullptr,
+        [this](int channel) { return MakeWindow(channel); },
+        [this](int channel) { return MakePrintingPosWindow(*m_engine, channel, m_ui, m_out); },
         [this](int channel) { return MakeAudio(channel); }, nullptr};
     PlaybackEngine engine(services, m_options.channels);
     m_engine = &engine;

@@ -14,6 +14,7 @@
 //   audio <channel> failed       ... and could not
 //   message <text>               a message box of the engine
 //   view <id> <wParam> <lParam>  a message to the view
+//   pos <channel> <line>         a point-of-sale line selected (PosPrinting.h)
 
 #include "Viewer/playback/SlotTime.h"
 #include "Viewer/state/PlayMode.h"

@@ -74,9 +74,9 @@ void TimeLineCatalogue::ResetRows()
 void TimeLineCatalogue::InitSlots()
 {
     for (uint32_t slot = 0; slot < kHourForms; ++slot) {
-        slots[slot].first = slot * kSlotTimeHourSlot;
-        slots[slot].last = slots[slot].first + kHourMs - 1;
-        slots[slot].repeated = 0;
+        hourSlots[slot].first = slot * kSlotTimeHourSlot;
+        hourSlots[slot].last = hourSlots[slot].first + kHourMs - 1;
+        hourSlots[slot].repeated = 0;
     }
 }
 
@@ -145,7 +145,7 @@ void TimeLineCatalogue::Append(TimeLineItem item, int camera, int passRepeated)
         return;
     }
     if (passRepeated) {
-        slots[slot].repeated = 1;
+        hourSlots[slot].repeated = 1;
     }
     segments[slot][camera].push_back(item);
 }
@@ -190,7 +190,7 @@ int TimeLineCatalogue::AddIndexRecords(std::string_view records, const std::stri
                                             pass.repeated ? "d" : "");
             pass.found = FindRecording(dayFolder, name);
             if (pass.repeated) {
-                slots[SlotOf(value)].repeated = 1;
+                hourSlots[SlotOf(value)].repeated = 1;
             }
             if (pass.found) {
                 int kind = kOpenNone;

@@ -62,7 +62,7 @@ public:
 
     const std::vector<TimeLineItem>& Segments(int slot, int camera) const { return segments[slot][camera]; }
     const std::vector<uint32_t>& SensorMarks(int camera) const { return sensorMarks[camera]; }
-    const HourSlot& Slot(int slot) const { return slots[slot]; }
+    const HourSlot& Slot(int slot) const { return hourSlots[slot]; }
     const std::string& Title(int camera) const { return titles[camera]; }
 
 private:
@@ -75,7 +75,7 @@ private:
     std::array<std::array<std::vector<TimeLineItem>, kMaxChannels>, kHourForms> segments;
     std::array<std::vector<uint32_t>, kMaxChannels> sensorMarks;
     std::array<std::string, kMaxChannels> titles;
-    std::array<HourSlot, kHourForms> slots;
+    std::array<HourSlot, kHourForms> hourSlots;   // not "slots", which Qt defines as a macro
     std::string indexPath;
     std::string rootFolderName = kDefaultRootFolderName;
     int cdOnly = 0;
