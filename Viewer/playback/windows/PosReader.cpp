@@ -196,23 +196,10 @@ void PosReader::Pause(bool pause)
     }
 }
 
-void PosReader::ExecuteCommand(int type, uint32_t value)
+void PosReader::SetMode(PlayMode mode)
 {
-    constexpr int kCommandPause = 10;
-    constexpr int kCommandSeek = 12;
-    switch (type) {
-    case kCommandPause:
-        Pause(true);
-        return;
-    case kCommandSeek:
-        m_atEnd = false;
-        SeekTo(value);
-        return;
-    default:
-        break;
-    }
     m_atEnd = false;
-    switch (type) {
+    switch (mode) {
     case kPlayForward:
         PlayForward();
         break;

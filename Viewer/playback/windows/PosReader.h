@@ -94,7 +94,7 @@ public:
     void NextTransaction();
     void Pause(bool pause);
     bool IsPaused() const { return m_runState == PosRunState::Paused; }
-    void SeekTo(SlotTime time) { m_index = FindLine(time); }
+    void SeekTo(SlotTime time) override { m_index = FindLine(time); }
     int FindLine(SlotTime time) const;
 
     // The operator's clicks on the list.
@@ -110,7 +110,12 @@ public:
     bool ShowsChannel(int channel) const override { return m_siteIndex == channel; }
     bool OpenFile(const std::string& path, int channel, const ViewRect& over, std::atomic<SlotTime>* clock) override;
     void StopReader() override { Stop(); }
-    void ExecuteCommand(int type, uint32_t value) override;
+    void SetMode(PlayMode mode) override;
+    void PauseReader(bool pause) override { Pause(pause); }
+    // The reader runs at the priority it was started with.
+    void RaiseReaderPriority() override {}
+    bool IsAtEnd() const override { return m_atEnd; }
+    void ClearAtEnd() override { m_atEnd = false; }
     bool HasFirstPicture() const override { return m_started; }
     SlotTime GetItemTime() const override { return m_currentItemTime; }
 

@@ -15,7 +15,12 @@ public:
         return Reader().OpenFile(path, channel, over, clock);
     }
     void StopReader() override { Reader().StopReader(); }
-    void ExecuteCommand(int type, uint32_t value) override { Reader().ExecuteCommand(type, value); }
+    void SetMode(PlayMode mode) override { Reader().SetMode(mode); }
+    void PauseReader(bool pause) override { Reader().PauseReader(pause); }
+    void RaiseReaderPriority() override { Reader().RaiseReaderPriority(); }
+    bool IsAtEnd() const override { return Reader().IsAtEnd(); }
+    void ClearAtEnd() override { Reader().ClearAtEnd(); }
+    void SeekTo(uint32_t time) override { Reader().SeekTo(time); }
     bool HasFirstPicture() const override { return Reader().HasFirstPicture(); }
     SlotTime GetItemTime() const override { return Reader().GetItemTime(); }
 

@@ -165,7 +165,7 @@ TEST_F(PosReaderTest, PlayingForwardsPastTheLastLineEndsOnceAndPauses)
     ASSERT_TRUE(OpenAndShowFirst());
     siteClock = SlotTimeAt(10, 5, 0, 0, 0);
     state.playMode = kPlayForward;
-    reader->ExecuteCommand(kPlayForward, 0);
+    reader->SetMode(kPlayForward);
     ASSERT_TRUE(reports.WaitUntil([&] { return !reports.ended.empty(); }));
     reader->Stop();
     EXPECT_EQ(reports.ended, std::vector<bool>{true});
@@ -180,7 +180,7 @@ TEST_F(PosReaderTest, PreviousTransactionFromTheFirstLineEndsBackwards)
     Request(0, 0, 0, kPlayPause);
     ASSERT_TRUE(OpenAndShowFirst());
     state.playMode = kPlayStepBackward;
-    reader->ExecuteCommand(kPlayStepBackward, 0);
+    reader->SetMode(kPlayStepBackward);
     ASSERT_TRUE(reports.WaitUntil([&] { return !reports.ended.empty(); }));
     reader->Stop();
     EXPECT_EQ(reports.ended, std::vector<bool>{false});
@@ -195,7 +195,7 @@ TEST_F(PosReaderTest, StepsShowEachLineAtOnceAndSetTheSiteClock)
     state.playMode = kPlayStepForward;
     for (const int line : {0, 1, 2, 3}) {
         const size_t before = Selections();
-        reader->ExecuteCommand(kPlayStepForward, 0);
+        reader->SetMode(kPlayStepForward);
         ASSERT_TRUE(reports.WaitUntil([&] { return reports.selections.size() == before + 1; })) << line;
         EXPECT_EQ(reports.Read([&] { return reports.selections.back(); }), line);
         EXPECT_EQ(siteClock.load(), times[line]);

@@ -12,7 +12,7 @@
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "tests/support/qsf/QsfFixtures.h"
 #include "tools/qsfplay/CallQueue.h"
-#include "tools/qsfplay/HeadlessWindow.h"
+#include "tools/qsfplay/PlayerWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -77,8 +77,13 @@ TEST(GoToOverTheEngine, FourTilesOpenReportAndPlayOnTheMasterClock)
                     }
                 });
             };
-            return std::make_unique<qarn::qsfplay::HeadlessWindow>(
-                engine->State(), engine->Words().paceAdjustment, clock, onShown);
+            qarn::qsfplay::PlayerWindowContext context;
+            context.channel = channel;
+            context.playState = &engine->State();
+            context.paceAdjustment = &engine->Words().paceAdjustment;
+            context.clock = &clock;
+            context.shown = onShown;
+            return qarn::qsfplay::PlayerWindowNamed("headless")(std::move(context));
         },
         nullptr, nullptr, nullptr};
     qarn::engine::PlaybackEngine playback(services, kChannels);
