@@ -4,6 +4,9 @@
 
 #include "Trovix/engine/ISearchHost.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -18,11 +21,37 @@ public:
     {
         std::lock_guard lock(m_lock);
         timers.push_back(timer);
+        m_changed.notify_all();
+    }
+    // Waits (with a watchdog) until `count` timers of the kind were set.
+    bool WaitForTimer(SearchTimer timer, size_t count = 1)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), [&] {
+            return size_t(std::count(timers.begin(), timers.end(), timer)) >= count;
+        });
+    }
+    template <typename Done>
+    bool WaitUntil(Done done)
+    {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::seconds(60), done);
+    }
+    void Notify()
+    {
+        std::lock_guard lock(m_lock);
+        m_changed.notify_all();
+    }
+    size_t Count(SearchTimer timer)
+    {
+        std::lock_guard lock(m_lock);
+        return size_t(std::count(timers.begin(), timers.end(), timer));
     }
     void ShowMessage(SearchMessage id, const std::string& text) override
     {
         std::lock_guard lock(m_lock);
         messages.push_back({id, text});
+        m_changed.notify_all();
     }
     std::optional<std::string> AskFilePassword() override
     {
@@ -55,6 +84,7 @@ public:
     {
         std::lock_guard lock(m_lock);
         rows.push_back(row);
+        m_changed.notify_all();
     }
     void DeleteAllResultRows() override
     {
@@ -85,6 +115,7 @@ public:
 
 private:
     std::mutex m_lock;
+    std::condition_variable m_changed;
 };
 
 } // namespace trovixtest
