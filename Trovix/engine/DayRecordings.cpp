@@ -59,11 +59,11 @@ DaySpan Fill(CRecordingFileList& list, std::vector<std::string> paths, bool met)
 } // namespace
 
 DaySpan FindDayRecordings(CRecordingFileList& list, const platform::Volumes& volumes, const std::string& date,
-                          int channel, const std::string& programPath)
+                          int channel, const std::string& programPath, const std::string& drives)
 {
     list.Clear();
     Found found;
-    for (char drive = 'C'; drive <= 'Z'; ++drive)
+    for (char drive : drives)
         Search(volumes, std::string(1, drive) + ":\\QarnTech\\Qarn\\" + date, channel, found);
     if (found.paths.empty() && programPath.size() > 4) {
         std::string base = programPath.substr(0, programPath.size() - 4);

@@ -22,8 +22,10 @@ struct DaySpan {
 // holds a recording, the "Qarn" folder beside the program (programPath
 // without its last four characters). Files of 1,000 bytes or less and full
 // paths of 40 characters or more are passed over.
+// `drives` lists the drive letters searched, in order.
 DaySpan FindDayRecordings(CRecordingFileList& list, const platform::Volumes& volumes, const std::string& date,
-                          int channel, const std::string& programPath);
+                          int channel, const std::string& programPath,
+                          const std::string& drives = "CDEFGHIJKLMNOPQRSTUVWXYZ");
 
 // The list of one recording.
 DaySpan LoadRecordingFile(CRecordingFileList& list, const std::string& path);

@@ -30,9 +30,9 @@ CMsearchEngine::~CMsearchEngine()
 }
 
 DaySpan CMsearchEngine::FindDayRecordings(const platform::Volumes& volumes, const std::string& date, int channel,
-                                          const std::string& programPath)
+                                          const std::string& programPath, const std::string& drives)
 {
-    return trovix::FindDayRecordings(m_files, volumes, date, channel, programPath);
+    return trovix::FindDayRecordings(m_files, volumes, date, channel, programPath, drives);
 }
 
 DaySpan CMsearchEngine::LoadRecordingFile(const std::string& path)

@@ -59,7 +59,8 @@ public:
     CMsearchEngine& operator=(const CMsearchEngine&) = delete;
 
     DaySpan FindDayRecordings(const platform::Volumes& volumes, const std::string& date, int channel,
-                              const std::string& programPath);
+                              const std::string& programPath,
+                              const std::string& drives = "CDEFGHIJKLMNOPQRSTUVWXYZ");
     DaySpan LoadRecordingFile(const std::string& path);
     const CRecordingFileList& FileList() const { return m_files; }
 
