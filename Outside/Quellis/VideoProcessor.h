@@ -16,15 +16,8 @@ namespace qarn::quellis {
 using namespace qarn::com;
 using qarn::trovix::iVideoProcessor;
 
-class VideoProcessor final : public ComObject<iVideoProcessor> {
+class VideoProcessor final : public DispatchObject<iVideoProcessor> {
 public:
-    HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t**, uint32_t, uint32_t, int32_t*) override { return E_NOTIMPL; }
-    HRESULT Invoke(int32_t, const Guid&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override
-    {
-        return E_NOTIMPL;
-    }
 
     HRESULT connect(int32_t id, Variant connectBlock, const char16_t* resultsPath) override;
     HRESULT setMotionParameters(Variant motion) override;

@@ -46,6 +46,36 @@ private:
     std::atomic<uint32_t> m_refs{1};
 };
 
+// An object of a dual interface: IDispatch's four methods answer E_NOTIMPL
+// (nothing here binds late).
+template <typename Interface, const Guid& Iid = Interface::kIid>
+class DispatchObject : public ComObject<Interface, Iid> {
+public:
+    HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
+    HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(const Guid&, const char16_t**, uint32_t, uint32_t, int32_t*) override { return E_NOTIMPL; }
+    HRESULT Invoke(int32_t, const Guid&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override
+    {
+        return E_NOTIMPL;
+    }
+};
+
+// Makes an Object from `args` and hands out its interface `iid`; the object
+// lives as long as that reference.
+template <typename Object, typename... Args>
+HRESULT CreateObject(const Guid& iid, void** out, Args&&... args)
+{
+    if (!out)
+        return E_POINTER;
+    *out = nullptr;
+    std::unique_ptr<Object> object(new (std::nothrow) Object(std::forward<Args>(args)...));
+    if (!object)
+        return E_FAIL;
+    const HRESULT hr = object->QueryInterface(iid, out);
+    object.release()->Release(); // the query holds the only reference left, or none
+    return hr;
+}
+
 // The class factory of Object (default-constructible, deriving from
 // ComObject<Interface>). Aggregation is refused.
 template <typename Object>
@@ -53,17 +83,11 @@ class ClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
 public:
     HRESULT CreateInstance(IUnknown* outer, const Guid& iid, void** out) override
     {
-        if (!out)
-            return E_POINTER;
-        *out = nullptr;
-        if (outer)
+        if (out && outer) {
+            *out = nullptr;
             return CLASS_E_NOAGGREGATION;
-        std::unique_ptr<Object> object(new (std::nothrow) Object());
-        if (!object)
-            return E_FAIL;
-        const HRESULT hr = object->QueryInterface(iid, out);
-        object.release()->Release(); // the query holds the only reference left, or none
-        return hr;
+        }
+        return CreateObject<Object>(iid, out);
     }
     HRESULT LockServer(int) override { return S_OK; }
 };
@@ -77,12 +101,7 @@ HRESULT GetClassObject(const Guid& requested, const Guid& served, const Guid& ii
     *out = nullptr;
     if (requested != served)
         return CLASS_E_CLASSNOTAVAILABLE;
-    std::unique_ptr<ClassFactory<Object>> factory(new (std::nothrow) ClassFactory<Object>());
-    if (!factory)
-        return E_FAIL;
-    const HRESULT hr = factory->QueryInterface(iid, out);
-    factory.release()->Release();
-    return hr;
+    return CreateObject<ClassFactory<Object>>(iid, out);
 }
 
 // Holds one reference; Release on destruction.

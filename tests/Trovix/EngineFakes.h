@@ -111,15 +111,8 @@ private:
 };
 
 // Motion starts at the first bright picture and ends at the first dark one.
-class BrightnessServer final : public ComObject<iVideoProcessor> {
+class BrightnessServer final : public DispatchObject<iVideoProcessor> {
 public:
-    HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t**, uint32_t, uint32_t, int32_t*) override { return E_NOTIMPL; }
-    HRESULT Invoke(int32_t, const Guid&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT connect(int32_t, Variant, const char16_t*) override { return S_OK; }
     HRESULT setMotionParameters(Variant) override { return S_OK; }
     HRESULT setVideoParameters(Variant) override { return S_OK; }

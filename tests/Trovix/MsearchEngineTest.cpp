@@ -108,10 +108,7 @@ protected:
     {
         if (withServer) {
             activator.RegisterInProcess(kVideoProcessorClass, [](IUnknown*, const Guid& iid, void** out) {
-                auto server = std::make_unique<BrightnessServer>();
-                const HRESULT hr = server->QueryInterface(iid, out);
-                server.release()->Release();
-                return hr;
+                return CreateObject<BrightnessServer>(iid, out);
             });
         }
         engine = std::make_unique<CMsearchEngine>(

@@ -33,16 +33,9 @@ struct Script {
     std::string path;
 };
 
-class ScriptedServer final : public ComObject<iVideoProcessor> {
+class ScriptedServer final : public DispatchObject<iVideoProcessor> {
 public:
     explicit ScriptedServer(Script& script) : m_script(script) {}
-    HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t**, uint32_t, uint32_t, int32_t*) override { return E_NOTIMPL; }
-    HRESULT Invoke(int32_t, const Guid&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT connect(int32_t, Variant block, const char16_t*) override
     {
         m_script.path = BlockOf<ConnectBlock>(block)->resultsPath;
@@ -98,10 +91,7 @@ protected:
     void Register()
     {
         activator.RegisterInProcess(kVideoProcessorClass, [this](IUnknown*, const Guid& iid, void** out) {
-            auto server = std::make_unique<ScriptedServer>(script);
-            const HRESULT hr = server->QueryInterface(iid, out);
-            server.release()->Release();
-            return hr;
+            return CreateObject<ScriptedServer>(iid, out, script);
         });
     }
     // The calls of a search's start, as the engine issues them.

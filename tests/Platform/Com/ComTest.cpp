@@ -119,17 +119,10 @@ TEST_F(Com, FailuresAreResults)
 }
 
 // An object made in this process, to see its reference counting.
-class Probe final : public ComObject<ICounter> {
+class Probe final : public DispatchObject<ICounter> {
 public:
     explicit Probe(int& alive) : m_alive(alive) { ++m_alive; }
     ~Probe() override { --m_alive; }
-    HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t**, uint32_t, uint32_t, int32_t*) override { return E_NOTIMPL; }
-    HRESULT Invoke(int32_t, const Guid&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT Add(Variant) override { return S_OK; }
     HRESULT Total(int32_t* out) override
     {
@@ -146,10 +139,7 @@ TEST_F(Com, InProcessClassesAndReferenceCounting)
     int alive = 0;
     qarn::com::ComActivator activator(machine, program);
     activator.RegisterInProcess(kCounterClass, [&](IUnknown*, const Guid& iid, void** out) {
-        auto probe = std::make_unique<Probe>(alive);
-        const HRESULT hr = probe->QueryInterface(iid, out);
-        probe.release()->Release();
-        return hr;
+        return CreateObject<Probe>(iid, out, alive);
     });
     {
         ComPtr<ICounter> counter;

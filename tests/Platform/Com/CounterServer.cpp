@@ -11,15 +11,8 @@ namespace {
 
 using namespace comtest;
 
-class Counter final : public ComObject<ICounter> {
+class Counter final : public DispatchObject<ICounter> {
 public:
-    HRESULT GetTypeInfoCount(uint32_t*) override { return E_NOTIMPL; }
-    HRESULT GetTypeInfo(uint32_t, uint32_t, void**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(const Guid&, const char16_t**, uint32_t, uint32_t, int32_t*) override { return E_NOTIMPL; }
-    HRESULT Invoke(int32_t, const Guid&, uint32_t, uint16_t, void*, void*, void*, uint32_t*) override
-    {
-        return E_NOTIMPL;
-    }
     HRESULT Add(Variant block) override
     {
         const AddBlock* b = BlockOf<AddBlock>(block);
