@@ -1,0 +1,380 @@
+#include "Trovix/engine/RecordingFileList.h"
+
+#include "Platform/ByteReader.h"
+#include "Viewer/playback/QsfFormat.h"
+#include "Viewer/playback/QsfIndex.h"
+
+#include <cctype>
+
+namespace qarn::trovix {
+
+namespace {
+
+std::string FileName(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SeekTo(CRawFile& file, uint32_t offset)
+{
+    file.Seek(static_cast<int32_t>(offset), CRawFile::kBegin);
+    return file.GetPosition() == offset && offset <= file.GetLength();
+}
+
+bool ReadExact(CRawFile& file, void* buffer, uint32_t count)
+{
+    return count == 0 || file.Read(buffer, static_cast<int>(count)) == static_cast<int>(count);
+}
+
+// The time stamp of the last whole packet: the file header, its block
+// skipped, then packets walked by their length.
+bool ScanLastTimeStamp(CRawFile& file, uint32_t& last)
+{
+    uint8_t head[8];
+    if (!SeekTo(file, 0) || !ReadExact(file, head, 8))
+        return false;
+    qarn::ByteReader r(head, 8);
+    if (r.U32() != qsf::kTagFileHeader)
+        return false;
+    uint64_t position = 8 + uint64_t(r.U32());
+    bool found = false;
+    uint8_t packet[7];
+    while (position + 7 <= file.GetLength() && SeekTo(file, uint32_t(position)) && ReadExact(file, packet, 7)) {
+        qarn::ByteReader p(packet, 7);
+        const uint16_t length = p.U16();
+        p.U8();
+        const uint32_t time = p.U32();
+        if (length < 7 || position + length > file.GetLength())
+            break;
+        last = time;
+        found = true;
+        position += length;
+    }
+    return found;
+}
+
+bool ReadSidecarLastTime(const std::string& path, uint32_t& time)
+{
+    CRawFile sidecar;
+    if (!sidecar.Open(QsfSidecarPath(path)) || sidecar.GetLength() < 4)
+        return false;
+    uint8_t bytes[4];
+    if (!SeekTo(sidecar, sidecar.GetLength() - 4) || !ReadExact(sidecar, bytes, 4))
+        return false;
+    qarn::ByteReader r(bytes, 4);
+    time = r.U32();
+    return true;
+}
+
+} // namespace
+
+uint32_t ParseFileStartTime(const std::string& path)
+{
+    const std::string name = FileName(path);
+    if (name.size() < 6)
+        return 0;
+    for (int i = 0; i < 6; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return 0;
+    }
+    auto two = [&](int at) { return uint32_t((name[at] - '0') * 10 + (name[at + 1] - '0')); };
+    const uint32_t start = TimeOfDay(two(0), two(2), two(4));
+    return IsRepeatedHourName(path) && start > 0 ? start - 1 : start;
+}
+
+bool IsRepeatedHourName(const std::string& path)
+{
+    const std::string name = FileName(path);
+    return name.size() > 8 && name[8] == 'D';
+}
+
+CRecordingFileList::CRecordingFileList(ISearchHost& host, CRecordParser& parser) : m_host(host), m_parser(parser) {}
+
+int CRecordingFileList::AddFile(const std::string& path)
+{
+    CRawFile file;
+    if (!file.Open(path))
+        return 0;
+    RecordingFileEntry entry;
+    if (ReadEntry(file, path, entry))
+        m_entries.push_back(std::move(entry));
+    m_parser.Clear();
+    return 1;
+}
+
+bool CRecordingFileList::ReadEntry(CRawFile& file, const std::string& path, RecordingFileEntry& entry)
+{
+    m_parser.Reset(1);
+    bool headerSeen = false;
+    std::vector<uint8_t> record;
+    for (;;) {
+        const uint32_t at = file.GetPosition();
+        if (ReadHeaderRecord(file, record) != 1)
+            return false;
+        uint32_t kind = 0;
+        m_parser.ParseRecordingRecord(record.data(), record.size(), kind);
+        if (kind == qsf::kTagFileHeader) {
+            headerSeen = true;
+        } else if (kind == qsf::kKindUnknown || kind == qsf::kKindPacket || !headerSeen) {
+            return false;
+        } else if (kind == qsf::kTagFileProperty) {
+            entry.filePropertyOffset = at;
+        } else if (kind == qsf::kTagIndexObject) {
+            entry.indexObjectOffset = at;
+            entry.indexBlockOffset = m_parser.IndexObject().value;
+        } else if (kind == qsf::kTagHeaderEnd) {
+            ReadPacketRecord(file, record);
+            break;
+        }
+    }
+    const QsfFileProperty& p = m_parser.FileProperty();
+    uint32_t length = 0;
+    if (p.tag != qsf::kTagFileProperty || !FileLength(file, path, length))
+        return false;
+    entry.version = p.version;
+    entry.start = TimeOfDay(p.hour, p.minute, p.second);
+    entry.end = entry.start + length;
+    entry.path = path;
+    return true;
+}
+
+bool CRecordingFileList::FileLength(CRawFile& file, const std::string& path, uint32_t& length)
+{
+    length = m_parser.FileProperty().duration;
+    if (length != 0)
+        return true;
+    // The sidecar index of any case of name; the recording itself is only
+    // read.
+    if (ReadSidecarLastTime(path, length) && length != 0)
+        return true;
+    return ScanLastTimeStamp(file, length);
+}
+
+int CRecordingFileList::FindFileIndex(uint32_t time)
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const RecordingFileEntry& e = m_entries[i];
+        if (time < e.start)
+            return int(i);
+        if (time > e.end)
+            continue;
+        const bool overlapsNext = i + 1 < m_entries.size() && m_entries[i + 1].start <= time && time <= m_entries[i + 1].end;
+        if (!overlapsNext)
+            return int(i);
+        return m_host.AskDaylight() == 1 ? int(i) : int(i + 1);
+    }
+    return -1;
+}
+
+int CRecordingFileList::OpenFile(int index)
+{
+    CloseFile();
+    if (index < 0 || size_t(index) >= m_entries.size())
+        return 0;
+    m_current = index;
+    m_currentStart = m_entries[index].start;
+    m_previousRepeatedHour = m_repeatedHour;
+    m_repeatedHour = IsRepeatedHourName(m_entries[index].path);
+    SetNextFile(true);
+    return m_file.Open(m_entries[index].path);
+}
+
+int CRecordingFileList::Seek(uint32_t offset, int origin)
+{
+    if (!m_file.IsOpen())
+        return 0;
+    const uint64_t target = origin == 1 ? uint64_t(m_file.GetPosition()) + offset : offset;
+    return target <= m_file.GetLength() && SeekTo(m_file, uint32_t(target)) ? 1 : 0;
+}
+
+int CRecordingFileList::ReadHeaderObject(std::vector<uint8_t>& buffer)
+{
+    SetNextFile(false);
+    return ReadHeaderRecord(m_file, buffer);
+}
+
+int CRecordingFileList::ReadPacket(std::vector<uint8_t>& buffer)
+{
+    SetNextFile(false);
+    if (ReadPacketRecord(m_file, buffer) != 1) {
+        SetNextFile(true);
+        return -1;
+    }
+    m_lastPacketOffset = m_file.GetPosition() - static_cast<uint32_t>(buffer.size());
+    return 1;
+}
+
+int CRecordingFileList::ReadHeaderRecord(CRawFile& file, std::vector<uint8_t>& buffer)
+{
+    buffer.resize(qsf::kObjectHeadSize);
+    if (!ReadExact(file, buffer.data(), qsf::kObjectHeadSize))
+        return -1;
+    qarn::ByteReader r(buffer.data(), buffer.size());
+    const uint32_t tag = r.U32();
+    const uint32_t length = r.U32();
+    if (tag == qsf::kTagFileHeader || tag == qsf::kTagHeaderEnd)
+        return 1;
+    if (length < qsf::kObjectHeadSize || length > kMaxHeaderObject)
+        return -1;
+    buffer.resize(length);
+    return ReadExact(file, buffer.data() + qsf::kObjectHeadSize, length - qsf::kObjectHeadSize) ? 1 : -1;
+}
+
+int CRecordingFileList::ReadPacketRecord(CRawFile& file, std::vector<uint8_t>& buffer)
+{
+    buffer.resize(2);
+    if (!ReadExact(file, buffer.data(), 2))
+        return -1;
+    const uint32_t length = buffer[0] | buffer[1] << 8;
+    if (length < 2)
+        return -1;
+    buffer.resize(length);
+    return ReadExact(file, buffer.data() + 2, length - 2) ? 1 : -1;
+}
+
+int CRecordingFileList::FindNextKeyPacket(uint32_t& offset, uint32_t& time)
+{
+    const uint8_t version = m_current >= 0 ? m_entries[m_current].version : qsf::kVersionWideFragments;
+    return NextKeyPacket(m_file, version, offset, time);
+}
+
+// A key packet starts a frame when it is not a fragment, or is the first
+// one; the fragment index is where the file's version puts it.
+int CRecordingFileList::NextKeyPacket(CRawFile& file, uint8_t version, uint32_t& offset, uint32_t& time)
+{
+    constexpr uint32_t kHead = 9; // length, flags, time stamp, two fragment bytes
+    uint8_t head[kHead];
+    for (;;) {
+        if (Stopping())
+            return -1;
+        const uint32_t at = file.GetPosition();
+        if (!ReadExact(file, head, 2))
+            return -1;
+        const uint32_t length = head[0] | head[1] << 8;
+        if (length == 0)
+            continue;
+        if (length < kHead || !ReadExact(file, head + 2, kHead - 2))
+            return -1;
+        qarn::ByteReader r(head, kHead);
+        r.U16();
+        const uint8_t flags = r.U8();
+        const uint32_t stamp = r.U32();
+        const uint8_t first = r.U8();
+        const uint8_t second = r.U8();
+        const uint8_t fragment = version >= qsf::kVersionWideFragments ? second : (first & 0x0F);
+        const bool starts = (flags & qsf::kPacketKeyFrame) && (!(flags & qsf::kPacketFragmented) || fragment == 0);
+        if (!SeekTo(file, at + length))
+            return -1;
+        if (starts) {
+            offset = at;
+            time = stamp;
+            return 1;
+        }
+    }
+}
+
+int CRecordingFileList::FindPositionForTime(uint32_t time, uint32_t indexOffset, bool inOpenFile, int& outIndex,
+                                            uint32_t& outOffset)
+{
+    if (inOpenFile) {
+        if (!m_file.IsOpen() || m_current < 0)
+            return -1;
+        outIndex = m_current;
+        return SearchPosition(m_file, time, indexOffset, m_entries[m_current], outOffset);
+    }
+    const int index = FindFileIndex(time);
+    if (index < 0)
+        return -1;
+    CRawFile file;
+    if (!file.Open(m_entries[index].path))
+        return -1;
+    outIndex = index;
+    return SearchPosition(file, time, m_entries[index].indexBlockOffset, m_entries[index], outOffset);
+}
+
+int CRecordingFileList::SearchPosition(CRawFile& file, uint32_t time, uint32_t indexOffset,
+                                       const RecordingFileEntry& entry, uint32_t& outOffset)
+{
+    uint8_t head[8];
+    if (!SeekTo(file, 0) || !ReadExact(file, head, 8))
+        return -1;
+    qarn::ByteReader r(head, 8);
+    r.U32();
+    if (!SeekTo(file, 8 + r.U32()))
+        return -1;
+    if (indexOffset == 0)
+        return ScanForKeyPacket(file, time, entry, outOffset);
+
+    uint8_t block[qsf::kIndexBlockHeadSize];
+    if (!SeekTo(file, indexOffset) || !ReadExact(file, block, sizeof block))
+        return -1;
+    qarn::ByteReader b(block, sizeof block);
+    if (b.U32() != qsf::kTagIndexBlock)
+        return -1;
+    b.U32();
+    const uint16_t count = b.U16();
+    uint32_t previous = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint8_t bytes[qsf::kIndexEntrySize];
+        if (!ReadExact(file, bytes, sizeof bytes))
+            return -1;
+        qarn::ByteReader e(bytes, sizeof bytes);
+        const uint32_t offset = e.U32();
+        const uint32_t at = entry.start + e.U32();
+        if (at >= time) {
+            outOffset = i == 0 ? offset : previous;
+            return 1;
+        }
+        previous = offset;
+    }
+    if (count == 0)
+        return -1;
+    outOffset = previous;
+    return 1;
+}
+
+int CRecordingFileList::ScanForKeyPacket(CRawFile& file, uint32_t time, const RecordingFileEntry& entry,
+                                         uint32_t& outOffset)
+{
+    bool any = false;
+    uint32_t previous = 0;
+    uint32_t offset = 0;
+    uint32_t stamp = 0;
+    const float span = float(entry.end - entry.start);
+    for (;;) {
+        if (Stopping()) {
+            m_host.CloseScanProgress();
+            return -1;
+        }
+        if (NextKeyPacket(file, entry.version, offset, stamp) != 1)
+            break;
+        m_host.ShowScanProgress(span > 0 ? int(float(stamp) / span * 100.0f) : 0);
+        if (entry.start + stamp >= time) {
+            outOffset = any ? previous : offset;
+            m_host.ShowScanProgress(100);
+            m_host.CloseScanProgress();
+            return 1;
+        }
+        any = true;
+        previous = offset;
+    }
+    m_host.CloseScanProgress();
+    if (Stopping() || !any)
+        return -1;
+    outOffset = previous;
+    return 1;
+}
+
+void CRecordingFileList::SetNextFile(bool value)
+{
+    if (m_requests)
+        m_requests->openNextFile = value;
+}
+
+bool CRecordingFileList::Stopping() const
+{
+    return m_requests && m_requests->stop;
+}
+
+} // namespace qarn::trovix

@@ -1,0 +1,282 @@
+// The search engine with both threads over recordings whose pictures are
+// dark or bright, a decoder that shows that, and a server that calls the
+// bright pictures motion: searching, playing, jumping, passwords, format
+// changes, pauses and stops.
+
+#include "EngineFakes.h"
+
+#include "Trovix/engine/MsearchEngine.h"
+
+#include "Platform/Clock.h"
+#include "Platform/Com/ComActivator.h"
+#include "Platform/KeyStore.h"
+#include "Platform/Volumes.h"
+#include "TestEnvironment.h"
+#include "Viewer/common/Encryption.h"
+#include "Viewer/playback/QsfWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace qarn::trovix;
+using namespace trovixtest;
+
+struct Clip {
+    int hour = 10, minute = 0;
+    int seconds = 6;
+    uint32_t brightFrom = 2000, brightTo = 4000; // ms from the file's start
+    int width = 352, height = 288;
+    uint8_t protection = 0;
+    std::string password;
+};
+
+// A clip of 10:mm, `seconds` long, bright from `from` to `to` ms.
+Clip At(int minute, int seconds, uint32_t from, uint32_t to, int width = 352, int height = 288)
+{
+    Clip clip;
+    clip.minute = minute;
+    clip.seconds = seconds;
+    clip.brightFrom = from;
+    clip.brightTo = to;
+    clip.width = width;
+    clip.height = height;
+    return clip;
+}
+
+Clip Protected(Clip clip, const std::string& password)
+{
+    clip.protection = 0x80;
+    clip.password = password;
+    return clip;
+}
+
+std::vector<uint8_t> Frame(const Clip& clip, bool bright)
+{
+    std::vector<uint8_t> bytes(200, 0x11);
+    const uint8_t head[12] = {0, 0, 0x0B, 0x1F, 0, 0, 0x0B, 0x1F, uint8_t(clip.width), uint8_t(clip.width >> 8),
+                              uint8_t(clip.height), uint8_t(clip.height >> 8)};
+    std::copy(std::begin(head), std::end(head), bytes.begin());
+    bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0;
+    bytes.back() = bright ? 200 : 20;
+    return bytes;
+}
+
+class Engine : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        day = "202402" + std::to_string(100 + ++s_days).substr(1);
+        folder = *qarn::platform::Volumes::Instance().ResolvePath("C:\\QarnTech\\Qarn\\" + day,
+                                                                 qarn::platform::Access::Write);
+        fs::create_directories(folder);
+        decoders.queued = [this] { return engine ? engine->QueuedFrames() : 0; };
+    }
+    void TearDown() override { engine.reset(); }
+
+    void Write(const Clip& clip, int channel = 0)
+    {
+        QsfRecordingLayout layout;
+        layout.version = 18;
+        layout.startHour = uint8_t(clip.hour);
+        layout.startMinute = uint8_t(clip.minute);
+        layout.width = uint16_t(clip.width);
+        layout.height = uint16_t(clip.height);
+        layout.protection = clip.protection;
+        if (!clip.password.empty())
+            layout.passwordDigest = CEncryption::Crc32(clip.password.data(), int(clip.password.size()));
+        QsfWriter writer(layout);
+        for (int i = 0; i < clip.seconds * 25; ++i) {
+            const uint32_t t = uint32_t(i) * 40;
+            QsfPacketFields frame;
+            frame.time = t;
+            frame.keyFrame = i % 25 == 0;
+            frame.payload = Frame(clip, t >= clip.brightFrom && t < clip.brightTo);
+            writer.AddFrame(frame, frame.keyFrame ? 2 : 1);
+        }
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d%02d00%02d.qsf", clip.hour, clip.minute, channel);
+        ASSERT_TRUE(writer.WriteFile(folder / name));
+    }
+
+    void Start(bool withServer = true, bool startPictureShown = true)
+    {
+        if (withServer) {
+            activator.RegisterInProcess(kVideoProcessorClass, [](IUnknown*, const Guid& iid, void** out) {
+                return CreateObject<BrightnessServer>(iid, out);
+            });
+        }
+        engine = std::make_unique<CMsearchEngine>(
+            SearchEngineParts{host, window, decoders, activator, clock, fixedKey, "C:\\result.txt"});
+        span = engine->FindDayRecordings(qarn::platform::Volumes::Instance(), day, 0, "");
+        ASSERT_FALSE(engine->FileList().Entries().empty());
+        engine->StartReaderThread(span.firstStart);
+        if (startPictureShown) {
+            ASSERT_TRUE(host.WaitForTimer(SearchTimer::JumpEnded)) << "the start picture is shown";
+        }
+    }
+
+    void SearchAll(SearchMode mode = SearchMode::SearchAll)
+    {
+        const size_t before = host.Count(SearchTimer::RunEnded);
+        engine->StartSearch(mode, span.firstStart, span.lastEnd);
+        if (mode == SearchMode::SearchAll) {
+            ASSERT_TRUE(host.WaitForTimer(SearchTimer::RunEnded, before + 1));
+        }
+    }
+
+    template <typename Done>
+    static bool Eventually(Done done)
+    {
+        for (int i = 0; i < 6000 && !done(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    }
+
+    static inline int s_days = 0;
+    std::string day;
+    fs::path folder;
+    FakeSearchHost host;
+    RecordingWindow window;
+    BrightnessDecoders decoders;
+    qarn::platform::KeyStore machine{qarn::platform::Hive::LocalMachine,
+                                     qarn::test::MakeTempFolder("store") / "HKLM.reg"};
+    qarn::com::ComActivator activator{machine, qarn::test::MakeTempFolder("program")};
+    qarn::platform::FakeClock clock;
+    QsfFixedKeyStream fixedKey{std::nullopt};
+    std::unique_ptr<CMsearchEngine> engine;
+    DaySpan span;
+};
+
+TEST_F(Engine, SearchAllFindsTheMotionOfEveryFile)
+{
+    Write(At(0, 6, 2000, 4000));
+    Write(At(1, 6, 1000, 5000));
+    Start();
+    SearchAll();
+    ASSERT_EQ(host.rows.size(), 2u);
+    EXPECT_EQ(host.rows[0].start, "10 : 00 : 02");
+    EXPECT_EQ(host.rows[0].end, "10 : 00 : 03");
+    EXPECT_EQ(host.rows[0].item.startFile, 0);
+    EXPECT_EQ(host.rows[1].start, "10 : 01 : 01");
+    EXPECT_EQ(host.rows[1].end, "10 : 01 : 04");
+    EXPECT_EQ(host.rows[1].item.startFile, 1);
+    EXPECT_EQ(engine->Mode(), SearchMode::Idle);
+    EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh) << "the reader waits at 20 frames";
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(Engine, QuickSearchReadsKeyFramesOnly)
+{
+    Write(At(0, 8, 2000, 6000));
+    Start();
+    engine->SetQuickSearch(true);
+    const int before = window.shown;
+    SearchAll();
+    ASSERT_EQ(host.rows.size(), 1u);
+    EXPECT_EQ(host.rows[0].start, "10 : 00 : 02");
+    EXPECT_LE(window.shown - before, 9) << "one picture a second";
+}
+
+TEST_F(Engine, PlayFromARowPacesBySpeed)
+{
+    Write(At(0, 6, 2000, 4000));
+    Start();
+    SearchAll();
+    ASSERT_EQ(host.rows.size(), 1u);
+    for (int speed : {5, 0}) {
+        engine->SetSpeed(speed);
+        engine->SetPlayFromItem(true);
+        const uint64_t before = clock.TickMs64();
+        const size_t ended = host.Count(SearchTimer::RunEnded);
+        engine->PlayFrom(host.rows[0].item);
+        ASSERT_TRUE(host.WaitForTimer(SearchTimer::RunEnded, ended + 1)) << speed;
+        const uint64_t paced = clock.TickMs64() - before;
+        // 2 s of pictures at 25 a second: 10 ms each at speed 5, 510 at 0.
+        if (speed == 0) {
+            EXPECT_GE(paced, 50u * 500) << "speed 0 waits 500 ms a picture";
+        } else {
+            EXPECT_LT(paced, 50u * 100) << "speed 5 adds no delay";
+        }
+    }
+}
+
+TEST_F(Engine, JumpShowsThePictureAtTheTime)
+{
+    Write(At(0, 6, 2000, 4000));
+    Start();
+    SearchAll();
+    ASSERT_EQ(host.rows.size(), 1u);
+    engine->JumpTo(host.rows[0].item, false);
+    ASSERT_TRUE(host.WaitForTimer(SearchTimer::JumpEnded, 2));
+    EXPECT_EQ(host.timeText, "10 : 00 : 03");
+    EXPECT_GE(engine->CurrentTime(), host.rows[0].item.end);
+}
+
+TEST_F(Engine, SearchUpToMotionPausesAtTheFirstMovement)
+{
+    Write(At(0, 6, 2000, 4000));
+    Start();
+    SearchAll(SearchMode::SearchToMotion);
+    ASSERT_TRUE(Eventually([&] { return engine->IsPaused(); }));
+    EXPECT_GE(engine->CurrentTime(), TimeOfDay(10, 0, 2));
+    EXPECT_LT(engine->CurrentTime(), TimeOfDay(10, 0, 3));
+    EXPECT_TRUE(host.rows.empty());
+    engine->StopThreads();
+    engine->Teardown(); // joins while paused
+}
+
+TEST_F(Engine, ProtectedFilesAskOnceAndAWrongAnswerRefuses)
+{
+    Write(Protected(At(0, 4, 1000, 2000), "1234"));
+    Write(Protected(At(1, 4, 1000, 2000), "1234"));
+    host.passwords = {std::string("bad")};
+    Start(true, false);
+    ASSERT_TRUE(host.WaitForTimer(SearchTimer::RunEnded));
+    EXPECT_EQ(host.passwordQuestions, 1);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(host.messages[0].id, SearchMessage::WrongPassword);
+    EXPECT_EQ(host.Count(SearchTimer::RunEnded), 1u);
+
+    host.passwords = {std::string("1234")};
+    SearchAll();
+    EXPECT_EQ(host.passwordQuestions, 2) << "the second file has the same digest";
+    EXPECT_EQ(host.rows.size(), 2u);
+}
+
+TEST_F(Engine, SizeChangeRestartsTheDecoderAndFlushesThePendingRow)
+{
+    Write(At(0, 4, 2000, 4000, 352, 288));
+    Write(At(1, 4, 0, 1000, 704, 576));
+    Start();
+    const int created = decoders.created;
+    SearchAll();
+    EXPECT_GE(decoders.created - created, 2);
+    ASSERT_EQ(host.rows.size(), 2u);
+    EXPECT_EQ(host.rows[0].start, "10 : 00 : 02");
+    EXPECT_EQ(host.rows[0].end, "10 : 00 : 03") << "flushed at the change";
+    EXPECT_EQ(host.rows[1].start, "10 : 01 : 00");
+    const auto sizes = window.Sizes();
+    EXPECT_EQ(sizes.back(), (std::pair<int, int>{704, 576}));
+}
+
+TEST_F(Engine, WithoutAServerTheRunEndsWithOneMessage)
+{
+    Write(At(0, 4, 1000, 2000));
+    Start(false);
+    SearchAll();
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_EQ(std::count_if(host.messages.begin(), host.messages.end(),
+                            [](const auto& m) { return m.text == "error in processframe -1"; }),
+              1)
+        << "shown once, then the run ends";
+    EXPECT_TRUE(host.rows.empty());
+    EXPECT_EQ(engine->Mode(), SearchMode::Idle);
+}
+
+} // namespace
