@@ -135,6 +135,8 @@ public:
     WindowCursor Cursor() const { return m_cursor; }
 
 protected:
+    VideoWindowShared& Shared() const { return m_shared; }
+
     // Drawing hooks, called under the shared drawLock from any drawing thread.
     virtual void DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
         const BitmapInfo& info) = 0;

@@ -1,0 +1,59 @@
+#pragma once
+
+// CVideoWnd: the widget of one channel's video window. The decode thread, the
+// render thread and the render queues' worker draw into the window's back
+// buffer (a black image of the display size plus the one-pixel border) under
+// the shared drawLock and queue an update; paintEvent copies the buffer.
+// Input goes to the core, which holds every rule.
+
+#include "Viewer/display/VideoDraw.h"
+#include "Viewer/display/window/VideoWindowCore.h"
+
+#include <QFont>
+#include <QImage>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class CDibImage;
+
+class CVideoWnd : public QWidget, public qarn::display::VideoWindowCore {
+public:
+    // The no-video picture may be null (nothing is drawn in its place).
+    CVideoWnd(const qarn::display::VideoWindowDeps& deps, const CDibImage* noVideo, QWidget* parent = nullptr);
+    ~CVideoWnd() override;
+
+    // The back buffer as it is now (a copy).
+    QImage BackBuffer() const;
+    void SetOverlayFont(const QFont& font) { m_font = font; }
+
+protected:
+    void DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
+        const BitmapInfo& info) override;
+    void DrawNoVideo(const PixelRect& destination) override;
+    void DrawTexts(const std::vector<qarn::display::OverlayText>& texts) override;
+    void DrawBorder(bool active) override;
+    void RepaintLater() override;
+    void MoveWindow(int x, int y, int width, int height) override;
+    void SetWindowCursor(qarn::display::WindowCursor cursor) override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Queues one update of the widget (any thread).
+    void QueueUpdate();
+
+    CVideoDraw m_drawer;
+    const CDibImage* m_noVideo;
+    QImage m_buffer; // under the shared drawLock
+    QFont m_font;
+    std::atomic<bool> m_renderPending{true};
+    std::atomic<bool> m_updateQueued{false};
+};
