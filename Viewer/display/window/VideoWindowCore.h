@@ -23,6 +23,7 @@
 #include "Viewer/display/window/CodecHandle.h"
 #include "Viewer/display/window/OverlayLayout.h"
 #include "Viewer/display/window/PauseGate.h"
+#include "Viewer/display/window/PrintLayout.h"
 #include "Viewer/display/window/VideoWindowLinks.h"
 #include "Viewer/state/DisplayResources.h"
 #include "Viewer/state/PlayState.h"
@@ -48,6 +49,17 @@ struct VideoWindowDeps {
     const std::atomic<int>& paceAdjustment;
     ViewServices& view;
     IVideoView& videoView;
+};
+
+// The picture a window prints: bottom-up BGR24 rows of width pixels (none
+// when the window holds no picture: the page shows the no-video picture), the
+// printed size and its place on the logical page.
+struct PrintablePicture {
+    std::vector<uint8_t> bgr;
+    int width = 0;
+    int height = 0;
+    PrintSize size;
+    PixelRect place;
 };
 
 // What the mouse pointer looks like over the window.
@@ -133,6 +145,8 @@ public:
     // there is none. Call under the shared drawLock.
     std::vector<uint8_t> CurrentPicture(int& width, int& height) const;
     WindowCursor Cursor() const { return m_cursor; }
+    // The picture to print, as the window shows it now.
+    PrintablePicture PreparePrint() const;
 
 protected:
     VideoWindowShared& Shared() const { return m_shared; }
