@@ -4,9 +4,12 @@
 #include "Viewer/display/VideoDraw.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
+
+#include <array>
 
 namespace qarn::display {
 
@@ -27,25 +30,27 @@ void DrawPicture(QPainter& painter, const CDibImage* picture, int x, int y)
         picture->Draw(x, y, 0, 0, &painter);
 }
 
-void DrawPage(QPainter& painter, const PrintResources& resources, const qarn::platform::LocalTime& shownTime,
+void DrawPage(QPainter& painter, const DisplayResources& resources, const qarn::platform::LocalTime& shownTime,
     int channelNumber, const QString& text)
 {
-    DrawPicture(painter, resources.header, 55, 10);
-    DrawPicture(painter, resources.footer, 55, 910);
-    painter.setFont(resources.font);
+    DrawPicture(painter, resources.printHeader, 55, 10);
+    DrawPicture(painter, resources.printFooter, 55, 910);
+    QFont font(QString::fromStdString(resources.printFont.family));
+    font.setPixelSize(resources.printFont.pixelSize);
+    painter.setFont(font);
     painter.setPen(Qt::black);
     painter.setBackground(Qt::white);
-    const std::array<QString, 4> lines{resources.labels[0] + PrintDateText(shownTime),
-        resources.labels[1] + PrintTimeText(shownTime), resources.labels[2] + QString::number(channelNumber),
-        resources.labels[3] + text};
-    DrawPicture(painter, resources.logo, 55, 650);
+    auto label = [&](size_t i) { return QString::fromStdString(resources.printLabels[i]); };
+    const std::array<QString, 4> lines{label(0) + PrintDateText(shownTime), label(1) + PrintTimeText(shownTime),
+        label(2) + QString::number(channelNumber), label(3) + text};
+    DrawPicture(painter, resources.printLogo, 55, 650);
     const int average = painter.fontMetrics().averageCharWidth();
     const int ascent = painter.fontMetrics().ascent();
-    painter.drawText((kPrintPageWidth - static_cast<int>(resources.title.size()) * average) / 2, 685 + ascent,
-        resources.title);
+    const QString title = QString::fromStdString(resources.printTitle);
+    painter.drawText((kPrintPageWidth - static_cast<int>(title.size()) * average) / 2, 685 + ascent, title);
     for (size_t i = 0; i < lines.size(); ++i)
         painter.drawText(200, 720 + 30 * static_cast<int>(i) + ascent, lines[i]);
-    DrawPicture(painter, resources.logo, 55, 840);
+    DrawPicture(painter, resources.printLogo, 55, 840);
 }
 
 QDateTime ToDateTime(const qarn::platform::LocalTime& t)
@@ -72,7 +77,7 @@ QString PrintTimeText(const qarn::platform::LocalTime& time)
     return locale.toString(ToDateTime(time).time(), picture);
 }
 
-int PrintPicture(QPaintDevice& printer, const VideoWindowCore& window, const PrintResources& resources,
+int PrintPicture(QPaintDevice& printer, const VideoWindowCore& window, const DisplayResources& resources,
     const qarn::platform::LocalTime& shownTime, int channelNumber, const QString& text)
 {
     const PrintablePicture picture = window.PreparePrint();

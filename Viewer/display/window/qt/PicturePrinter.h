@@ -9,28 +9,14 @@
 #include "Platform/Clock.h"
 #include "Viewer/display/window/VideoWindowCore.h"
 
-#include <QFont>
 #include <QString>
 
-#include <array>
-
-class CDibImage;
 class QPaintDevice;
 
 namespace qarn::display {
 
-struct PrintResources {
-    const CDibImage* header = nullptr;
-    const CDibImage* footer = nullptr;
-    const CDibImage* logo = nullptr;
-    const CDibImage* noVideo = nullptr;
-    QFont font;
-    QString title;
-    std::array<QString, 4> labels;
-};
-
 // 1, as the window's print command returns.
-int PrintPicture(QPaintDevice& printer, const VideoWindowCore& window, const PrintResources& resources,
+int PrintPicture(QPaintDevice& printer, const VideoWindowCore& window, const DisplayResources& resources,
     const qarn::platform::LocalTime& shownTime, int channelNumber, const QString& text);
 
 // The date and time lines of the page, in the system locale's long date and

@@ -35,10 +35,11 @@ std::string DroppedPath(const QUrl& url)
 
 } // namespace
 
-CVideoWnd::CVideoWnd(const qarn::display::VideoWindowDeps& deps, const CDibImage* noVideo, QWidget* parent)
-    : QWidget(parent), VideoWindowCore(deps), m_noVideo(noVideo), m_font(QStringLiteral("DejaVu Sans"))
+CVideoWnd::CVideoWnd(const qarn::display::VideoWindowDeps& deps, QWidget* parent)
+    : QWidget(parent), VideoWindowCore(deps), m_resources(deps.resources),
+      m_font(QString::fromStdString(deps.resources.overlayFont.family))
 {
-    m_font.setPixelSize(12);
+    m_font.setPixelSize(deps.resources.overlayFont.pixelSize);
     setWindowTitle(QStringLiteral("Video Window"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
@@ -69,10 +70,11 @@ void CVideoWnd::DrawPicture(const PixelRect& destination, const PixelRect& sourc
 
 void CVideoWnd::DrawNoVideo(const PixelRect& destination)
 {
-    if (!m_noVideo || !m_noVideo->IsLoaded())
+    const CDibImage* noVideo = m_resources.noVideo;
+    if (!noVideo || !noVideo->IsLoaded())
         return;
     QPainter painter(&m_buffer);
-    m_noVideo->Draw(destination.left, destination.top, destination.Width(), destination.Height(), &painter);
+    noVideo->Draw(destination.left, destination.top, destination.Width(), destination.Height(), &painter);
     QueueUpdate();
 }
 

@@ -16,17 +16,15 @@
 #include <atomic>
 #include <memory>
 
-class CDibImage;
-
 class CVideoWnd : public QWidget, public qarn::display::VideoWindowCore {
 public:
-    // The no-video picture may be null (nothing is drawn in its place).
-    CVideoWnd(const qarn::display::VideoWindowDeps& deps, const CDibImage* noVideo, QWidget* parent = nullptr);
+    // The no-video picture and the overlay font come from the display
+    // resources (a missing picture leaves the display black).
+    explicit CVideoWnd(const qarn::display::VideoWindowDeps& deps, QWidget* parent = nullptr);
     ~CVideoWnd() override;
 
     // The back buffer as it is now (a copy).
     QImage BackBuffer() const;
-    void SetOverlayFont(const QFont& font) { m_font = font; }
 
 protected:
     void DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
@@ -51,7 +49,7 @@ private:
     void QueueUpdate();
 
     CVideoDraw m_drawer;
-    const CDibImage* m_noVideo;
+    const DisplayResources& m_resources;
     QImage m_buffer; // under the shared drawLock
     QFont m_font;
     std::atomic<bool> m_renderPending{true};

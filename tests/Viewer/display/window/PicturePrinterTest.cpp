@@ -26,22 +26,19 @@ struct PrintRig {
         playState.processorMhz = 2400;
         playState.playMode = kPlayStepForward;
         playState.nativeSize = 0;
+        resources.noVideo = &noVideo;
+        resources.printTitle = "Channel picture";
+        resources.printLabels = {"Date: ", "Time: ", "Channel: ", "Note: "};
         window = std::make_unique<CVideoWnd>(VideoWindowDeps{0, playState, resources, shared, FakeCodec::Table(),
-            clock, paceAdjustment, view, view}, &noVideo);
+            clock, paceAdjustment, view, view});
         window->SetSite(&site);
         window->PlaceWindow({0, 0, 352, 288});
-        page.noVideo = &noVideo;
-        page.font = QFont(QStringLiteral("DejaVu Sans"));
-        page.font.setPixelSize(16);
-        page.title = QStringLiteral("Channel picture");
-        page.labels = {QStringLiteral("Date: "), QStringLiteral("Time: "), QStringLiteral("Channel: "),
-            QStringLiteral("Note: ")};
     }
     // A page rendered at one device pixel per logical unit.
     QImage PrintToImage()
     {
         QImage image(kPrintPageWidth, kPrintPageHeight, QImage::Format_RGB32);
-        EXPECT_EQ(PrintPicture(image, *window, page, {2024, 1, 5, 5, 9, 30, 0, 0, false}, 1, "front door"), 1);
+        EXPECT_EQ(PrintPicture(image, *window, resources, {2024, 1, 5, 5, 9, 30, 0, 0, false}, 1, "front door"), 1);
         return image;
     }
 
@@ -54,7 +51,6 @@ struct PrintRig {
     FakeView view;
     FakeSite site;
     CDibImage noVideo{132};
-    PrintResources page;
     std::unique_ptr<CVideoWnd> window;
 };
 
@@ -82,7 +78,7 @@ TEST(PicturePrinter, SmallPictureInOneChannelPrintsDoubledAtItsPlace)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(OutputPath("print_page_352x288.pdf"));
-    EXPECT_EQ(PrintPicture(printer, *rig.window, rig.page, {2024, 1, 5, 5, 9, 30, 0, 0, false}, 1, "front door"), 1);
+    EXPECT_EQ(PrintPicture(printer, *rig.window, rig.resources, {2024, 1, 5, 5, 9, 30, 0, 0, false}, 1, "front door"), 1);
     rig.window->StopThreads(false);
     feed.End();
     rig.window->WaitThreads(false);
@@ -104,7 +100,7 @@ TEST(PicturePrinter, ChannelWithoutPicturePrintsThePageWithTheNoVideoPicture)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(OutputPath("print_page_no_video.pdf"));
-    EXPECT_EQ(PrintPicture(printer, *rig.window, rig.page, {2024, 1, 5, 5, 9, 30, 0, 0, false}, 2, ""), 1);
+    EXPECT_EQ(PrintPicture(printer, *rig.window, rig.resources, {2024, 1, 5, 5, 9, 30, 0, 0, false}, 2, ""), 1);
     EXPECT_GT(QFileInfo(OutputPath("print_page_no_video.pdf")).size(), 1000);
 }
 

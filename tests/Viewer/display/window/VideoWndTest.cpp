@@ -46,10 +46,11 @@ struct WidgetRig {
         view.channels = count;
         playState.processorMhz = 2400;
         playState.playMode = kPlayStepForward;
+        resources.noVideo = &noVideo;
         for (int c = 0; c < count; ++c) {
             sites.push_back(std::make_unique<FakeSite>());
             windows.push_back(std::make_unique<CVideoWnd>(VideoWindowDeps{c, playState, resources, shared,
-                FakeCodec::Table(), clock, paceAdjustment, view, view}, &noVideo));
+                FakeCodec::Table(), clock, paceAdjustment, view, view}));
             windows.back()->SetSite(sites.back().get());
             clocks.push_back(std::make_unique<std::atomic<SlotTime>>(kNoSlotTime));
             windows.back()->SetClockRef(clocks.back().get());
