@@ -1,26 +1,11 @@
-#include "Viewer/display/adjust/ImageFilterModel.h"
+#include "FakeAdjustChannels.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <set>
 
 namespace qarn::display {
 namespace {
-
-class FakeChannels : public IAdjustChannels {
-public:
-    int ChannelCount() const override { return 4; }
-    int SelectedChannel() const override { return selected; }
-    bool IsOpen(int channel) const override { return !closed.count(channel); }
-    bool ShowsPointOfSale(int channel) const override { return pos.count(channel) > 0; }
-    void InvalidateVideo(int channel) override { redrawn.push_back(channel); }
-
-    int selected = 0;
-    std::set<int> closed;
-    std::set<int> pos;
-    std::vector<int> redrawn;
-};
 
 struct Case {
     const char* name;
