@@ -95,13 +95,14 @@ bool VideoWindowCore::StartDecoding(int streamKind, const qsf::Guid& guid, std::
         std::unique_lock lock(m_startLock);
         m_startChanged.wait(lock, [this] { return m_started; });
     }
-    if (!m_handle.IsHeld() && !m_gate.StopRequested()) {
-        // The codec refused the stream: both threads end here, joined.
-        m_gate.SetStopRequest(true);
+    if (!m_handle.IsHeld())
+        m_gate.SetStopRequest(true); // the codec refused the stream
+    if (m_gate.StopRequested()) {
+        // Both threads end at once now; they are joined here, never left
+        // running unowned.
         m_listChanged.notify_all();
         m_decodeThread.join();
         m_renderThread.join();
-        return false;
     }
     if (!m_handle.IsHeld())
         return false;
