@@ -48,10 +48,17 @@ VideoWindowCore::~VideoWindowCore()
     // The derived window has called ShutDown already; this join calls no
     // drawing hook.
     StopThreads(false);
+    JoinThreads();
+}
+
+void VideoWindowCore::JoinThreads()
+{
     if (m_decodeThread.joinable())
         m_decodeThread.join();
     if (m_renderThread.joinable())
         m_renderThread.join();
+    // A stop during set-up leaves the handle open: it is closed here, so the
+    // next session cannot overwrite it.
     m_handle.Close();
     m_queues.StopAndWait();
 }
@@ -393,14 +400,7 @@ void VideoWindowCore::StopThreads(bool)
 
 void VideoWindowCore::WaitThreads(bool releasePicture)
 {
-    if (m_decodeThread.joinable())
-        m_decodeThread.join();
-    if (m_renderThread.joinable())
-        m_renderThread.join();
-    // A stop during set-up leaves the handle open: it is closed here, so the
-    // next session cannot overwrite it.
-    m_handle.Close();
-    m_queues.StopAndWait();
+    JoinThreads();
     m_gate.ResetEvent();
     m_gate.SetState(DecodeState::Idle);
     std::lock_guard draw(m_shared.drawLock);

@@ -171,6 +171,8 @@ private:
     bool IsDrawingSuspended() const override { return false; }
 
     void DecodeThread();
+    // Joins both threads, closes a handle still held, stops the queues.
+    void JoinThreads();
     bool RunDecodeSession();
     void SignalStarted();
     static int32_t ReadFrame(uint8_t* buffer, int32_t size, int32_t* info, void* user);

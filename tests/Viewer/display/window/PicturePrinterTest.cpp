@@ -20,17 +20,15 @@ QString OutputPath(const char* name)
     return QStringLiteral(QARN_SCREENSHOT_DIR "/%1").arg(QLatin1String(name));
 }
 
-struct PrintRig {
+struct PrintRig : WindowWorld {
     PrintRig()
     {
-        playState.processorMhz = 2400;
         playState.playMode = kPlayStepForward;
         playState.nativeSize = 0;
         resources.noVideo = &noVideo;
         resources.printTitle = "Channel picture";
         resources.printLabels = {"Date: ", "Time: ", "Channel: ", "Note: "};
-        window = std::make_unique<CVideoWnd>(VideoWindowDeps{0, playState, resources, shared, FakeCodec::Table(),
-            clock, paceAdjustment, view, view});
+        window = std::make_unique<CVideoWnd>(Deps(0));
         window->SetSite(&site);
         window->PlaceWindow({0, 0, 352, 288});
     }
@@ -42,13 +40,6 @@ struct PrintRig {
         return image;
     }
 
-    FakeCodec codec;
-    PlayState playState;
-    DisplayResources resources;
-    VideoWindowShared shared;
-    PacedClock clock;
-    std::atomic<int> paceAdjustment{0};
-    FakeView view;
     FakeSite site;
     CDibImage noVideo{132};
     std::unique_ptr<CVideoWnd> window;

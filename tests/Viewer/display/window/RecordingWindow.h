@@ -71,13 +71,11 @@ private:
 };
 
 // One channel's window on the fake codec, with its site, view and clocks.
-struct WindowRig {
+struct WindowRig : WindowWorld {
     explicit WindowRig(int channel = 0, bool oem = false)
     {
         view.oem = oem;
-        playState.processorMhz = 2400;
-        window = std::make_unique<RecordingWindow>(VideoWindowDeps{channel, playState, resources, shared,
-            FakeCodec::Table(), clock, paceAdjustment, view, view});
+        window = std::make_unique<RecordingWindow>(Deps(channel));
         window->SetSite(&site);
         window->PlaceWindow({0, 0, 352, 288});
     }
@@ -89,14 +87,7 @@ struct WindowRig {
         return window->StartDecoding(0, guid, std::vector<uint8_t>(200, 1), feed.Supply());
     }
 
-    FakeCodec codec;
-    PlayState playState;
-    DisplayResources resources;
-    VideoWindowShared shared;
-    PacedClock clock;
-    std::atomic<int> paceAdjustment{0};
     std::atomic<SlotTime> playClock{kNoSlotTime};
-    FakeView view;
     FakeSite site;
     std::unique_ptr<RecordingWindow> window;
 };

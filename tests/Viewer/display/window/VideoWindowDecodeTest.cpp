@@ -236,8 +236,7 @@ TEST(VideoWindowDecode, BufferClearNeverMeetsAClosedHandle)
 TEST(VideoWindowDecode, MakerChannelDrawsThroughItsFrameListAndBlanksNoOther)
 {
     WindowRig rig(0);
-    RecordingWindow other(VideoWindowDeps{1, rig.playState, rig.resources, rig.shared, FakeCodec::Table(),
-        rig.clock, rig.paceAdjustment, rig.view, rig.view});
+    RecordingWindow other(rig.Deps(1));
     FakeSite otherSite;
     other.SetSite(&otherSite);
     other.PlaceWindow({0, 0, 352, 288});

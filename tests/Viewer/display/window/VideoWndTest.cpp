@@ -39,18 +39,16 @@ bool HasColour(const QImage& image, const QRect& area, QRgb colour)
 }
 
 // Windows on the fake codec sharing one play state, with their sites.
-struct WidgetRig {
+struct WidgetRig : WindowWorld {
     explicit WidgetRig(int count = 1, bool oem = false)
     {
         view.oem = oem;
         view.channels = count;
-        playState.processorMhz = 2400;
         playState.playMode = kPlayStepForward;
         resources.noVideo = &noVideo;
         for (int c = 0; c < count; ++c) {
             sites.push_back(std::make_unique<FakeSite>());
-            windows.push_back(std::make_unique<CVideoWnd>(VideoWindowDeps{c, playState, resources, shared,
-                FakeCodec::Table(), clock, paceAdjustment, view, view}));
+            windows.push_back(std::make_unique<CVideoWnd>(Deps(c)));
             windows.back()->SetSite(sites.back().get());
             clocks.push_back(std::make_unique<std::atomic<SlotTime>>(kNoSlotTime));
             windows.back()->SetClockRef(clocks.back().get());
@@ -65,13 +63,6 @@ struct WidgetRig {
         return Window(c).BackBuffer();
     }
 
-    FakeCodec codec;
-    PlayState playState;
-    DisplayResources resources;
-    VideoWindowShared shared;
-    PacedClock clock;
-    std::atomic<int> paceAdjustment{0};
-    FakeView view;
     CDibImage noVideo{132};
     std::vector<std::unique_ptr<FakeSite>> sites;
     std::vector<std::unique_ptr<std::atomic<SlotTime>>> clocks;

@@ -145,6 +145,13 @@ const CodecTable& FakeCodec::Table()
     return table;
 }
 
+FrameFeed::~FrameFeed()
+{
+    m_window.StopThreads(false);
+    End();
+    m_window.WaitThreads(false);
+}
+
 void FrameFeed::Feed(const FakeFrame& frame)
 {
     {

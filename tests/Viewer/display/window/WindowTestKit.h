@@ -8,6 +8,7 @@
 
 #include "Platform/Clock.h"
 #include "Viewer/display/window/CodecTable.h"
+#include "Viewer/display/window/VideoWindowCore.h"
 #include "Viewer/display/window/VideoWindowLinks.h"
 #include "Viewer/playback/engine/VideoWindow.h"
 #include "Viewer/state/ViewServices.h"
@@ -66,10 +67,14 @@ private:
 };
 
 // The site's frame supply: blocks until a frame is fed or the feed ends.
+// The window outlives its feed.
 class FrameFeed {
 public:
     explicit FrameFeed(qarn::engine::IVideoWindow& window, bool makerStamps = false)
         : m_window(window), m_makerStamps(makerStamps) {}
+    // Stops and joins the window's session first: no thread reads a feed
+    // that is gone.
+    ~FrameFeed();
     void Feed(const FakeFrame& frame);
     void End();
     qarn::engine::FrameSupply Supply();
@@ -162,6 +167,24 @@ private:
     std::atomic<std::atomic<SlotTime>*> m_playClock{nullptr};
     mutable std::mutex m_lock;
     std::vector<uint32_t> m_sleeps;
+};
+
+// What every test window of a test shares: the fake codec, the play state,
+// the display resources, the drawing lock, the clock and the view.
+struct WindowWorld {
+    WindowWorld() { playState.processorMhz = 2400; }
+    VideoWindowDeps Deps(int channel)
+    {
+        return {channel, playState, resources, shared, FakeCodec::Table(), clock, paceAdjustment, view, view};
+    }
+
+    FakeCodec codec;
+    PlayState playState;
+    DisplayResources resources;
+    VideoWindowShared shared;
+    PacedClock clock;
+    std::atomic<int> paceAdjustment{0};
+    FakeView view;
 };
 
 } // namespace qarn::display::test
