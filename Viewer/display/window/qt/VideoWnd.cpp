@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QUrl>
 
 using qarn::display::OverlayText;
@@ -37,7 +38,9 @@ std::string DroppedPath(const QUrl& url)
 
 CVideoWnd::CVideoWnd(const qarn::display::VideoWindowDeps& deps, QWidget* parent)
     : QWidget(parent), VideoWindowCore(deps), m_resources(deps.resources),
-      m_font(QString::fromStdString(deps.resources.overlayFont.family))
+      m_font(QString::fromStdString(deps.resources.overlayFont.family)),
+      m_panOpen(QPixmap(QStringLiteral(":/display/bitmaps/800.png")), 16, 16),
+      m_panGrab(QPixmap(QStringLiteral(":/display/bitmaps/801.png")), 16, 16)
 {
     m_font.setPixelSize(deps.resources.overlayFont.pixelSize);
     setWindowTitle(QStringLiteral("Video Window"));
@@ -137,10 +140,10 @@ void CVideoWnd::SetWindowCursor(WindowCursor cursor)
         setCursor(Qt::PointingHandCursor);
         break;
     case WindowCursor::PanOpen:
-        setCursor(Qt::OpenHandCursor);
+        setCursor(m_panOpen);
         break;
     case WindowCursor::PanGrab:
-        setCursor(Qt::ClosedHandCursor);
+        setCursor(m_panGrab);
         break;
     case WindowCursor::Capture:
         setCursor(Qt::SizeAllCursor);

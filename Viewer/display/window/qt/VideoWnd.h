@@ -9,6 +9,7 @@
 #include "Viewer/display/VideoDraw.h"
 #include "Viewer/display/window/VideoWindowCore.h"
 
+#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -52,6 +53,8 @@ private:
     const DisplayResources& m_resources;
     QImage m_buffer; // under the shared drawLock
     QFont m_font;
+    QCursor m_panOpen;
+    QCursor m_panGrab;
     std::atomic<bool> m_renderPending{true};
     std::atomic<bool> m_updateQueued{false};
 };

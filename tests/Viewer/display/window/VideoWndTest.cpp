@@ -221,5 +221,28 @@ TEST(VideoWnd, PanoramaSourceHandsPicturesRoundRobin)
     EXPECT_LT(greys[2], greys[3]);
 }
 
+TEST(VideoWnd, PanToolCursorsAreTheProgramsHands)
+{
+    WidgetRig rig;
+    rig.resources.panTool = 1;
+    CVideoWnd& w = rig.Window();
+    w.PlaceWindow({0, 0, 176, 144});
+    const QPixmap open(QStringLiteral(":/display/bitmaps/800.png"));
+    const QPixmap grab(QStringLiteral(":/display/bitmaps/801.png"));
+    ASSERT_EQ(open.size(), QSize(32, 32));
+    ASSERT_NE(open.toImage(), grab.toImage());
+    w.OnMouseMove(5, 5, false);
+    EXPECT_EQ(w.cursor().pixmap().toImage(), open.toImage());
+    w.OnMouseMove(9, 5, true);
+    EXPECT_EQ(w.cursor().pixmap().toImage(), grab.toImage());
+    QImage both(64, 32, QImage::Format_ARGB32);
+    both.fill(Qt::gray);
+    QPainter painter(&both);
+    painter.drawPixmap(0, 0, open);
+    painter.drawPixmap(32, 0, grab);
+    painter.end();
+    Save(both.scaled(256, 128), "pan_cursors_800_801");
+}
+
 } // namespace
 } // namespace qarn::display::test
