@@ -118,7 +118,6 @@ void VideoWindowCore::ShowListPicture()
             // Y, then V, then U.
             uint8_t* y = chunk.data();
             const YuvPlanes planes{y, y + luma + luma / 4, y + luma};
-            m_lastShownTime = time;
             SetTime(time);
             if (WaitForPictureTime(true)) {
                 if (count > 1 && m_gate.State() == DecodeState::Running) {
@@ -128,7 +127,7 @@ void VideoWindowCore::ShowListPicture()
                 std::lock_guard draw(m_shared.drawLock);
                 ++m_frameNumber;
                 const SlotTime shown = time % kHalfHourUnits > kHourSpan ? m_supplyTime.load() : time;
-                ShowPicture(&planes, time, shown);
+                ShowPicture(&planes, shown);
                 if (!m_firstShown)
                     MarkFirstPicture(time);
             }

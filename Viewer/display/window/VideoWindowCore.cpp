@@ -140,8 +140,10 @@ bool VideoWindowCore::RunDecodeSession()
 {
     const CodecTable& codec = m_handle.Codec();
     std::unique_lock draw(m_shared.drawLock);
-    m_makerSession = m_streamGuid == qsf::kMakerH264Guid;
-    if (m_makerSession)
+    // The maker's stream sets the play state's flag for the other parts that
+    // read it; the windows themselves go by their own session's stream.
+    const bool maker = m_streamGuid == qsf::kMakerH264Guid;
+    if (maker)
         m_playState.makerH264 = 1;
     NorvatCodecWrapper* handle = codec.create(ToCodecGuid(m_streamGuid));
     if (!handle) {
@@ -151,7 +153,7 @@ bool VideoWindowCore::RunDecodeSession()
     }
     m_backward = false;
     m_previousFormat = m_format;
-    const DecodedFrameCallback onPicture = m_makerSession
+    const DecodedFrameCallback onPicture = maker
         ? // The maker's stream calls the form with a time through this type.
           reinterpret_cast<DecodedFrameCallback>(reinterpret_cast<void (*)()>(&VideoWindowCore::MakerPicture))
         : &VideoWindowCore::DecodedPicture;
@@ -282,7 +284,7 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
         m_frameNumber = frameNumber;
         if (!m_dither.NeedsPrepare() && !m_gate.StopRequested()) {
             const SlotTime t = GetPictureTime();
-            ShowPicture(&planes, t, t);
+            ShowPicture(&planes, t);
             m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kDrawPauseMs);
             if (!m_firstShown)
                 MarkFirstPicture(t);
@@ -299,7 +301,7 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
     if (WaitForPictureTime(false)) {
         std::lock_guard draw(m_shared.drawLock);
         if (!m_gate.StopRequested()) {
-            ShowPicture(&planes, time, time);
+            ShowPicture(&planes, time);
             const bool slow = m_playState.processorMhz < kSlowProcessorMhz;
             m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kQueuedDrawPauseMs);
             if (!m_firstShown)
@@ -309,9 +311,8 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
     m_gate.WaitWhilePaused();
 }
 
-void VideoWindowCore::ShowPicture(const YuvPlanes* planes, SlotTime time, SlotTime reported)
+void VideoWindowCore::ShowPicture(const YuvPlanes* planes, SlotTime reported)
 {
-    (void)time;
     if (m_site)
         m_site->UpdateShownTime(reported);
     RenderFrame(planes);

@@ -185,7 +185,7 @@ private:
     void AdoptPictureSize(int width, int height);
     bool WaitForPictureTime(bool frameList);
     // Draws a shown picture and reports it (under drawLock).
-    void ShowPicture(const YuvPlanes* planes, SlotTime time, SlotTime reported);
+    void ShowPicture(const YuvPlanes* planes, SlotTime reported);
     void MarkFirstPicture(SlotTime postedTime);
 
     void RenderThread();
@@ -221,7 +221,6 @@ private:
     CodecHandle m_handle;
     PauseGate m_gate;
     qsf::Guid m_streamGuid{};
-    bool m_makerSession = false;
     int m_streamKind = 0;
     std::vector<uint8_t> m_firstChunk;
     qarn::engine::FrameSupply m_supply;
@@ -240,7 +239,6 @@ private:
     std::atomic<int> m_showFlag{1};
     mutable std::mutex m_timeLock;
     SlotTime m_pictureTime = kNoSlotTime;
-    std::atomic<SlotTime> m_lastShownTime{0};
     std::atomic<bool> m_firstShown{false};
     int m_frameNumber = 0;
     RenderQueues m_queues;

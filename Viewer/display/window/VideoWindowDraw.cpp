@@ -231,15 +231,13 @@ void VideoWindowCore::SetCentered(bool centred)
     RepaintLater();
 }
 
-void VideoWindowCore::SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime time)
+void VideoWindowCore::SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime)
 {
     std::lock_guard lock(m_textLock);
     m_texts.time = texts.time;
     m_texts.date = texts.date;
     m_texts.daylight = texts.daylight;
     m_texts.counter = texts.counter;
-    if (!m_makerSession)
-        m_lastShownTime = time;
 }
 
 void VideoWindowCore::SetStreamInfo(int, int, int, bool audioReady)
