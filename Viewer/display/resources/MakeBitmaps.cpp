@@ -1,7 +1,9 @@
 // Draws the display's bitmap resources into the folder given as argument,
 // each as "<resource number>.bmp": 132, the channel picture shown while a
 // channel has no video (320 x 240, 24 bits), and 355, the banner of printed
-// pages (640 x 27, 1 bit).
+// pages (640 x 27, 1 bit); and the pan tool's two cursors, 800 (open hand)
+// and 801 (grabbing hand), as 32 x 32 pictures with transparency
+// ("<resource number>.png", hot spot in the middle).
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -58,6 +60,24 @@ QImage PrintBanner()
 
 } // namespace
 
+QImage PanCursor(bool grabbing)
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(Qt::white);
+    // Four fingers, long when the hand is open, folded when it grabs.
+    const int fingerTop = grabbing ? 11 : 4;
+    for (int i = 0; i < 4; ++i)
+        painter.drawRoundedRect(QRectF(8 + 4.5 * i, fingerTop + (i == 0 || i == 3 ? 2 : 0), 4, 14), 2, 2);
+    if (!grabbing)
+        painter.drawRoundedRect(QRectF(3, 14, 4, 10), 2, 2); // the thumb
+    painter.drawRoundedRect(QRectF(7, 16, 19, 12), 4, 4);   // the palm
+    return image;
+}
+
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
@@ -69,6 +89,8 @@ int main(int argc, char** argv)
     if (!QDir().mkpath(folder.path()))
         return 1;
     const bool saved = NoVideoPicture().save(folder.filePath("132.bmp"), "BMP") &&
-                       PrintBanner().save(folder.filePath("355.bmp"), "BMP");
+                       PrintBanner().save(folder.filePath("355.bmp"), "BMP") &&
+                       PanCursor(false).save(folder.filePath("800.png"), "PNG") &&
+                       PanCursor(true).save(folder.filePath("801.png"), "PNG");
     return saved ? 0 : 1;
 }

@@ -1,0 +1,288 @@
+#pragma once
+
+// The Qt-free part of a channel's video window: the decode session and its
+// thread, pause and step, pacing against the channel's play clock, the render
+// thread over the frame list, the drawing steps, overlay layout, zoom and
+// mouse rules. It implements the engine's IVideoWindow; what it draws goes
+// to the hooks at the end of the class, which the widget implements by
+// painting into its back buffer (and a test by recording the calls).
+//
+// Threads: the decode thread (session set-up, decode loop, forward drawing),
+// the render thread (the frame list) and the render queues' worker (backward
+// drawing) draw under the shared drawLock and never wait for the
+// user-interface thread. The class that derives from this one calls
+// ShutDown() first in its destructor, so no thread calls a hook of a
+// half-destroyed window.
+
+#include "Platform/Clock.h"
+#include "Viewer/display/BitmapInfo.h"
+#include "Viewer/display/Dither.h"
+#include "Viewer/display/RenderBuffer.h"
+#include "Viewer/display/RenderQueues.h"
+#include "Viewer/display/ZoomGeometry.h"
+#include "Viewer/display/window/CodecHandle.h"
+#include "Viewer/display/window/OverlayLayout.h"
+#include "Viewer/display/window/PauseGate.h"
+#include "Viewer/display/window/PrintLayout.h"
+#include "Viewer/display/window/VideoWindowLinks.h"
+#include "Viewer/state/DisplayResources.h"
+#include "Viewer/state/PlayState.h"
+#include "Viewer/state/ViewServices.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <thread>
+#include <vector>
+
+namespace qarn::display {
+
+struct VideoWindowDeps {
+    int channel = 0;
+    PlayState& playState;
+    DisplayResources& resources;
+    VideoWindowShared& shared;
+    const CodecTable& codec;
+    qarn::platform::Clock& clock;
+    const std::atomic<int>& paceAdjustment;
+    ViewServices& view;
+    IVideoView& videoView;
+};
+
+// The picture a window prints: bottom-up BGR24 rows of width pixels (none
+// when the window holds no picture: the page shows the no-video picture), the
+// printed size and its place on the logical page.
+struct PrintablePicture {
+    std::vector<uint8_t> bgr;
+    int width = 0;
+    int height = 0;
+    PrintSize size;
+    PixelRect place;
+};
+
+// What the mouse pointer looks like over the window.
+enum class WindowCursor { Default, ZoomTool, Panorama, PanOpen, PanGrab, Capture };
+
+class VideoWindowCore : public qarn::engine::IVideoWindow, private RenderQueueOwner {
+public:
+    explicit VideoWindowCore(const VideoWindowDeps& deps);
+    ~VideoWindowCore() override;
+    VideoWindowCore(const VideoWindowCore&) = delete;
+    VideoWindowCore& operator=(const VideoWindowCore&) = delete;
+
+    void SetSite(IVideoSite* site) { m_site = site; }
+    // Stops and joins every thread of the window; a derived class calls it
+    // first in its destructor.
+    void ShutDown();
+
+    // IVideoWindow: decoding.
+    bool StartDecoding(int streamKind, const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
+        qarn::engine::FrameSupply supply) override;
+    void StopThreads(bool releasePicture) override;
+    void WaitThreads(bool releasePicture) override;
+    void ClearBuffer() override;
+    void ClearCodecBuffer() override { m_handle.ClearBuffer(); }
+    void SetFrameInfo(SlotTime time, int display, int key, int seekMark) override;
+    void RaiseDecodePriority() override {}
+    void ClearFirstFrameMarker() override { m_firstShown = false; }
+
+    void SetClockRef(std::atomic<SlotTime>* clock) override { m_clock = clock; }
+    void SetReferenceTime(SlotTime) override {}
+    SlotTime GetPictureTime() const override;
+    bool HasFirstPicture() const override { return m_firstShown.load(); }
+
+    bool IsPaused() const override { return m_gate.State() == DecodeState::Paused; }
+    void SetPause(bool pause) override { m_gate.SetPause(pause); }
+    void PauseOrStep() override { m_gate.PauseOrStep(); }
+    void SetBackwardMode(bool backward) override;
+
+    void ResetReverseQueues() override { m_queues.Reset(); }
+    bool ReverseQueuesEmpty() const override { return m_queues.IsEmpty() != 0; }
+    void SwapReverseQueues() override { m_queues.Swap(); }
+
+    void SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime time) override;
+    void SetStreamInfo(int year, int month, int day, bool audioReady) override;
+    void SetTitleText(const std::string& title) override;
+    void SetOutOfUse(bool outOfUse) override { m_outOfUse = outOfUse; }
+    void PlaceWindow(const ViewRect& rect) override;
+    ViewRect WindowRect() const override;
+    void Invalidate() override { RepaintLater(); }
+    void SetCentered(bool centred) override;
+    void ShowForwardedPicture(const qarn::engine::ForwardedPicture& picture) override;
+
+    // The view replaces the offset of an overlay item (from the skin); it
+    // takes effect at the next placement.
+    void SetOverlayOffset(OverlayItem item, int dx, int dy);
+    void RequestPictureRelease() { m_releaseRequest = true; }
+
+    // Input, forwarded by the widget (window coordinates).
+    void OnLeftButtonDown(int x, int y);
+    void OnLeftButtonUp(int x, int y);
+    void OnRightButtonDown(int x, int y);
+    void OnDoubleClick();
+    void OnMouseMove(int x, int y, bool leftDown);
+    void OnFilesDropped(const std::vector<std::string>& paths);
+    void SetActiveFrame(bool active);
+    void ZoomAtPoint(bool zoomIn, int x, int y);
+
+    // Repaint (user-interface thread): the current picture and the border.
+    void Paint();
+
+    // Read by the widget, the print path and tests.
+    int DisplayWidth() const { return m_displayWidth; }
+    int DisplayHeight() const { return m_displayHeight; }
+    int Channel() const { return m_channel; }
+    bool IsActive() const { return m_activeBorder; }
+    OverlayPoint OverlayPosition(OverlayItem item) const;
+    DisplayParams PendingParams() const;
+    PixelRect CodecZoom() const;
+    DecodeState State() const { return m_gate.State(); }
+    bool StopRequested() const { return m_gate.StopRequested(); }
+    int FrameListCount() { return m_frameList.GetCount(); }
+    // The converted picture shown (bottom-up BGR24) and its size; empty when
+    // there is none. Call under the shared drawLock.
+    std::vector<uint8_t> CurrentPicture(int& width, int& height) const;
+    WindowCursor Cursor() const { return m_cursor; }
+    // The picture to print, as the window shows it now.
+    PrintablePicture PreparePrint() const;
+
+protected:
+    VideoWindowShared& Shared() const { return m_shared; }
+
+    // Drawing hooks, called under the shared drawLock from any drawing thread.
+    virtual void DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
+        const BitmapInfo& info) = 0;
+    virtual void DrawNoVideo(const PixelRect& destination) = 0;
+    virtual void DrawTexts(const std::vector<OverlayText>& texts) = 0;
+    virtual void DrawBorder(bool active) = 0;
+    // Queues a repaint of the window (any thread; never waits).
+    virtual void RepaintLater() = 0;
+    // User-interface thread.
+    virtual void MoveWindow(int x, int y, int width, int height) = 0;
+    virtual void SetWindowCursor(WindowCursor cursor) = 0;
+
+private:
+    struct PictureSource;
+
+    // RenderQueueOwner.
+    bool IsPlayingBackward() const override { return m_backward.load(); }
+    bool IsDrawingSuspended() const override { return false; }
+
+    void DecodeThread();
+    // Joins both threads, closes a handle still held, stops the queues.
+    void JoinThreads();
+    bool RunDecodeSession();
+    void SignalStarted();
+    static int32_t ReadFrame(uint8_t* buffer, int32_t size, int32_t* info, void* user);
+    static void DecodedPicture(YuvPlanes* planes, int32_t frameNumber, void* user);
+    static void MakerPicture(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t timestamp);
+    static void QueuedPicture(YuvPlanes* planes, int reserved, int value, RenderQueueOwner* owner);
+    void HandleDecodedPicture(const YuvPlanes& planes, int frameNumber);
+    void ShowQueuedPicture(const YuvPlanes& planes, SlotTime time);
+    // Adopts a new picture size (under drawLock).
+    void AdoptPictureSize(int width, int height);
+    bool WaitForPictureTime(bool frameList);
+    // Draws a shown picture and reports it (under drawLock).
+    void ShowPicture(const YuvPlanes* planes, SlotTime reported);
+    void MarkFirstPicture(SlotTime postedTime);
+
+    void RenderThread();
+    bool ShouldWorkOnList(int count) const;
+    void FindReverseIndex();
+    void ShowListPicture();
+
+    // Drawing steps (under drawLock).
+    void RenderFrame(const YuvPlanes* planes);
+    void HandOff(const YuvPlanes& planes);
+    void PrepareConverter(int width, int height);
+    void ConvertAndDraw(const PictureSource& source);
+    void DrawOverlay(bool forwarded);
+    ImageAdjustParams AdjustFor(bool forwarded) const;
+    void SetTime(SlotTime time);
+
+    bool ClickAccepted();
+    bool PanoramaWithSource() const;
+    void PanoramaClick();
+
+    // Deps.
+    const int m_channel;
+    PlayState& m_playState;
+    DisplayResources& m_resources;
+    VideoWindowShared& m_shared;
+    qarn::platform::Clock& m_clockSource;
+    const std::atomic<int>& m_paceAdjustment;
+    ViewServices& m_view;
+    IVideoView& m_videoView;
+    IVideoSite* m_site = nullptr;
+
+    // Session.
+    CodecHandle m_handle;
+    PauseGate m_gate;
+    qsf::Guid m_streamGuid{};
+    int m_streamKind = 0;
+    std::vector<uint8_t> m_firstChunk;
+    qarn::engine::FrameSupply m_supply;
+    std::mutex m_startLock;
+    std::condition_variable m_startChanged;
+    bool m_started = false;
+    std::thread m_decodeThread;
+    std::thread m_renderThread;
+    std::atomic<bool> m_initFailed{false};
+    std::atomic<bool> m_backward{false};
+    std::atomic<bool> m_seeking{false};
+    std::atomic<bool> m_releaseRequest{true};
+    std::atomic<bool> m_outOfUse{false};
+    std::atomic<std::atomic<SlotTime>*> m_clock{nullptr};
+    std::atomic<SlotTime> m_supplyTime{0};
+    std::atomic<int> m_showFlag{1};
+    mutable std::mutex m_timeLock;
+    SlotTime m_pictureTime = kNoSlotTime;
+    std::atomic<bool> m_firstShown{false};
+    int m_frameNumber = 0;
+    RenderQueues m_queues;
+
+    // Frame list of the render thread.
+    RenderBuffer m_frameList{"video frame list"};
+    std::mutex m_listLock;
+    std::condition_variable m_listChanged;
+    bool m_hold = false;
+    std::atomic<long> m_reverseIndex{-1};
+    int m_idleTurns = 0;
+
+    // Picture state (under drawLock).
+    VideoFormatInfo m_format{};
+    VideoFormatInfo m_previousFormat{};
+    VideoFormatInfo m_forwardedFormat{};
+    CDither m_dither;
+    const uint8_t* m_rgb = nullptr;
+    int m_rgbWidth = 0;
+    int m_rgbHeight = 0;
+    bool m_redrawPending = false;
+    PictureCopy m_stored;
+    std::vector<uint8_t> m_forwardedPlanes;
+    bool m_forwarded = false;
+    DisplayParams m_active, m_forwardedParams, m_pending;
+    int m_sourceWidth = 0, m_sourceHeight = 0, m_outputWidth = 0, m_outputHeight = 0;
+    bool m_downscaled = false;
+    PixelRect m_codecZoom{0, 0, 1600, 1200};
+    PixelRect m_appliedCodecZoom{0, 0, 1600, 1200};
+
+    // Placement and texts.
+    int m_displayWidth = 0;
+    int m_displayHeight = 0;
+    ViewRect m_placement{};
+    std::array<OverlayPoint, kOverlayItems> m_offsets;
+    std::array<OverlayPoint, kOverlayItems> m_positions{};
+    mutable std::recursive_mutex m_textLock;
+    OverlayContent m_texts;
+    OverlayContent m_forwardedTexts;
+
+    // Input (user-interface thread).
+    bool m_activeBorder = false;
+    OverlayPoint m_dragStart;
+    WindowCursor m_cursor = WindowCursor::Default;
+};
+
+} // namespace qarn::display

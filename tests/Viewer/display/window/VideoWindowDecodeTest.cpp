@@ -1,0 +1,275 @@
+#include "tests/Viewer/display/window/RecordingWindow.h"
+
+#include "Platform/Messages.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+namespace qarn::display::test {
+namespace {
+
+using namespace std::chrono_literals;
+namespace msg = qarn::platform;
+
+constexpr SlotTime kStart = 9 * 3600000;
+
+int FirstPictureMessages(const FakeView& view)
+{
+    int n = 0;
+    for (const ViewMessage& m : view.Posted())
+        n += m.message == msg::WM_FILE_OPEN_AND_COMMAND;
+    return n;
+}
+
+TEST(VideoWindowDecode, FirstPictureIsShownAtOnceAndPostedOnce)
+{
+    WindowRig rig(3);
+    FrameFeed feed(*rig.window);
+    feed.Feed({10, kStart});
+    ASSERT_TRUE(rig.Start(feed));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    EXPECT_EQ(rig.playClock.load(), kStart); // the unset clock takes the picture's time
+    EXPECT_TRUE(rig.window->IsPaused());     // the first picture waits for the site's resume
+    rig.window->SetPause(false);
+    feed.Feed({11, kStart + 40});
+    feed.Feed({12, kStart + 80});
+    ASSERT_TRUE(rig.site.WaitForShown(3));
+    int w = 0, h = 0;
+    EXPECT_FALSE(rig.window->CurrentPicture(w, h).empty());
+    EXPECT_EQ(w, 352);
+    EXPECT_EQ(h, 288);
+    feed.End();
+    rig.window->StopThreads(false);
+    rig.window->WaitThreads(false);
+    EXPECT_EQ(FirstPictureMessages(rig.view), 1);
+    EXPECT_EQ(rig.view.Posted().front(), (ViewMessage{msg::WM_FILE_OPEN_AND_COMMAND, 3, kStart, {}}));
+    EXPECT_TRUE(rig.window->HasFirstPicture());
+    EXPECT_EQ(rig.shared.firstPictureMask.load(), 1u << 3);
+}
+
+// A picture ahead of the play clock waits in 20 ms steps while it is more
+// than 40 ms ahead; a late one is shown at once, never dropped.
+TEST(VideoWindowDecode, PacesEachPictureAgainstThePlayClock)
+{
+    struct Case {
+        int ahead;
+        int waits;
+    };
+    for (const Case c : {Case{41, 1}, Case{100, 3}, Case{40, 0}, Case{-100, 0}}) {
+        WindowRig rig;
+        rig.playState.playMode = kPlayForward;
+        FrameFeed feed(*rig.window);
+        feed.Feed({10, kStart});
+        ASSERT_TRUE(rig.Start(feed));
+        ASSERT_TRUE(rig.site.WaitForShown(1));
+        rig.window->SetPause(false);
+        rig.clock.ClearSleeps();
+        // The first picture's drawing pause (5 ms) moves the clock on before
+        // the next frame is taken.
+        feed.Feed({11, static_cast<SlotTime>(static_cast<int64_t>(kStart) + 5 + c.ahead)});
+        ASSERT_TRUE(rig.site.WaitForShown(2));
+        std::vector<uint32_t> sleeps = rig.clock.Sleeps();
+        // Drop the drawing pauses (5 ms) around the pictures.
+        std::erase(sleeps, 5u);
+        EXPECT_EQ(sleeps, std::vector<uint32_t>(static_cast<size_t>(c.waits), 20u)) << "ahead " << c.ahead;
+        feed.End();
+    }
+}
+
+TEST(VideoWindowDecode, StepShowsExactlyOnePictureAndStaysPaused)
+{
+    WindowRig rig;
+    FrameFeed feed(*rig.window);
+    rig.playState.playMode = kPlayStepForward;
+    for (uint8_t i = 0; i < 6; ++i)
+        feed.Feed({static_cast<uint8_t>(10 + i), kStart + i * 40u});
+    ASSERT_TRUE(rig.Start(feed));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    rig.window->PauseOrStep();
+    ASSERT_TRUE(rig.site.WaitForShown(2));
+    EXPECT_TRUE(rig.window->IsPaused());
+    rig.window->PauseOrStep();
+    ASSERT_TRUE(rig.site.WaitForShown(3));
+    // The decode thread waits inside the third picture's callback: it has
+    // taken three frames and no fourth.
+    EXPECT_EQ(feed.Taken(), 3);
+    rig.window->StopThreads(false);
+    feed.End();
+    rig.window->WaitThreads(false);
+    EXPECT_EQ(rig.site.Shown(), (std::vector<SlotTime>{kStart, kStart + 40, kStart + 80}));
+}
+
+TEST(VideoWindowDecode, BackwardPicturesAreDrawnInReverse)
+{
+    WindowRig rig;
+    rig.playState.playMode = kPlayStepBackward;
+    FrameFeed feed(*rig.window);
+    ASSERT_TRUE(rig.Start(feed));
+    rig.window->SetBackwardMode(true);
+    // A fifth picture hands the full set of four over.
+    for (uint8_t i = 1; i <= 5; ++i)
+        feed.Feed({static_cast<uint8_t>(i * 20), kStart + i});
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    rig.window->SetPause(false);
+    ASSERT_TRUE(rig.site.WaitForShown(4));
+    EXPECT_EQ(rig.site.Shown(), (std::vector<SlotTime>{kStart + 4, kStart + 3, kStart + 2, kStart + 1}));
+    // The backward path posts the first picture with time 0.
+    EXPECT_EQ(rig.view.Posted().front(), (ViewMessage{msg::WM_FILE_OPEN_AND_COMMAND, 0, 0, {}}));
+    feed.End();
+}
+
+TEST(VideoWindowDecode, SizeChangePreparesTheConverterAndResetsZoom)
+{
+    WindowRig rig;
+    rig.playState.screenMode = 4;
+    rig.playState.playMode = kPlayStepForward;
+    FrameFeed feed(*rig.window);
+    feed.Feed({10, kStart});
+    ASSERT_TRUE(rig.Start(feed));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    rig.window->ZoomAtPoint(true, 176, 144);
+    ASSERT_EQ(rig.window->PendingParams().zoomLevel, 1);
+    feed.Feed({11, kStart + 40, 1, 704, 576});
+    rig.window->PauseOrStep();
+    ASSERT_TRUE(rig.site.WaitForShown(2));
+    int w = 0, h = 0;
+    EXPECT_EQ(rig.window->CurrentPicture(w, h).size(), 704u * 576 * 3);
+    const DisplayParams params = rig.window->PendingParams();
+    EXPECT_EQ(params.zoomLevel, 0);
+    EXPECT_EQ(params.crop, (PixelRect{0, 0, 704, 576}));
+    EXPECT_EQ(params.maxZoomLevel, 48);
+    feed.End();
+}
+
+TEST(VideoWindowDecode, StopWhilePausedJoins)
+{
+    WindowRig rig;
+    FrameFeed feed(*rig.window);
+    feed.Feed({10, kStart});
+    feed.Feed({11, kStart + 40});
+    ASSERT_TRUE(rig.Start(feed));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    ASSERT_TRUE(rig.window->IsPaused());
+    auto joined = std::async(std::launch::async, [&] {
+        rig.window->StopThreads(false);
+        feed.End();
+        rig.window->WaitThreads(false);
+    });
+    ASSERT_EQ(joined.wait_for(10s), std::future_status::ready); // watchdog
+    EXPECT_EQ(rig.window->State(), DecodeState::Idle);
+    EXPECT_EQ(rig.codec.closed.load(), 1);
+    EXPECT_FALSE(rig.codec.open.load());
+}
+
+TEST(VideoWindowDecode, RefusedCodecStartsNothing)
+{
+    for (const bool refuseCreate : {true, false}) {
+        WindowRig rig;
+        rig.codec.refuseCreate = refuseCreate;
+        rig.codec.refuseInitialize = !refuseCreate;
+        FrameFeed feed(*rig.window);
+        EXPECT_FALSE(rig.Start(feed));
+        EXPECT_EQ(rig.window->State(), DecodeState::Idle);
+        EXPECT_TRUE(rig.window->StopRequested());
+        EXPECT_FALSE(rig.codec.open.load());
+        EXPECT_EQ(rig.codec.closed.load(), refuseCreate ? 0 : 1);
+        // Both threads are gone: a new session starts on the same window.
+        rig.codec.refuseCreate = rig.codec.refuseInitialize = false;
+        feed.Feed({10, kStart});
+        EXPECT_TRUE(rig.Start(feed));
+        EXPECT_TRUE(rig.site.WaitForShown(1));
+        rig.window->StopThreads(false);
+        feed.End();
+        rig.window->WaitThreads(false);
+    }
+}
+
+TEST(VideoWindowDecode, StopDuringSetUpClosesTheHandleAtTheJoin)
+{
+    WindowRig rig;
+    rig.codec.onInitialize = [&] { rig.window->StopThreads(false); };
+    FrameFeed feed(*rig.window);
+    rig.Start(feed);
+    EXPECT_TRUE(rig.codec.open.load());
+    rig.window->WaitThreads(false);
+    EXPECT_FALSE(rig.codec.open.load());
+    EXPECT_EQ(rig.codec.closed.load(), 1);
+    // The next session gets a handle of its own, and it is closed as well.
+    rig.codec.onInitialize = nullptr;
+    feed.Feed({10, kStart});
+    ASSERT_TRUE(rig.Start(feed));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    rig.window->StopThreads(false);
+    feed.End();
+    rig.window->WaitThreads(false);
+    EXPECT_EQ(rig.codec.created.load(), 2);
+    EXPECT_EQ(rig.codec.closed.load(), 2);
+}
+
+TEST(VideoWindowDecode, BufferClearNeverMeetsAClosedHandle)
+{
+    WindowRig rig;
+    FrameFeed feed(*rig.window);
+    feed.Feed({10, kStart});
+    ASSERT_TRUE(rig.Start(feed));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    rig.window->SetPause(false);
+    std::atomic<bool> clearing{true};
+    std::thread seeks([&] {
+        while (clearing)
+            rig.window->ClearBuffer();
+    });
+    feed.End(); // the decode loop ends and the decode thread closes the handle
+    ASSERT_TRUE(rig.codec.WaitForClosed(1));
+    clearing = false;
+    seeks.join();
+    rig.window->StopThreads(false);
+    rig.window->WaitThreads(false);
+    EXPECT_EQ(rig.codec.closed.load(), 1);
+    EXPECT_EQ(rig.codec.clearedAfterClose.load(), 0);
+}
+
+// A maker channel's pictures go through the frame list; another channel
+// keeps drawing its own although the play state's maker flag is set.
+TEST(VideoWindowDecode, MakerChannelDrawsThroughItsFrameListAndBlanksNoOther)
+{
+    WindowRig rig(0);
+    RecordingWindow other(rig.Deps(1));
+    FakeSite otherSite;
+    other.SetSite(&otherSite);
+    other.PlaceWindow({0, 0, 352, 288});
+    rig.playState.playMode = kPlayStepForward;
+
+    FrameFeed makerFeed(*rig.window, true);
+    for (uint8_t i = 0; i < 3; ++i)
+        makerFeed.Feed({static_cast<uint8_t>(60 + i), kStart + i * 40u});
+    ASSERT_TRUE(rig.Start(makerFeed, qsf::kMakerH264Guid));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    EXPECT_EQ(rig.playState.makerH264.load(), 1);
+
+    std::atomic<SlotTime> otherClock{kNoSlotTime};
+    other.SetClockRef(&otherClock);
+    FrameFeed feed(other);
+    feed.Feed({10, kStart});
+    ASSERT_TRUE(other.StartDecoding(0, qsf::kMpeg4Guid, std::vector<uint8_t>(200, 1), feed.Supply()));
+    ASSERT_TRUE(otherSite.WaitForShown(1));
+
+    rig.window->SetPause(false);
+    ASSERT_TRUE(rig.site.WaitForShown(3));
+    EXPECT_EQ(rig.site.Shown(), (std::vector<SlotTime>{kStart, kStart + 40, kStart + 80}));
+    // Y, V, U: the fake's V plane is 200, so the picture leans to red.
+    int w = 0, h = 0;
+    const std::vector<uint8_t> picture = rig.window->CurrentPicture(w, h);
+    ASSERT_FALSE(picture.empty());
+    EXPECT_GT(picture[2], picture[0] + 50); // red above blue
+
+    for (FrameFeed* f : {&makerFeed, &feed})
+        f->End();
+    other.StopThreads(false);
+    other.WaitThreads(false);
+}
+
+} // namespace
+} // namespace qarn::display::test
