@@ -111,6 +111,13 @@ public:
     void Invalidate() override { RepaintLater(); }
     void SetCentered(bool centred) override;
     void ShowForwardedPicture(const qarn::engine::ForwardedPicture& picture) override;
+    void RedrawWithoutForwardedPicture() override;
+    // Without a screen the window's place is its place on the screen.
+    ViewRect ScreenRect() const override { return WindowRect(); }
+    // The wheel's step from the site: any step zooms in.
+    void ZoomAtPoint(int step, int x, int y) override { ZoomAtPoint(step != 0, x, y); }
+    // A window without a printer prints nothing.
+    void PrintPicture(qarn::engine::PrinterPage&, const qarn::engine::ShownDate&, int, const std::string&) override {}
 
     // The view replaces the offset of an overlay item (from the skin); it
     // takes effect at the next placement.

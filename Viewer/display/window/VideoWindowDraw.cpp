@@ -181,6 +181,16 @@ void VideoWindowCore::ShowForwardedPicture(const qarn::engine::ForwardedPicture&
     RepaintLater();
 }
 
+void VideoWindowCore::RedrawWithoutForwardedPicture()
+{
+    {
+        std::lock_guard draw(m_shared.drawLock);
+        m_forwarded = false;
+    }
+    Paint();
+    RepaintLater();
+}
+
 void VideoWindowCore::Paint()
 {
     std::lock_guard draw(m_shared.drawLock);

@@ -15,6 +15,14 @@ class QPaintDevice;
 
 namespace qarn::display {
 
+// The page of the site's print command: a Qt paint device (a printer, or a
+// PDF writer in tests).
+class PaintDevicePage : public qarn::engine::PrinterPage {
+public:
+    explicit PaintDevicePage(QPaintDevice& device) : device(device) {}
+    QPaintDevice& device;
+};
+
 // 1, as the window's print command returns.
 int PrintPicture(QPaintDevice& printer, const VideoWindowCore& window, const DisplayResources& resources,
     const qarn::platform::LocalTime& shownTime, int channelNumber, const QString& text);

@@ -1,4 +1,5 @@
 #include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/display/window/qt/PicturePrinter.h"
 
 #include "Platform/Volumes.h"
 #include "Viewer/display/DibImage.h"
@@ -206,4 +207,27 @@ void CVideoWnd::dropEvent(QDropEvent* event)
             paths.push_back(DroppedPath(url));
     OnFilesDropped(paths);
     event->acceptProposedAction();
+}
+
+ViewRect CVideoWnd::ScreenRect() const
+{
+    const QPoint topLeft = mapToGlobal(QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + width(), topLeft.y() + height()};
+}
+
+void CVideoWnd::PrintPicture(qarn::engine::PrinterPage& page, const qarn::engine::ShownDate& date, int channelNumber,
+    const std::string& title)
+{
+    auto* target = dynamic_cast<qarn::display::PaintDevicePage*>(&page);
+    if (!target)
+        return;
+    qarn::platform::LocalTime shown;
+    shown.year = date.year;
+    shown.month = date.month;
+    shown.dayOfWeek = date.dayOfWeek;
+    shown.day = date.day;
+    shown.hour = date.hour;
+    shown.minute = date.minute;
+    shown.second = date.second;
+    qarn::display::PrintPicture(target->device, *this, m_resources, shown, channelNumber, QString::fromStdString(title));
 }

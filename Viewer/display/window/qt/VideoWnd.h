@@ -27,6 +27,11 @@ public:
     // The back buffer as it is now (a copy).
     QImage BackBuffer() const;
 
+    ViewRect ScreenRect() const override;
+    // Prints on a PaintDevicePage; any other page prints nothing.
+    void PrintPicture(qarn::engine::PrinterPage& page, const qarn::engine::ShownDate& date, int channelNumber,
+        const std::string& title) override;
+
 protected:
     void DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
         const BitmapInfo& info) override;
