@@ -152,9 +152,11 @@ void QsfRecordParser::SetUpCipher()
     const uint8_t flags = p.protection;
     const bool aes = flags & qsf::kProtectAes;
     const bool scrambler = (flags & qsf::kProtectScramble) ||
-                           (flags & (qsf::kProtectScramble | qsf::kProtectScramblePrefix)) == qsf::kProtectScramblePrefix;
+                           (m_dialect == QsfDialect::Viewer && (flags & (qsf::kProtectScramble | qsf::kProtectScramblePrefix)) ==
+                                                                   qsf::kProtectScramblePrefix);
     if (!aes && !scrambler)
-        return; // a cipher left from an earlier recording stays
+        return; // a cipher left from an earlier recording stays; the
+                // fixed-key mode keys itself from the program's settings
     const bool keyFromPassword = flags & qsf::kProtectKeyFromPassword;
     if (aes) {
         m_cipher.EnsureAes();
@@ -204,14 +206,16 @@ bool QsfRecordParser::ParseVideoProperty(const uint8_t* record, size_t size)
     p.height = r.U16();
     r.Bytes(p.recorderBytes.data(), p.recorderBytes.size());
     p.maskLength = r.U16();
-    const uint8_t* mask = r.View(p.maskLength);
+    m_packetMaskBits = VideoMaskBits(p);
+    const uint32_t storedMaskBytes = p.maskLength ? (m_packetMaskBits + 7) / 8 : 0;
+    const uint8_t* mask = r.View(storedMaskBytes);
     p.text1 = ReadText(r, m_videoAndPacketText1);
     p.text2 = ReadText(r, m_sharedText);
     if (!r.Ok())
         return false;
-    m_bits.Create(uint32_t(p.maskLength) * 8);
+    m_bits.Create(m_packetMaskBits);
     m_videoCells.assign(m_bits.GetBitCount(), 0);
-    if (p.maskLength) {
+    if (p.maskLength && m_bits.GetByteCount()) {
         m_bits.Load(mask);
         ExpandCells(m_bits, m_videoCells);
         p.cellCount = static_cast<uint16_t>(m_bits.GetBitCount());
@@ -219,6 +223,16 @@ bool QsfRecordParser::ParseVideoProperty(const uint8_t* record, size_t size)
     }
     m_objects.videoProperty = p;
     return true;
+}
+
+// The viewer and the search program size the mask by its byte count; the
+// post-processing program by the picture, and reads that many bits (in
+// whole bytes) whatever the stored count says.
+uint32_t QsfRecordParser::VideoMaskBits(const QsfVideoProperty& p) const
+{
+    if (m_dialect == QsfDialect::Enhance)
+        return uint32_t(p.width / 16) * uint32_t(p.height / 16);
+    return uint32_t(p.maskLength) * 8;
 }
 
 bool QsfRecordParser::ParseAudioProperty(const uint8_t* record, size_t size)
@@ -294,7 +308,7 @@ bool QsfRecordParser::ParsePacketHeader(uint8_t* record, size_t size)
         p.extensionB = r.U8();
         const uint16_t marker = r.U16();
         if (marker > 0) {
-            m_bits.Create(uint32_t(m_objects.videoProperty.maskLength) * 8);
+            m_bits.Create(m_packetMaskBits);
             const uint8_t* mask = r.View(m_bits.GetByteCount());
             if (mask && m_bits.GetByteCount()) {
                 m_bits.Load(mask);
@@ -312,12 +326,26 @@ bool QsfRecordParser::ParsePacketHeader(uint8_t* record, size_t size)
     p.payloadLength = p.totalLength - p.headerLength;
     if (p.payloadLength) {
         p.payload = record + p.headerLength;
-        if (m_decryptEnabled) {
-            const QsfPayloadMode mode{m_objects.fileProperty.protection, version, p.flags,
-                                      m_objects.videoProperty.text2.length > 0};
-            m_cipher.Decrypt(p.payload, p.payloadLength, mode);
-        }
+        if (m_decryptEnabled)
+            DecryptPayload(p);
     }
     m_objects.packet = p;
     return true;
+}
+
+void QsfRecordParser::DecryptPayload(QsfPacketHeader& p)
+{
+    const uint8_t protection = m_objects.fileProperty.protection;
+    if (m_dialect == QsfDialect::Viewer) {
+        m_cipher.Decrypt(p.payload, p.payloadLength,
+                         {protection, m_objects.fileProperty.version, p.flags, m_objects.videoProperty.text2.length > 0});
+        return;
+    }
+    // No prefix-only scrambling here: whatever scrambler exists takes the
+    // whole payload.
+    const uint8_t wholePayload = protection & static_cast<uint8_t>(~qsf::kProtectScramblePrefix);
+    m_cipher.Decrypt(p.payload, p.payloadLength,
+                     {wholePayload, m_objects.fileProperty.version, p.flags, m_objects.videoProperty.text2.length > 0});
+    if (protection == qsf::kProtectFixedKeyAes && p.streamNumber == 0 && m_fixedKey)
+        m_fixedKey->Decrypt(p.payload, p.payloadLength);
 }

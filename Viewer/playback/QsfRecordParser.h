@@ -7,6 +7,8 @@
 // does not hold what its fields say is reported as kind qsf::kKindUnknown.
 
 #include "Viewer/playback/BitArray.h"
+#include "Viewer/playback/QsfDialect.h"
+#include "Viewer/playback/QsfFixedKeyStream.h"
 #include "Viewer/playback/QsfFormat.h"
 #include "Viewer/playback/QsfPayloadCipher.h"
 
@@ -17,6 +19,15 @@
 
 class QsfRecordParser {
 public:
+    QsfRecordParser() = default;
+    // `fixedKey` (the program's, outliving the parser) is used by the
+    // search and post-processing dialects only; without one the fixed-key
+    // payloads stay as stored.
+    explicit QsfRecordParser(QsfDialect dialect, QsfFixedKeyStream* fixedKey = nullptr)
+        : m_dialect(dialect), m_fixedKey(fixedKey)
+    {
+    }
+
     int Init(int enableDecrypt);
     // Parses the record of `size` bytes at `record` (payloads are de-scrambled
     // in place); `kind` is a tag, qsf::kKindPacket or qsf::kKindUnknown.
@@ -45,8 +56,12 @@ private:
     bool ParseIndexShape(const uint8_t* record, size_t size, QsfIndexObject& out);
     bool ParsePacketHeader(uint8_t* record, size_t size);
     void SetUpCipher();
+    uint32_t VideoMaskBits(const QsfVideoProperty& p) const;
+    void DecryptPayload(QsfPacketHeader& p);
     void LoadDerivedKey();
 
+    QsfDialect m_dialect = QsfDialect::Viewer;
+    QsfFixedKeyStream* m_fixedKey = nullptr;
     QsfHeaderObjects m_objects;
 
     TextBuffer m_fileText1{};
@@ -57,6 +72,7 @@ private:
     std::vector<uint8_t> m_videoCells;
     std::vector<uint8_t> m_packetCells;
     CBitArray m_bits;
+    uint32_t m_packetMaskBits = 0; // the mask size the last video property set
     QsfPayloadCipher m_cipher;
 
     int m_decryptEnabled = 0;
