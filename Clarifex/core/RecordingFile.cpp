@@ -1,5 +1,6 @@
 #include "Clarifex/core/RecordingFile.h"
 
+#include "Clarifex/core/HeaderBlock.h"
 #include "Clarifex/core/MonitorTrace.h"
 #include "Clarifex/core/PacketHead.h"
 #include "Clarifex/core/ProgressSink.h"
@@ -19,11 +20,15 @@ constexpr std::size_t kVersionAt = 16;
 constexpr std::size_t kStartAt = 25;
 constexpr std::uint8_t kLongPropertyFrom = 16; // versions above 15 carry one more word
 constexpr std::uint32_t kFileHeaderSize = 8;
-// A header block is a handful of small objects; anything larger is not a
-// recording's.
-constexpr std::uint32_t kLargestHeaderBlock = 1u << 20;
 
 } // namespace
+
+RecordingVideo VideoOf(const QsfVideoProperty& p)
+{
+    const bool text = p.text2.length > 0 && p.text2.text;
+    return {p.guid, p.streamNumber, p.fieldCoding, p.width, p.height,
+            text ? static_cast<std::uint8_t>(p.text2.text[0]) : std::uint8_t{0}};
+}
 
 CRecordingFile::CRecordingFile(std::string path, RecordingServices services)
     : m_path(std::move(path)), m_services(services)
@@ -82,42 +87,23 @@ bool CRecordingFile::ReadHeader()
 
 bool CRecordingFile::ReadHeaderObjects(std::uint32_t fileLength)
 {
-    std::array<std::uint8_t, kFileHeaderSize> head{};
     m_reader.Seek(0);
-    if (m_reader.Read(head.data(), head.size()) != head.size())
+    std::vector<std::uint8_t> block = ReadHeaderBlock(
+        [this](std::uint8_t* out, std::size_t count) { return m_reader.Read(out, count); }, fileLength);
+    if (block.empty())
         return false;
-    qarn::ByteReader h(head.data(), head.size());
-    h.U32();
-    const std::uint32_t length = h.U32();
-    if (length > kLargestHeaderBlock || length > fileLength - kFileHeaderSize)
-        return false;
-    // The whole header block, the file header in front.
-    std::vector<std::uint8_t> block(kFileHeaderSize + length);
-    std::copy(head.begin(), head.end(), block.begin());
-    if (m_reader.Read(block.data() + kFileHeaderSize, length) != length)
-        return false;
-    m_firstPacket = kFileHeaderSize + length;
-
+    m_firstPacket = static_cast<std::uint32_t>(block.size());
     CRecordParser parser(QsfDialect::Enhance, m_services.fixedKey);
     parser.Reset(0);
-    std::size_t at = 0;
-    while (at + kFileHeaderSize <= block.size()) {
-        qarn::ByteReader r(block.data() + at, block.size() - at);
-        const std::uint32_t tag = r.U32();
-        const std::uint32_t objectLength = tag == qsf::kTagFileHeader ? kFileHeaderSize : r.U32();
-        if (objectLength < kFileHeaderSize || objectLength > block.size() - at)
-            return false;
-        std::uint32_t kind = 0;
-        parser.ParseRecordingRecord(block.data() + at, objectLength, kind);
-        if (kind == qsf::kTagVideoProperty) {
-            const QsfVideoProperty& p = parser.VideoProperty();
-            m_video = {p.guid, p.streamNumber, p.fieldCoding, p.width, p.height,
-                       p.text2.length > 0 && p.text2.text ? static_cast<std::uint8_t>(p.text2.text[0]) : std::uint8_t{0}};
+    bool found = false;
+    ParseHeaderObjects(parser, block, [&](std::uint32_t kind) {
+        if (kind != qsf::kTagVideoProperty)
             return true;
-        }
-        at += objectLength;
-    }
-    return false;
+        m_video = VideoOf(parser.VideoProperty());
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 bool CRecordingFile::FindIndexOffset(std::uint32_t& offset)

@@ -27,6 +27,8 @@ struct RecordingVideo {
     std::uint8_t configLength = 0; // first byte of the second text; 0 when it is empty
 };
 
+RecordingVideo VideoOf(const QsfVideoProperty& property);
+
 // A frame found by time: its time of day in ms and its first packet's offset.
 struct FrameAt {
     std::uint32_t time = 0;

@@ -82,7 +82,11 @@ std::string CRecordingFileManager::FormatTime(std::uint32_t ms) const
 
 bool CRecordingFileManager::FindFrameAtTime(std::uint32_t time, FrameAt& frame)
 {
-    return m_current && m_current->FindFrameAtTime(time, frame);
+    if (!m_current || !m_current->FindFrameAtTime(time, frame))
+        return false;
+    // A walk of NextFrame starts here: only a frame of this time is pushed on.
+    m_lastFrameTime = frame.time;
+    return true;
 }
 
 bool CRecordingFileManager::NextFrame(std::uint32_t offset, FrameAt& frame)

@@ -34,6 +34,7 @@ public:
     std::uint32_t GetEndTime() const;
     std::string FormatTime(std::uint32_t ms) const;
 
+    // Also starts the walk of NextFrame at the frame found.
     bool FindFrameAtTime(std::uint32_t time, FrameAt& frame);
     // Remembers the time it returns, so that equal times never repeat.
     bool NextFrame(std::uint32_t offset, FrameAt& frame);

@@ -44,6 +44,10 @@ using ReadFrameCallback = std::int32_t (*)(std::uint8_t* buffer, std::int32_t bu
 // One decoded picture (planes luma, Cb, Cr), valid during the call; a null
 // luma plane or frameInfo -1 carries no picture.
 using PictureCallback = void (*)(YuvPlanes* planes, std::int32_t frameInfo, void* context);
+// With format 17 (H.264) the decoder calls the picture callback in this
+// form, with the time stamp the program wrote behind the picture's frame.
+using PictureCallbackWithTime = void (*)(YuvPlanes* planes, std::int32_t frameInfo, void* context,
+                                         std::uint32_t time);
 
 class IDecoder : public com::IUnknown {
 public:

@@ -14,6 +14,8 @@ namespace {
 // Room for the first frame: larger than any encoded picture of the sizes
 // in use.
 constexpr std::int32_t kFirstFrameRoom = 2 * 1024 * 1024;
+// Frames a decoder may run ahead of its pictures.
+constexpr std::size_t kPendingTimes = 64;
 
 struct SessionCloser {
     void operator()(NorvatCodecWrapper* session) const { NorvatCodecWrapper_Close(session); }
@@ -72,6 +74,7 @@ HRESULT NorvatDecoder::Initialize(std::int32_t format, std::int32_t, const std::
     m_picture = picture;
     m_pictureContext = pictureContext;
     info->chromaRowLength = static_cast<std::uint16_t>(info->width / 2);
+    m_timedPictures = format == kFormatH264;
     m_stop = false;
     return com::S_OK;
 }
@@ -83,9 +86,23 @@ bool NorvatDecoder::ReadFirstFrame()
     const std::int32_t length = m_read(m_firstFrame.data(), kFirstFrameRoom, &endFlag, m_readContext);
     if (length <= 0 || m_stop)
         return false;
+    NoteFrameTime(m_firstFrame.data(), length, kFirstFrameRoom);
     m_firstFrame.resize(static_cast<std::size_t>(std::min(length, kFirstFrameRoom)));
     m_firstPending = true;
     return true;
+}
+
+void NorvatDecoder::NoteFrameTime(const std::uint8_t* buffer, std::int32_t length, std::int32_t size)
+{
+    if (!m_timedPictures || length <= 0 || length > size - 4)
+        return;
+    const std::uint8_t* trailer = buffer + length;
+    m_lastTime = static_cast<std::uint32_t>(trailer[0] | trailer[1] << 8 | trailer[2] << 16) |
+                 static_cast<std::uint32_t>(trailer[3]) << 24;
+    std::lock_guard lock(m_timesLock);
+    m_pendingTimes.push_back(m_lastTime);
+    if (m_pendingTimes.size() > kPendingTimes)
+        m_pendingTimes.pop_front();
 }
 
 HRESULT NorvatDecoder::Decode()
@@ -116,6 +133,10 @@ HRESULT NorvatDecoder::Decode()
     }
     m_firstFrame = {};
     m_firstPending = false;
+    {
+        std::lock_guard lock(m_timesLock);
+        m_pendingTimes.clear();
+    }
     m_decoding = false;
     return result;
 }
@@ -133,26 +154,43 @@ std::int32_t NorvatDecoder::SessionRead(std::uint8_t* buffer, std::int32_t size,
     }
     std::int32_t endFlag = 0;
     const std::int32_t length = decoder->m_read(buffer, size, info ? info : &endFlag, decoder->m_readContext);
+    decoder->NoteFrameTime(buffer, length, size);
     return decoder->m_stop ? 0 : length;
 }
 
-void NorvatDecoder::Deliver(YuvPlanes* planes, std::int32_t frameNumber)
+void NorvatDecoder::Deliver(YuvPlanes* planes, std::int32_t frameNumber, std::uint32_t time)
 {
     if (m_stop)
         return;
-    m_picture(planes, frameNumber, m_pictureContext);
+    if (m_timedPictures)
+        reinterpret_cast<PictureCallbackWithTime>(reinterpret_cast<void (*)()>(m_picture))(planes, frameNumber,
+                                                                                         m_pictureContext, time);
+    else
+        m_picture(planes, frameNumber, m_pictureContext);
 }
 
 void NorvatDecoder::SessionPicture(YuvPlanes* planes, std::int32_t frameNumber, void* self)
 {
-    static_cast<NorvatDecoder*>(self)->Deliver(planes, frameNumber);
+    auto* decoder = static_cast<NorvatDecoder*>(self);
+    decoder->Deliver(planes, frameNumber, decoder->m_lastTime);
 }
 
 void NorvatDecoder::SessionPictureWithTime(YuvPlanes* planes, std::int32_t frameNumber, void* self, std::uint32_t)
 {
-    // This kind delivers luma, Cr, Cb: hand them on as luma, Cb, Cr.
+    // This kind delivers luma, Cr, Cb later, on threads of its own, one
+    // numbered picture per frame in order: hand them on as luma, Cb, Cr
+    // with the time behind their frame.
+    auto* decoder = static_cast<NorvatDecoder*>(self);
+    std::uint32_t time = decoder->m_lastTime;
+    if (frameNumber != -1 && planes && planes->first) {
+        std::lock_guard lock(decoder->m_timesLock);
+        if (!decoder->m_pendingTimes.empty()) {
+            time = decoder->m_pendingTimes.front();
+            decoder->m_pendingTimes.pop_front();
+        }
+    }
     YuvPlanes ordered = planes ? YuvPlanes{planes->first, planes->third, planes->second} : YuvPlanes{};
-    static_cast<NorvatDecoder*>(self)->Deliver(&ordered, frameNumber);
+    decoder->Deliver(&ordered, frameNumber, time);
 }
 
 HRESULT NorvatDecoder::Pause()

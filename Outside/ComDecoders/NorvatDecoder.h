@@ -3,6 +3,7 @@
 #include "Outside/ComDecoders/DecoderInterfaces.h"
 
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -42,7 +43,9 @@ private:
     static void SessionPicture(YuvPlanes* planes, std::int32_t frameNumber, void* self);
     static void SessionPictureWithTime(YuvPlanes* planes, std::int32_t frameNumber, void* self, std::uint32_t time);
     bool ReadFirstFrame();
-    void Deliver(YuvPlanes* planes, std::int32_t frameNumber);
+    // Keeps the time the program wrote behind a frame (format 17).
+    void NoteFrameTime(const std::uint8_t* buffer, std::int32_t length, std::int32_t size);
+    void Deliver(YuvPlanes* planes, std::int32_t frameNumber, std::uint32_t time);
 
     std::atomic<std::uint32_t> m_refs{1};
     Guid m_kind; // the class whose compression NorvatCodec decodes
@@ -54,6 +57,12 @@ private:
     PictureCallback m_picture = nullptr;
     void* m_pictureContext = nullptr;
 
+    bool m_timedPictures = false;            // format 17: pictures carry their frame's time
+    std::atomic<std::uint32_t> m_lastTime{0}; // the time behind the frame read last
+    // Times of the frames read and not yet delivered, for the kind whose
+    // pictures come later on threads of its own.
+    std::mutex m_timesLock;
+    std::deque<std::uint32_t> m_pendingTimes;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_decoding{false};
     std::vector<std::uint8_t> m_firstFrame; // read by Decode, handed to the session first
