@@ -2,24 +2,9 @@
 // scaling by value / 255 (rounded to the nearest) and saturated addition.
 #include "Outside/ipl/ImageViews.h"
 
+#include <opencv2/core.hpp>
+
 #include <algorithm>
-
-namespace {
-
-template <typename Combine>
-void EachByte(const cv::Mat& first, const cv::Mat* second, cv::Mat& destination, Combine combine)
-{
-    const int rowBytes = first.cols * first.channels();
-    for (int y = 0; y < first.rows; ++y) {
-        const unsigned char* a = first.ptr<unsigned char>(y);
-        const unsigned char* b = second ? second->ptr<unsigned char>(y) : a;
-        unsigned char* out = destination.ptr<unsigned char>(y);
-        for (int i = 0; i < rowBytes; ++i)
-            out[i] = static_cast<unsigned char>(std::min(255, combine(a[i], b[i])));
-    }
-}
-
-} // namespace
 
 extern "C" {
 
@@ -29,7 +14,10 @@ void iplMultiplySScale(IplImage* source, IplImage* destination, int value)
         auto pair = ipl::ViewPair(source, destination);
         if (!pair || value < 0 || value > 0x7fffff)
             return;
-        EachByte(pair->source, nullptr, pair->destination, [value](int p, int) { return (p * value + 127) / 255; });
+        cv::Mat table(1, 256, CV_8U);
+        for (int p = 0; p < 256; ++p)
+            table.at<unsigned char>(p) = static_cast<unsigned char>(std::min(255, (p * value + 127) / 255));
+        cv::LUT(pair->source, table, pair->destination);
     });
 }
 
@@ -40,7 +28,7 @@ void iplAdd(IplImage* first, IplImage* second, IplImage* destination)
         auto out = ipl::ViewPair(first, destination);
         if (!sources || !out)
             return;
-        EachByte(sources->source, &sources->destination, out->destination, [](int a, int b) { return a + b; });
+        cv::add(sources->source, sources->destination, out->destination);
     });
 }
 

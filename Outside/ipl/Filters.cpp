@@ -152,13 +152,17 @@ int iplFixedFilter(IplImage* source, IplImage* destination, int filter)
             auto fixed = FixedKernelOf(filter);
             if (!pair || !fixed)
                 return -1;
+            if (filter != IPL_SHARPEN_3x3) {
+                // OpenCV's 8-bit Gaussian of sigma 0 is bit-exact: the binomial
+                // sums rounded half up.
+                cv::GaussianBlur(pair->source, pair->destination, cv::Size(fixed->side, fixed->side), 0, 0,
+                                 cv::BORDER_REPLICATE);
+                return 0;
+            }
             const int centre = fixed->side / 2;
             const IplConvKernel kernel{fixed->side, fixed->side, centre, centre, fixed->values.data(), fixed->shift};
-            cv::Mat sums = WeightedSums(pair->source, kernel);
-            if (fixed->shift > 0)
-                sums += cv::Scalar::all(static_cast<double>(1 << (fixed->shift - 1)));
             cv::Mat total = cv::Mat::zeros(pair->source.size(), CV_32SC(pair->source.channels()));
-            AddShifted(sums, fixed->shift, total);
+            AddShifted(WeightedSums(pair->source, kernel), fixed->shift, total);
             StoreSaturated(total, pair->destination);
             return 0;
         },

@@ -4,6 +4,8 @@
 // upper middle one is taken.
 #include "Outside/ipl/ImageViews.h"
 
+#include <opencv2/imgproc.hpp>
+
 #include <algorithm>
 #include <vector>
 
@@ -58,6 +60,13 @@ void iplMedianFilter(IplImage* source, IplImage* destination, int columns, int r
                             anchorX >= 0 && anchorX < columns && anchorY >= 0 && anchorY < rows;
         if (!pair || !window)
             return;
+        // OpenCV's median of a centred odd square window repeats the edges too.
+        const bool centredSquare = columns == rows && (columns == 3 || columns == 5) && anchorX == columns / 2 &&
+                                   anchorY == rows / 2;
+        if (centredSquare) {
+            cv::medianBlur(pair->source, pair->destination, columns);
+            return;
+        }
         if (pair->source.data == pair->destination.data) {
             cv::Mat result(pair->source.size(), pair->source.type());
             MedianInto(pair->source, result, columns, rows, anchorX, anchorY);

@@ -2,13 +2,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The two passes that enlarge a rectangle of a 24-bit picture in 10-bit
 // fixed point: first along the rows into an intermediate buffer (rows of
 // outWidth pixels), then down its columns into the destination. A position
 // advances by crop * 1024 / out per output pixel; the sample is pos >> 10,
 // the fraction pos & 1023. Where the fraction is not zero and a next sample
-// exists inside the crop, `blend(p, next, fraction, out)` forms the pixel;
+// exists inside the crop, `blend(p, next, fraction, out, bytes)` forms the
+// pixel (the whole row in the column pass, whose rows share one fraction);
 // otherwise the sample is copied. The scalers differ only in their blend.
 namespace qarn::display {
 
@@ -40,7 +42,7 @@ void ScaleRowsPass(int left, int top, int cropWidth, int cropHeight, int outWidt
             const int fraction = position & kScaleFractionMask;
             const std::uint8_t* p = in + static_cast<std::size_t>(left + sample) * 3;
             if (fraction != 0 && sample + 1 < cropWidth)
-                blend(p, p + 3, fraction, out + static_cast<std::size_t>(column) * 3);
+                blend(p, p + 3, fraction, out + static_cast<std::size_t>(column) * 3, std::size_t{3});
             else
                 CopyPixel(p, out + static_cast<std::size_t>(column) * 3);
         }
@@ -59,14 +61,10 @@ void ScaleColumnsPass(int cropHeight, int outWidth, int outHeight, const std::ui
         const int fraction = position & kScaleFractionMask;
         const std::uint8_t* in = intermediate + static_cast<std::size_t>(sample) * rowBytes;
         std::uint8_t* out = destination + static_cast<std::size_t>(row) * rowBytes;
-        const bool interpolate = fraction != 0 && sample + 1 < cropHeight;
-        for (int column = 0; column < outWidth; ++column) {
-            const std::uint8_t* p = in + static_cast<std::size_t>(column) * 3;
-            if (interpolate)
-                blend(p, p + rowBytes, fraction, out + static_cast<std::size_t>(column) * 3);
-            else
-                CopyPixel(p, out + static_cast<std::size_t>(column) * 3);
-        }
+        if (fraction != 0 && sample + 1 < cropHeight)
+            blend(in, in + rowBytes, fraction, out, rowBytes);
+        else
+            std::memcpy(out, in, rowBytes);
     }
 }
 

@@ -6,10 +6,10 @@
 
 namespace {
 
-// (p * 1024 + (next - p) * f) >> 10 for each of the three bytes of a pixel.
-void Blend(const std::uint8_t* p, const std::uint8_t* next, int fraction, std::uint8_t* out)
+// (p * 1024 + (next - p) * f) >> 10 for each byte.
+void Blend(const std::uint8_t* p, const std::uint8_t* next, int fraction, std::uint8_t* out, std::size_t bytes)
 {
-    for (int i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < bytes; ++i)
         out[i] = static_cast<std::uint8_t>((p[i] * 1024 + (next[i] - p[i]) * fraction) >>
                                            qarn::display::kScaleFractionBits);
 }

@@ -8,9 +8,9 @@ namespace qarn::display {
 
 namespace {
 
-void BrightenPixel(const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out)
+void BrightenBytes(const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out, std::size_t bytes)
 {
-    for (int i = 0; i < 3; ++i)
+    for (std::size_t i = 0; i < bytes; ++i)
         out[i] = BrightenTowards(p[i], q[i], fraction);
 }
 
@@ -32,8 +32,8 @@ int ScaleBilinear(int srcLeft, int srcTop, int srcWidth, int srcHeight, int dstW
                        dstHeight > 0 && srcLeft + srcWidth <= srcStride && source && output && temp;
     if (!valid)
         return 0;
-    ScaleRowsPass(srcLeft, srcTop, srcWidth, srcHeight, dstWidth, srcStride, source, temp, BrightenPixel);
-    ScaleColumnsPass(srcHeight, dstWidth, dstHeight, temp, output, BrightenPixel);
+    ScaleRowsPass(srcLeft, srcTop, srcWidth, srcHeight, dstWidth, srcStride, source, temp, BrightenBytes);
+    ScaleColumnsPass(srcHeight, dstWidth, dstHeight, temp, output, BrightenBytes);
     return 1;
 }
 
