@@ -8,19 +8,25 @@ namespace qarn::display {
 
 namespace {
 
+// Inlined into the loops below, which the compiler turns into vector code.
+inline std::uint8_t Brighten(std::uint8_t p, std::uint8_t q, int weight)
+{
+    const int rise = q > p ? q - p : 0;
+    return static_cast<std::uint8_t>(std::min(255, p + ((rise * weight) >> 8)));
+}
+
 void BrightenBytes(const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out, std::size_t bytes)
 {
+    const int weight = fraction >> 2;
     for (std::size_t i = 0; i < bytes; ++i)
-        out[i] = BrightenTowards(p[i], q[i], fraction);
+        out[i] = Brighten(p[i], q[i], weight);
 }
 
 } // namespace
 
 std::uint8_t BrightenTowards(std::uint8_t p, std::uint8_t q, int fraction)
 {
-    const int weight = fraction >> 2;
-    const int rise = q > p ? q - p : 0;
-    return static_cast<std::uint8_t>(std::min(255, p + ((rise * weight) >> 8)));
+    return Brighten(p, q, fraction >> 2);
 }
 
 int ScaleBilinear(int srcLeft, int srcTop, int srcWidth, int srcHeight, int dstWidth, int dstHeight, int srcStride,
