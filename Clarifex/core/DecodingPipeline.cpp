@@ -4,6 +4,7 @@
 #include "Clarifex/core/Messages.h"
 #include "Clarifex/core/MonitorTrace.h"
 #include "Clarifex/core/StreamStart.h"
+#include "Outside/ComDecoders/DecoderClassIds.h"
 #include "Platform/Prompter.h"
 #include "Platform/ThreadStart.h"
 #include "Platform/Volumes.h"
@@ -16,6 +17,10 @@
 namespace qarn::clarifex {
 
 namespace {
+
+using decoders::kFieldH263Class;
+using decoders::kMotionJpegClass;
+using decoders::kMpeg4Class;
 
 constexpr std::uint32_t kSmallestRecording = 1000; // bytes; a file this small holds no pictures
 constexpr std::uint32_t kFirstFrameProbe = 100000;
