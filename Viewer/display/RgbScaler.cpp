@@ -28,8 +28,12 @@ int ScaleRgbRect(int left, int top, int cropWidth, int cropHeight, int outWidth,
                             left + cropWidth <= pictureWidth && top + cropHeight <= pictureHeight;
     if (!cropInside || outHeight <= 0 || !source || !destination || !intermediate)
         return 0;
-    qarn::display::ScaleRowsPass(left, top, cropWidth, cropHeight, outWidth, pictureWidth, source, intermediate, Blend);
-    qarn::display::ScaleColumnsPass(cropHeight, outWidth, outHeight, intermediate, destination, Blend);
+    // A lambda, not the function's address, so that the passes inline it.
+    const auto blend = [](const std::uint8_t* p, const std::uint8_t* next, int fraction, std::uint8_t* out,
+                          std::size_t bytes) { Blend(p, next, fraction, out, bytes); };
+    qarn::display::ScaleRowsPass(left, top, cropWidth, cropHeight, outWidth, pictureWidth, source, intermediate,
+                                 blend);
+    qarn::display::ScaleColumnsPass(cropHeight, outWidth, outHeight, intermediate, destination, blend);
     return 1;
 }
 

@@ -153,4 +153,19 @@ TEST(DigitalZoom, AZoomedWindowFillsTheWholeDisplayFromItsOwnPixels)
     EXPECT_EQ(display, std::vector<std::uint8_t>(w * h * 3, 180));
 }
 
+TEST(DigitalZoom, WholeRowsInterpolateAsSinglePixelsDo)
+{
+    // Two rows of 40 pixels with every pairing of darker and brighter
+    // samples, scaled to four rows: rows 1 and 3 fall between them.
+    const int w = 40;
+    std::vector<std::uint8_t> source(w * 2 * 3), out(w * 4 * 3), temp(w * 2 * 3);
+    for (int i = 0; i < w * 3; ++i) {
+        source[i] = static_cast<std::uint8_t>(i * 37 % 256);
+        source[w * 3 + i] = static_cast<std::uint8_t>(i * 91 % 256);
+    }
+    ASSERT_EQ(ScaleBilinear(0, 0, w, 2, w, 4, w, source.data(), out.data(), temp.data()), 1);
+    for (int i = 0; i < w * 3; ++i)
+        ASSERT_EQ(out[w * 3 + i], BrightenTowards(source[i], source[w * 3 + i], 512)) << i;
+}
+
 } // namespace
