@@ -318,7 +318,8 @@ void DecodingPipeline::Restart()
 
 void DecodingPipeline::SeekPreviews(std::uint32_t time)
 {
-    if (!m_open || !HasDecoder())
+    // A recording refused while it played waits for its close.
+    if (!m_open || !HasDecoder() || m_stop)
         return;
     FillPreviewTable(time);
     WaitForSlots();
@@ -326,25 +327,28 @@ void DecodingPipeline::SeekPreviews(std::uint32_t time)
 
 void DecodingPipeline::RunJob(const std::vector<std::uint32_t>& times)
 {
-    if (!m_open || !HasDecoder() || times.empty())
+    if (!m_open || !HasDecoder() || m_stop || times.empty())
         return;
-    std::lock_guard fileLock(m_fileLock);
     {
-        std::lock_guard slotLock(m_slotLock);
-        const std::size_t count = std::min<std::size_t>(times.size(), kJobSlots);
-        for (std::size_t i = 0; i < m_jobs.size(); ++i) {
-            PictureSlot& slot = m_jobs[i];
-            slot.inPlay = i < count;
-            slot.wanted = i < count ? times[i] : 0;
-            slot.filled = false;
-            slot.settled = false;
+        std::lock_guard fileLock(m_fileLock);
+        {
+            std::lock_guard slotLock(m_slotLock);
+            const std::size_t count = std::min<std::size_t>(times.size(), kJobSlots);
+            for (std::size_t i = 0; i < m_jobs.size(); ++i) {
+                PictureSlot& slot = m_jobs[i];
+                slot.inPlay = i < count;
+                slot.wanted = i < count ? times[i] : 0;
+                slot.filled = false;
+                slot.settled = false;
+            }
+            m_jobMode = true;
+            m_slotsInPlay = static_cast<int>(count);
+            m_settled = 0;
         }
-        m_jobMode = true;
-        m_slotsInPlay = static_cast<int>(count);
-        m_settled = 0;
+        m_files->SeekToTime(times.front());
+        Restart();
     }
-    m_files->SeekToTime(times.front());
-    Restart();
+    WaitForSlots();
 }
 
 void DecodingPipeline::WaitForSlots()

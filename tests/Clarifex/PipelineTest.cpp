@@ -172,6 +172,28 @@ TEST(DecodingPipeline, ARefusedInitializeReportsAWrongPasswordAndCloses)
     EXPECT_EQ(pipeline.Files(), nullptr);
 }
 
+TEST(DecodingPipeline, AJobFillsEverySlotOfItsTimesCopiesIncluded)
+{
+    PipelineRig rig;
+    Watchdog watchdog(60);
+    DecodingPipeline pipeline(rig.Services());
+    GeneratedRecording recording;
+    ASSERT_TRUE(MakeRecording(RecordingRequest{}, recording));
+    ASSERT_TRUE(pipeline.Open(recording.path));
+    pipeline.RunJob({kNine + 600, kNine + 600, kNine + 800});
+    const std::vector<int> expected = {3, 3, 4};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("job slot " + std::to_string(i));
+        EXPECT_TRUE(pipeline.JobSlot(i).filled);
+        EXPECT_GT(Psnr(pipeline.JobSlot(i).rgb, ReferenceRgb(recording.pictures[static_cast<std::size_t>(expected[i])])),
+                  kMatch);
+    }
+    EXPECT_FALSE(pipeline.JobSlot(3).inPlay);
+    // The previews come back after a job.
+    pipeline.SeekPreviews(kNine);
+    ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
+}
+
 struct RefusedFile {
     const char* what;
     std::size_t size;
