@@ -4,8 +4,9 @@
 // the kernel-weighted pixels of each channel, shifts the sum right (rounding
 // towards minus infinity) and saturates it to 0..255; several kernels add
 // their shifted results. The fixed filter IPL_SHARPEN_3x3 is
-// 5 x centre - (left + right + up + down), saturated. Blur is the mean of the
-// neighbourhood, rounded half up.
+// 5 x centre - (left + right + up + down), saturated; the fixed Gaussians are
+// the 3 x 3 and 5 x 5 binomial kernels, their sums divided by 16 and 256 and
+// rounded half up. Blur is the mean of the neighbourhood, rounded half up.
 #include "Outside/ipl/ImageViews.h"
 
 #include <opencv2/imgproc.hpp>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -59,6 +61,37 @@ void AddShifted(const cv::Mat& sums, int shift, cv::Mat& total)
 void StoreSaturated(const cv::Mat& total, cv::Mat& destination)
 {
     total.convertTo(destination, CV_8U);
+}
+
+// The fixed filters as kernels: values, side and the shift whose half is
+// added first to round the sum half up (0: no rounding).
+struct FixedKernel {
+    std::vector<int> values;
+    int side;
+    int shift;
+};
+
+std::vector<int> OuterProduct(const std::vector<int>& taps)
+{
+    std::vector<int> values;
+    for (int a : taps)
+        for (int b : taps)
+            values.push_back(a * b);
+    return values;
+}
+
+std::optional<FixedKernel> FixedKernelOf(int filter)
+{
+    switch (filter) {
+    case IPL_GAUSSIAN_3x3:
+        return FixedKernel{OuterProduct({1, 2, 1}), 3, 4};
+    case IPL_GAUSSIAN_5x5:
+        return FixedKernel{OuterProduct({1, 4, 6, 4, 1}), 5, 8};
+    case IPL_SHARPEN_3x3:
+        return FixedKernel{{0, -1, 0, -1, 5, -1, 0, -1, 0}, 3, 0};
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -116,12 +149,20 @@ int iplFixedFilter(IplImage* source, IplImage* destination, int filter)
     return ipl::Guarded(
         [&] {
             auto pair = ipl::ViewPair(source, destination);
-            if (!pair || filter != IPL_SHARPEN_3x3)
+            auto fixed = FixedKernelOf(filter);
+            if (!pair || !fixed)
                 return -1;
-            int values[] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
-            const IplConvKernel sharpen{3, 3, 1, 1, values, 0};
+            if (filter != IPL_SHARPEN_3x3) {
+                // OpenCV's 8-bit Gaussian of sigma 0 is bit-exact: the binomial
+                // sums rounded half up.
+                cv::GaussianBlur(pair->source, pair->destination, cv::Size(fixed->side, fixed->side), 0, 0,
+                                 cv::BORDER_REPLICATE);
+                return 0;
+            }
+            const int centre = fixed->side / 2;
+            const IplConvKernel kernel{fixed->side, fixed->side, centre, centre, fixed->values.data(), fixed->shift};
             cv::Mat total = cv::Mat::zeros(pair->source.size(), CV_32SC(pair->source.channels()));
-            AddShifted(WeightedSums(pair->source, sharpen), 0, total);
+            AddShifted(WeightedSums(pair->source, kernel), fixed->shift, total);
             StoreSaturated(total, pair->destination);
             return 0;
         },

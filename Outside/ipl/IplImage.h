@@ -28,7 +28,9 @@ extern "C" {
 // iplConvolve2D: how the results of several kernels combine.
 #define IPL_SUM 0
 
-// iplFixedFilter: the library's fixed 3 x 3 sharpening filter.
+// iplFixedFilter: the library's fixed filters.
+#define IPL_GAUSSIAN_3x3 6  // 1-2-1 binomial in both directions, / 16
+#define IPL_GAUSSIAN_5x5 7  // 1-4-6-4-1 binomial in both directions, / 256
 #define IPL_SHARPEN_3x3 10
 
 // Lookup tables: plain lookup only.
@@ -89,6 +91,17 @@ IPL_API void iplDeleteConvKernel(IplConvKernel* kernel);
 IPL_API void iplConvolve2D(IplImage* source, IplImage* destination, IplConvKernel** kernels, int count, int combineMethod);
 // 0 on success; -1 for a filter the library does not know (nothing written).
 IPL_API int iplFixedFilter(IplImage* source, IplImage* destination, int filter);
+// The median of each channel over a columns x rows window whose anchor
+// cell sits on the pixel; of an even count, the upper of the two middle
+// values.
+IPL_API void iplMedianFilter(IplImage* source, IplImage* destination, int columns, int rows, int anchorX, int anchorY);
+
+// destination = (source * value + 127) / 255 per byte, saturated at 255;
+// value must not be negative.
+IPL_API void iplMultiplySScale(IplImage* source, IplImage* destination, int value);
+// destination = first + second per byte, saturated at 255.
+IPL_API void iplAdd(IplImage* first, IplImage* second, IplImage* destination);
+
 IPL_API void iplBlur(IplImage* source, IplImage* destination, int columns, int rows, int anchorX, int anchorY);
 
 #ifdef __cplusplus

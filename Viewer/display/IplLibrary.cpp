@@ -38,7 +38,9 @@ bool IplLibrary::Load()
                           Take(*module, "iplFixedFilter", fixedFilter) && Take(*module, "iplBlur", blur) &&
                           Take(*module, "iplSet", set) && Take(*module, "iplContrastStretch", contrastStretch) &&
                           Take(*module, "iplDeallocate", deallocate) &&
-                          Take(*module, "iplDeleteConvKernel", deleteConvKernel);
+                          Take(*module, "iplDeleteConvKernel", deleteConvKernel) &&
+                          Take(*module, "iplMedianFilter", medianFilter) &&
+                          Take(*module, "iplMultiplySScale", multiplySScale) && Take(*module, "iplAdd", add);
     if (!complete) {
         ClearFunctions();
         return false;
@@ -69,4 +71,7 @@ void IplLibrary::ClearFunctions()
     deallocate = nullptr;
     histoEqualize = nullptr;
     deleteConvKernel = nullptr;
+    medianFilter = nullptr;
+    multiplySScale = nullptr;
+    add = nullptr;
 }

@@ -38,6 +38,10 @@ public:
     decltype(&iplHistoEqualize) histoEqualize = nullptr;
     // Kernels are released again after every use.
     decltype(&iplDeleteConvKernel) deleteConvKernel = nullptr;
+    // Used by the post-processing program's filters.
+    decltype(&iplMedianFilter) medianFilter = nullptr;
+    decltype(&iplMultiplySScale) multiplySScale = nullptr;
+    decltype(&iplAdd) add = nullptr;
 
 private:
     void ClearFunctions();

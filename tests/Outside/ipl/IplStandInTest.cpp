@@ -202,4 +202,94 @@ TEST(IplStandIn, CallsWithoutUsableImagesChangeNothing)
     EXPECT_EQ(Plane(other.get()), (std::vector<std::vector<int>>{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}));
 }
 
+struct ByteCase {
+    int a, b, expected;
+};
+
+TEST(IplStandIn, MultiplyScaleRoundsToTheNearestAndSaturates)
+{
+    const ByteCase cases[] = {{100, 226, 89}, {100, 255, 100}, {1, 127, 0}, {2, 127, 1}, {100, 283, 111},
+                              {255, 283, 255}, {0, 1000, 0}};
+    for (const ByteCase& c : cases) {
+        Image source = Colour(2, 1), out = Colour(2, 1);
+        iplSet(source.get(), c.a);
+        iplMultiplySScale(source.get(), out.get(), c.b);
+        EXPECT_EQ(Plane(out.get(), 2), (std::vector<std::vector<int>>{{c.expected, c.expected}})) << c.a << " x " << c.b;
+    }
+}
+
+TEST(IplStandIn, AddSaturatesPerByte)
+{
+    const ByteCase cases[] = {{10, 20, 30}, {200, 100, 255}, {255, 0, 255}};
+    for (const ByteCase& c : cases) {
+        Image first = Colour(3, 2), second = Colour(3, 2), out = Colour(3, 2);
+        iplSet(first.get(), c.a);
+        iplSet(second.get(), c.b);
+        iplAdd(first.get(), second.get(), out.get());
+        EXPECT_EQ(Pixel(out.get(), 2, 1)[1], c.expected) << c.a << " + " << c.b;
+    }
+    Image small = Colour(2, 2), out = Colour(3, 2);
+    iplAdd(small.get(), out.get(), out.get());
+    EXPECT_EQ(Pixel(out.get(), 0, 0)[0], 0) << "sizes differ: nothing written";
+}
+
+// A 5 x 5 grey plane with values row by row.
+Image GreyPicture(const std::vector<std::vector<int>>& rows)
+{
+    Image image = Colour(static_cast<int>(rows[0].size()), static_cast<int>(rows.size()));
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+            SetGrey(image.get(), x, y, rows[y][x]);
+    return image;
+}
+
+TEST(IplStandIn, MedianRemovesASpikeRepeatsEdgesAndHonoursTheAnchor)
+{
+    Image image = GreyPicture({{10, 10, 10, 10}, {10, 250, 10, 10}, {10, 10, 10, 90}, {10, 10, 90, 90}});
+    Image out = Colour(4, 4);
+    iplMedianFilter(image.get(), out.get(), 3, 3, 1, 1);
+    EXPECT_EQ(Plane(out.get(), 1),
+              (std::vector<std::vector<int>>{{10, 10, 10, 10}, {10, 10, 10, 10}, {10, 10, 10, 90}, {10, 10, 90, 90}}));
+
+    // Anchor (0, 0): the window reaches right and down only.
+    Image ramp = GreyPicture({{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}});
+    iplMedianFilter(ramp.get(), out.get(), 3, 3, 0, 0);
+    EXPECT_EQ(Plane(out.get(), 0)[0], (std::vector<int>{6, 7, 8, 8}));
+    EXPECT_EQ(Plane(out.get(), 0)[3], (std::vector<int>{14, 15, 16, 16}));
+
+    // An even window takes the upper of the two middle values.
+    iplMedianFilter(ramp.get(), out.get(), 2, 1, 0, 0);
+    EXPECT_EQ(Plane(out.get(), 2)[1], (std::vector<int>{6, 7, 8, 8}));
+
+    const auto before = Plane(out.get(), 0);
+    iplMedianFilter(ramp.get(), out.get(), 3, 3, 3, 1);
+    EXPECT_EQ(Plane(out.get(), 0), before) << "anchor outside the window: nothing written";
+}
+
+TEST(IplStandIn, FixedGaussiansAreBinomialsRoundedHalfUp)
+{
+    struct Case {
+        int filter, point, centre, side, corner;
+    };
+    // A point on a black 5 x 5 picture: the centre, its right neighbour and
+    // the corner of the 3 x 3 around it.
+    const Case cases[] = {{IPL_GAUSSIAN_3x3, 255, 64, 32, 16},
+                          {IPL_GAUSSIAN_3x3, 8, 2, 1, 1},
+                          {IPL_GAUSSIAN_5x5, 255, 36, 24, 16}};
+    for (const Case& c : cases) {
+        Image image = Colour(5, 5), out = Colour(5, 5);
+        SetGrey(image.get(), 2, 2, c.point);
+        ASSERT_EQ(iplFixedFilter(image.get(), out.get(), c.filter), 0);
+        EXPECT_EQ(Pixel(out.get(), 2, 2)[0], c.centre) << c.filter << " " << c.point;
+        EXPECT_EQ(Pixel(out.get(), 3, 2)[1], c.side) << c.filter << " " << c.point;
+        EXPECT_EQ(Pixel(out.get(), 3, 3)[2], c.corner) << c.filter << " " << c.point;
+    }
+    for (int filter : {IPL_GAUSSIAN_3x3, IPL_GAUSSIAN_5x5}) {
+        Image flat = Colour(6, 4), out = Colour(6, 4);
+        iplSet(flat.get(), 100);
+        ASSERT_EQ(iplFixedFilter(flat.get(), out.get(), filter), 0);
+        EXPECT_EQ(Plane(out.get()), Plane(flat.get())) << "a flat picture stays flat, edges included";
+    }
+}
+
 } // namespace

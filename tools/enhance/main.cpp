@@ -1,0 +1,251 @@
+// enhance: the post-processing program's core from the command line. Opens a
+// recording at a time (or takes a picture), writes the seven previews, then
+// each filter of the enhancement engine on the chosen picture, the
+// deinterlaced picture and the digital zoom, as PNG files named by the
+// filters' skin keys.
+//
+//   enhance (<recording> --time hh:mm:ss[.mmm] | --picture <png>) --out <folder>
+//           [--password P] [--zoom N]
+#include "tools/enhance/PictureFiles.h"
+
+#include "Clarifex/core/DecodingPipeline.h"
+#include "Clarifex/core/EnhanceEngine.h"
+#include "Clarifex/core/Messages.h"
+#include "Clarifex/core/MonitorTrace.h"
+#include "Platform/Folders.h"
+#include "Platform/KeyStore.h"
+#include "Platform/Prompter.h"
+#include "Platform/Volumes.h"
+#include "Viewer/display/DigitalZoom.h"
+#include "Viewer/playback/QsfFixedKeyStream.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace qarn::clarifex;
+
+struct Options {
+    std::string recording;
+    std::optional<std::uint32_t> time;
+    std::string picture;
+    std::string out;
+    std::string password;
+    int zoom = 0;
+};
+
+std::optional<std::uint32_t> ParseTime(const std::string& text)
+{
+    unsigned h = 0, m = 0, s = 0, ms = 0;
+    char dot = 0;
+    const int fields = std::sscanf(text.c_str(), "%u:%u:%u%c%u", &h, &m, &s, &dot, &ms);
+    if (fields < 3 || (fields >= 4 && dot != '.') || h > 23 || m > 59 || s > 59 || ms > 999)
+        return std::nullopt;
+    return h * 3600000u + m * 60000u + s * 1000u + ms;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--time" && hasValue) {
+            options.time = ParseTime(argv[++i]);
+            if (!options.time)
+                return std::nullopt;
+        } else if (arg == "--picture" && hasValue) {
+            options.picture = argv[++i];
+        } else if (arg == "--out" && hasValue) {
+            options.out = argv[++i];
+        } else if (arg == "--password" && hasValue) {
+            options.password = argv[++i];
+        } else if (arg == "--zoom" && hasValue) {
+            options.zoom = std::atoi(argv[++i]);
+        } else if (arg.rfind("--", 0) != 0 && options.recording.empty()) {
+            options.recording = arg;
+        } else {
+            return std::nullopt;
+        }
+    }
+    const bool fromRecording = !options.recording.empty() && options.time && options.picture.empty();
+    const bool fromPicture = options.recording.empty() && !options.time && !options.picture.empty();
+    if (options.out.empty() || fromRecording == fromPicture || options.zoom < 0)
+        return std::nullopt;
+    return options;
+}
+
+class PrintedMessages : public Messages {
+public:
+    void PostSkinMessage(const std::string& key) override { std::fprintf(stderr, "enhance: [%s]\n", key.c_str()); }
+    void PostFixedMessage(const std::string& text) override { std::fprintf(stderr, "enhance: %s\n", text.c_str()); }
+};
+
+class PasswordPrompter : public qarn::platform::Prompter {
+public:
+    explicit PasswordPrompter(std::string password) : m_password(std::move(password)) {}
+    int MessageBox(const std::string&, const std::string&, unsigned) override { return qarn::platform::IDOK; }
+    void PostMessageBox(std::string, std::string, unsigned) override {}
+    qarn::platform::PasswordEntry AskPassword(int) override { return {!m_password.empty(), m_password, {}}; }
+
+private:
+    std::string m_password;
+};
+
+struct Chosen {
+    BgrPicture picture;
+    BgrPicture next; // the picture after it, or itself
+};
+
+std::string Output(const Options& options, const std::string& name)
+{
+    return (std::filesystem::path(options.out) / (name + ".png")).string();
+}
+
+BgrPicture SlotPicture(const PictureSlot& slot, int width, int height)
+{
+    return {width, height, true, slot.rgb};
+}
+
+// Decodes the seven previews from the time and writes them; empty on failure.
+std::optional<Chosen> FromRecording(const Options& options)
+{
+    const auto host = std::filesystem::absolute(options.recording);
+    const auto windowsPath = qarn::platform::Volumes::Instance().ToWindowsPath(host);
+    if (!windowsPath) {
+        std::fprintf(stderr, "enhance: %s lies on no drive (see QARN_DRIVES)\n", host.c_str());
+        return std::nullopt;
+    }
+    qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine);
+    qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
+    PrintedMessages messages;
+    PasswordPrompter prompter(options.password);
+    CommonTraceOutput traceOutput;
+    DebugMonitorTrace trace(traceOutput);
+    QsfFixedKeyStream fixedKey(std::nullopt);
+    DecodingPipeline pipeline(
+        PipelineServices{activator, messages, prompter, trace, qarn::platform::SystemClock(), fixedKey});
+    if (!pipeline.Open(*windowsPath)) {
+        std::fprintf(stderr, "enhance: cannot open %s\n", windowsPath->c_str());
+        return std::nullopt;
+    }
+    if (!pipeline.HasDecoder()) {
+        std::fprintf(stderr, "enhance: no decoder for this recording\n");
+        return std::nullopt;
+    }
+    pipeline.SeekPreviews(*options.time);
+    const int w = pipeline.Width();
+    const int h = pipeline.Height();
+    for (int i = 0; i < DecodingPipeline::kPreviewSlots; ++i)
+        SavePng(SlotPicture(pipeline.Preview(i), w, h), Output(options, "preview" + std::to_string(i)));
+    Chosen chosen{SlotPicture(pipeline.Preview(0), w, h), SlotPicture(pipeline.Preview(0), w, h)};
+    if (pipeline.Preview(1).inPlay)
+        chosen.next = SlotPicture(pipeline.Preview(1), w, h);
+    return chosen;
+}
+
+struct Operation {
+    const char* key;
+    int (CEnhanceEngine::*run)();
+};
+
+constexpr Operation kOperations[] = {
+    {"Median", &CEnhanceEngine::Median},
+    {"SmoothConvolution", &CEnhanceEngine::SmoothConvolution},
+    {"Sharpenconv", &CEnhanceEngine::SharpenConvolution},
+    {"Gaussian", &CEnhanceEngine::Gaussian},
+    {"Gray", &CEnhanceEngine::Gray},
+    {"STAdaptiveDenoise", &CEnhanceEngine::STAdaptiveDenoise},
+    {"Sharpen", &CEnhanceEngine::Sharpen},
+};
+
+BgrPicture AutoContrasted(const BgrPicture& picture)
+{
+    BgrPicture out = picture;
+    const std::size_t count = static_cast<std::size_t>(picture.width) * picture.height;
+    std::vector<std::uint8_t> planes[3];
+    for (int c = 0; c < 3; ++c) {
+        planes[c].resize(count);
+        for (std::size_t i = 0; i < count; ++i)
+            planes[c][i] = picture.bytes[3 * i + static_cast<std::size_t>(c)];
+    }
+    CEnhanceEngine::AutoContrast(planes[0].data(), planes[1].data(), planes[2].data(), picture.height, picture.width);
+    for (int c = 0; c < 3; ++c)
+        for (std::size_t i = 0; i < count; ++i)
+            out.bytes[3 * i + static_cast<std::size_t>(c)] = planes[c][i];
+    return out;
+}
+
+int Enhance(const Options& options, const Chosen& chosen)
+{
+    IplLibrary library;
+    if (!library.Load())
+        std::fprintf(stderr, "enhance: the image library is missing; its filters change nothing\n");
+    CEnhanceEngine engine(library);
+    const BgrPicture picture = TopDown(chosen.picture);
+    const int w = picture.width;
+    const int h = picture.height;
+    const LinearParameters linear;
+    const NoiseParameters noise;
+    const ContrastParameters contrast;
+    engine.Create(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), &linear, &noise, &contrast);
+    int failures = 0;
+    for (const Operation& op : kOperations) {
+        engine.LoadPicture(picture.bytes.data());
+        if (!(engine.*op.run)())
+            std::fprintf(stderr, "enhance: %s changed nothing\n", op.key);
+        const std::uint8_t* result = engine.GetResult();
+        BgrPicture out{w, h, false, picture.bytes};
+        if (result)
+            out.bytes.assign(result, result + out.bytes.size());
+        failures += SavePng(out, Output(options, op.key)) ? 0 : 1;
+    }
+    failures += SavePng(AutoContrasted(picture), Output(options, "AutoContrastEnhance")) ? 0 : 1;
+    const BgrPicture next = TopDown(chosen.next);
+    const std::uint8_t* deinterlaced = engine.DeinterlaceFrame(picture.bytes.data(), next.bytes.data(), w, h);
+    BgrPicture out{w, h, false, std::vector<std::uint8_t>(deinterlaced, deinterlaced + picture.bytes.size())};
+    failures += SavePng(out, Output(options, "Edgesensitivedeinterlace")) ? 0 : 1;
+    engine.Destroy();
+
+    qarn::display::DigitalZoom zoom;
+    qarn::display::ResetDigitalZoom(
+        zoom, w, h, qarn::display::DigitalZoomMaxLevel(qarn::display::ZoomLimitRule::DecoderInitialised, w, h));
+    for (int i = 0; i < options.zoom; ++i)
+        qarn::display::DigitalZoomStep(zoom, true, w / 2, h / 2, w, h, w, h);
+    const BgrPicture bottomUp = BottomUp(chosen.picture);
+    BgrPicture zoomed{w, h, true, std::vector<std::uint8_t>(bottomUp.bytes.size())};
+    std::vector<std::uint8_t> temp(bottomUp.bytes.size());
+    qarn::display::RenderZoomed(zoom, w, h, bottomUp.bytes.data(), zoomed.bytes.data(), temp.data());
+    failures += SavePng(zoomed, Output(options, "Zoom")) ? 0 : 1;
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = ParseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "usage: enhance (<recording> --time hh:mm:ss[.mmm] | --picture <png>) --out <folder> "
+                             "[--password P] [--zoom N]\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(options->out, error);
+    std::optional<Chosen> chosen;
+    if (!options->picture.empty()) {
+        const BgrPicture picture = LoadPng(options->picture);
+        if (picture.width == 0) {
+            std::fprintf(stderr, "enhance: %s is no picture\n", options->picture.c_str());
+            return 1;
+        }
+        chosen = Chosen{picture, picture};
+    } else {
+        chosen = FromRecording(*options);
+    }
+    return chosen ? Enhance(*options, *chosen) : 1;
+}
