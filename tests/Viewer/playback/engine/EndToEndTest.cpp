@@ -205,6 +205,8 @@ struct StepCase {
     int direction; // +1 forwards, -1 backwards
 };
 
+void PrintTo(const StepCase& step, std::ostream* out) { *out << step.name; }
+
 class SteppedArchive : public ::testing::TestWithParam<StepCase> {};
 
 // Every channel holds its picture, and each step shows exactly the next
