@@ -29,6 +29,14 @@ TEST(StringTable, InstalledEnglishTableKeepsTextsExactly)
         {63004, "Incorrect password.\n\nRestart Viewer."},
         {63009, "Welcome to Viewer !"},
         {61470, "Incorrect password.\n\nNew password cannot be entered.\n\nPlease try again."},
+        {63165, "1 Screen Mode"},
+        {63184, "Time Position Indication Bar "},
+        {63190, "Channel"},
+        {63233, "Channel"},
+        {59434, "%02d Camera"},
+        {63141, "'HH'-'mm'-'SS'.'MS'-'CH'"},
+        {63216, "Incorrect password!!!"},
+        {61212, "There is no space in the disk.\n\nPlease check up the space and try again."},
     };
     for (const auto& [id, text] : cases)
         EXPECT_EQ(table.Text(id), text) << id;
@@ -161,17 +169,10 @@ TEST(StringTable, InstalledGermanWhereTranslatedEnglishElsewhere)
         EXPECT_EQ(table.DialogText(dialog, control), text) << dialog << "/" << control;
 }
 
-// The English table answers every text the program quotes with an id.
-TEST(StringTable, InstalledEnglishHoldsToolTipsAndTemplateTexts)
+// The English dialog templates keep their captions and control texts.
+TEST(StringTable, InstalledEnglishHoldsTemplateTexts)
 {
     const StringTable table = StringTable::Load(test::BinFolder() / "lang", "usa");
-    const std::pair<uint32_t, const char*> strings[] = {
-        {63165, "1 Screen Mode"}, {63212, "Trovix"}, {63190, "Channel"}, {63233, "Channel"},
-        {59434, "%02d Camera"}, {63141, "'HH'-'mm'-'SS'.'MS'-'CH'"}, {63216, "Incorrect password!!!"},
-        {61212, "There is no space in the disk.\n\nPlease check up the space and try again."},
-    };
-    for (const auto& [id, text] : strings)
-        EXPECT_EQ(table.Text(id), text) << id;
     const std::tuple<uint32_t, uint32_t, const char*> dialogTexts[] = {
         {100, 1233, "Version Information"}, {323, kDialogCaption, "Input Viewer Password"},
         {354, 1363, "Automatic Playback from CD"}, {102, 1087, "   Format CD RW/DVD RW"},
