@@ -5,6 +5,7 @@
 #include <charconv>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <pugixml.hpp>
 
 namespace qarn::lang {
@@ -18,8 +19,17 @@ bool ParseId(std::string_view text, uint32_t& id)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-bool LoadFile(const std::filesystem::path& path, std::unordered_map<uint32_t, std::string>& entries,
-              std::string* error)
+template <typename Map>
+std::string Lookup(const Map& language, const Map& english, typename Map::key_type key)
+{
+    if (const auto found = language.find(key); found != language.end())
+        return found->second;
+    if (const auto found = english.find(key); found != english.end())
+        return found->second;
+    return {};
+}
+
+bool LoadFile(const std::filesystem::path& path, StringEntries& entries, std::string* error)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -42,6 +52,14 @@ bool LoadFile(const std::filesystem::path& path, std::unordered_map<uint32_t, st
 bool StringTable::ParseInto(std::string_view xml, std::unordered_map<uint32_t, std::string>& entries,
                             std::string* error)
 {
+    StringEntries parsed{std::move(entries), {}};
+    const bool ok = ParseInto(xml, parsed, error);
+    entries = std::move(parsed.strings);
+    return ok;
+}
+
+bool StringTable::ParseInto(std::string_view xml, StringEntries& entries, std::string* error)
+{
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(xml.data(), xml.size(), pugi::parse_default);
     if (!parsed) {
@@ -52,7 +70,19 @@ bool StringTable::ParseInto(std::string_view xml, std::unordered_map<uint32_t, s
     for (const pugi::xpath_node& node : document.select_nodes("//String")) {
         uint32_t id = 0;
         if (ParseId(node.node().attribute("id").value(), id))
-            entries.try_emplace(id, node.node().child_value());
+            entries.strings.try_emplace(id, node.node().child_value());
+    }
+    for (const pugi::xpath_node& node : document.select_nodes("//Dialog")) {
+        uint32_t dialog = 0;
+        if (!ParseId(node.node().attribute("id").value(), dialog))
+            continue;
+        if (const pugi::xml_attribute caption = node.node().attribute("caption"))
+            entries.dialogTexts.try_emplace(DialogKey(dialog, kDialogCaption), caption.value());
+        for (const pugi::xml_node control : node.node().children("Control")) {
+            uint32_t id = 0;
+            if (ParseId(control.attribute("id").value(), id) && id != kDialogCaption)
+                entries.dialogTexts.try_emplace(DialogKey(dialog, id), control.child_value());
+        }
     }
     return true;
 }
@@ -72,16 +102,17 @@ StringTable StringTable::Load(const std::filesystem::path& folder, std::string_v
 
 std::string StringTable::Text(uint32_t id) const
 {
-    if (const auto found = m_language.find(id); found != m_language.end())
-        return found->second;
-    if (const auto found = m_english.find(id); found != m_english.end())
-        return found->second;
-    return {};
+    return Lookup(m_language.strings, m_english.strings, id);
 }
 
 bool StringTable::Has(uint32_t id) const
 {
-    return m_language.contains(id) || m_english.contains(id);
+    return m_language.strings.contains(id) || m_english.strings.contains(id);
+}
+
+std::string StringTable::DialogText(uint32_t dialog, uint32_t control) const
+{
+    return Lookup(m_language.dialogTexts, m_english.dialogTexts, DialogKey(dialog, control));
 }
 
 std::filesystem::path StringTableFolder()
