@@ -59,7 +59,8 @@ std::vector<ControlTarget> ControlTargetsOf(Control control, int channelCount)
     case Control::ChannelButtons:
         for (int i = 0; i < channelCount; ++i) {
             char name[24];
-            std::snprintf(name, sizeof name, "Channel%02d", i);
+            // The skin names channel buttons from 1: "Channel01" is channel 0.
+            std::snprintf(name, sizeof name, "Channel%02d", i + 1);
             targets.push_back({name, ChannelButtonId(i)});
         }
         return targets;

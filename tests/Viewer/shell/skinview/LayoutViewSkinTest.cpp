@@ -55,17 +55,12 @@ std::vector<std::string> ViewControlNames()
     std::vector<std::string> names;
     for (int c = static_cast<int>(Control::Pause); c <= static_cast<int>(Control::CdBackup); ++c) {
         const auto control = static_cast<Control>(c);
-        if (control == Control::ChannelButtons || control == Control::MuteOff || control == Control::ZoomCrop)
-            continue; // channel buttons: one-based in the skin, see below
+        if (control == Control::MuteOff || control == Control::ZoomCrop)
+            continue;
         for (const view::ControlTarget& target : view::ControlTargetsOf(control, kChannels)) {
             if (!target.skinName.empty())
                 names.push_back(target.skinName);
         }
-    }
-    for (int n = 1; n <= kChannels; ++n) {
-        char name[16];
-        std::snprintf(name, sizeof name, "Channel%02d", n);
-        names.push_back(name);
     }
     return names;
 }

@@ -43,7 +43,8 @@ TEST(ControlTargets, TheSkinsControlElseTheTemplatesOwn)
 
     EXPECT_EQ(skin.enabled, (std::map<std::string, bool>{
                                 {"Pause", true}, {"Zoom_Crop", true}, {"Channel01", true}, {"Calendar_Min_Down", false}}));
-    const std::map<std::string, bool> formEnabled{{"1111", false}, {"1034", true}, {"1362", true}, {"1354", false},
+    // Channel 0 is the skin's "Channel01"; channel 1 has no skin button, so its template button (1363) takes it.
+    const std::map<std::string, bool> formEnabled{{"1111", false}, {"1034", true}, {"1363", true}, {"1354", false},
         {"1355", false}, {"1356", false}, {"1357", false}, {"1358", false}, {"1359", false}, {"1360", false}};
     EXPECT_EQ(form.enabled, formEnabled);
     EXPECT_EQ(form.checked, (std::map<std::string, bool>{{"1111", true}}));
