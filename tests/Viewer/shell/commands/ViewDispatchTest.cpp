@@ -1,5 +1,6 @@
 #include "Viewer/shell/commands/PrintPages.h"
 #include "Viewer/shell/commands/RemoteLine.h"
+#include "Viewer/shell/commands/SkinButtons.h"
 #include "Viewer/shell/commands/ViewDispatch.h"
 #include "FakeChannelView.h"
 #include "FakeTransportView.h"
@@ -155,6 +156,76 @@ TEST_F(DispatchFixture, CommandIdsReachTheirHandlers)
     for (const auto& b : buttons) {
         EXPECT_EQ(ChannelOfButton(b.id), b.channel) << b.id;
     }
+}
+
+struct FakeSkin : ISkinButtonTargets {
+    bool HasButton(std::string_view name) const override { return name == "MuteOn" || (twoMuteButtons && name == "MuteOff"); }
+    void ShowButton(std::string_view name, bool shown) override { shows.emplace_back(name, shown); }
+    void ApplyVolume(int volume) override { applied.push_back(volume); }
+    void OnZoomCrop() override { actions.push_back("zoom crop"); }
+    void OnCalendarOnOff() override { actions.push_back("calendar"); }
+    void OnSearchTime() override { actions.push_back("search time"); }
+    intptr_t FireButtonEvent(uintptr_t, std::string_view name) override
+    {
+        events.emplace_back(name);
+        return 1;
+    }
+
+    bool twoMuteButtons = true;
+    std::vector<std::pair<std::string, bool>> shows;
+    std::vector<int> applied;
+    std::vector<std::string> actions;
+    std::vector<std::string> events;
+};
+
+TEST_F(DispatchFixture, SkinButtonsRunByNameAndAlwaysReachTheSkin)
+{
+    FakeSkin skin;
+    VolumeState volume;
+    SkinButtons buttons(dispatch, skin, volume);
+    EXPECT_EQ(buttons.OnClick(7, "Forward_Play"), 1);
+    EXPECT_EQ(state.playMode.load(), kPlayForward);
+    EXPECT_EQ(buttons.OnClick(7, "Mode16"), 1);
+    EXPECT_EQ(layout.screenMode, 16);
+    EXPECT_EQ(buttons.OnClick(7, "Zoom_Crop"), 1);
+    EXPECT_EQ(buttons.OnClick(7, "Deinterlace"), 1);
+    EXPECT_EQ(buttons.OnClick(7, "forward_play"), 1); // names match exactly
+    EXPECT_EQ(buttons.OnClick(7, "Image_Adjust"), 1);
+    EXPECT_EQ(skin.actions, std::vector<std::string>{"zoom crop"});
+    EXPECT_EQ(targets.calls, std::vector<std::string>{"command 1100"});
+    EXPECT_EQ(skin.events, (std::vector<std::string>{"Forward_Play", "Mode16", "Zoom_Crop", "Deinterlace",
+        "forward_play", "Image_Adjust"}));
+
+    const struct {
+        const char* name;
+        int id;
+    } names[] = {{"Go_End", 1119}, {"Power", 1104}, {"Trovix", 1296}, {"Vindex_ArrowRight", 1353},
+        {"Deinterlace", 0}, {"MuteOn", 0}, {"", 0}};
+    for (const auto& n : names) {
+        EXPECT_EQ(CommandOfSkinName(n.name), n.id) << n.name;
+    }
+}
+
+TEST_F(DispatchFixture, MuteWithOneAndTwoButtons)
+{
+    FakeSkin skin;
+    VolumeState volume{6000, 10000};
+    SkinButtons buttons(dispatch, skin, volume);
+    buttons.OnClick(1, "MuteOn");
+    EXPECT_EQ(volume.volume, -1);
+    buttons.OnClick(1, "MuteOff");
+    EXPECT_EQ(volume.volume, 6000);
+    EXPECT_EQ(skin.applied, (std::vector<int>{-1, 6000}));
+    EXPECT_EQ(skin.shows, (std::vector<std::pair<std::string, bool>>{
+        {"MuteOn", false}, {"MuteOff", true}, {"MuteOff", false}, {"MuteOn", true}}));
+
+    skin.twoMuteButtons = false;
+    skin.shows.clear();
+    for (int expected : {-1, 6000, -1}) {
+        buttons.OnClick(1, "MuteOn");
+        EXPECT_EQ(volume.volume, expected);
+    }
+    EXPECT_TRUE(skin.shows.empty());
 }
 
 TEST(PrintPages, OnePagePerChosenChannel)
