@@ -58,10 +58,11 @@ public:
     // The double-click of a video window: the selected channel alone, or
     // back to the mode it came from.
     void ToggleSingleChannel();
+    // Lays out `mode` tiles around the channel and keeps the mode.
+    void Show(int mode, int channel);
 
 private:
     int TileCount() const;
-    void Show(int mode, int channel);
     void NextChannels();
 
     ChannelModeDeps m_deps;
