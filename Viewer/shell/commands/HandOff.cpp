@@ -17,7 +17,7 @@ int DaysIn(int year, int month)
 
 } // namespace
 
-bool SplitHandOff(uint32_t date, uint32_t time, DayMoment& moment, int& channel)
+bool SplitHandOff(uint32_t date, uint32_t time, view::ViewDateTime& moment, int& channel)
 {
     moment.year = static_cast<int>(date / 10000);
     moment.month = static_cast<int>(date % 10000 / 100);
@@ -25,7 +25,7 @@ bool SplitHandOff(uint32_t date, uint32_t time, DayMoment& moment, int& channel)
     moment.hour = static_cast<int>(time / 1000000);
     moment.minute = static_cast<int>(time % 1000000 / 10000);
     moment.second = static_cast<int>(time % 10000 / 100);
-    moment.repeated = 0;
+    moment.subSecond = 0;
     channel = static_cast<int>(time % 100);
     return moment.year >= 1970 && moment.year <= 9999 && moment.month >= 1 && moment.month <= 12 &&
         moment.day >= 1 && moment.day <= DaysIn(moment.year, moment.month) && moment.hour < 24 &&
@@ -38,7 +38,7 @@ HandOff::HandOff(const HandOffDeps& deps) : m_deps(deps), m_timers(deps.timerHos
 
 bool HandOff::GoToPackedDateTime(uint32_t date, uint32_t time)
 {
-    DayMoment moment;
+    view::ViewDateTime moment;
     int channel = 0;
     if (!SplitHandOff(date, time, moment, channel) || channel >= m_deps.layout.channelCount || m_deps.gate.busy) {
         return false;
@@ -49,7 +49,7 @@ bool HandOff::GoToPackedDateTime(uint32_t date, uint32_t time)
     m_deps.view.StopAll();
     m_deps.modes.Show(1, channel);
     m_deps.gate.busy = true;
-    m_pending = moment;
+    m_pending = view::GoToRequest{moment};
     if (!m_timers.Arm(kHandOffWaitTimer, kHandOffWaitMs)) {
         OnWaitOver();
     }
@@ -73,7 +73,7 @@ void HandOff::OnReopen(uintptr_t which)
     }
     if (which == 1) {
         const platform::LocalTime now = m_deps.clock.Now();
-        m_deps.view.GoToDay({now.year, now.month, now.day, now.hour, now.minute, now.second, now.daylight ? 1 : 0});
+        m_deps.view.GoToDay({{now.year, now.month, now.day, now.hour, now.minute, now.second, 0}, now.daylight ? 1 : 0});
     }
 }
 

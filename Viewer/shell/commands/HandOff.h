@@ -10,6 +10,7 @@
 #include "Viewer/playback/StdTimer.h"
 #include "Viewer/shell/commands/ChannelModes.h"
 #include "Viewer/shell/commands/TransportCommands.h"
+#include "Viewer/shell/view/GoToDateTime.h"
 #include "Viewer/shell/view/ViewTimers.h"
 
 #include <cstdint>
@@ -19,24 +20,13 @@ namespace qarn::commands {
 inline constexpr unsigned kHandOffWaitMs = 1000;
 inline constexpr int kHandOffWaitTimer = 2;
 
-struct DayMoment {
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    int repeated = 0;
-    bool operator==(const DayMoment&) const = default;
-};
-
 class INavigationView {
 public:
     virtual ~INavigationView() = default;
     // Closes every channel's recording.
     virtual void StopAll() = 0;
     // The go-to of a day at a moment.
-    virtual void GoToDay(const DayMoment& moment) = 0;
+    virtual void GoToDay(const view::GoToRequest& request) = 0;
     // Reopens every tile at the play state's stored time.
     virtual void ReopenAtStoredTime() = 0;
 };
@@ -55,7 +45,7 @@ struct HandOffDeps {
 
 // The moment and channel of a hand-off (date YYYYMMDD, time HHMMSS x 100 +
 // channel); false when the date or time cannot be.
-bool SplitHandOff(uint32_t date, uint32_t time, DayMoment& moment, int& channel);
+bool SplitHandOff(uint32_t date, uint32_t time, view::ViewDateTime& moment, int& channel);
 
 class HandOff {
 public:
@@ -73,7 +63,7 @@ private:
     void OnWaitOver();
 
     HandOffDeps m_deps;
-    DayMoment m_pending;
+    view::GoToRequest m_pending;
     view::ViewTimers m_timers;
 };
 

@@ -12,11 +12,11 @@ namespace {
 
 struct FakeNavigation : INavigationView {
     void StopAll() override { ++stops; }
-    void GoToDay(const DayMoment& moment) override { days.push_back(moment); }
+    void GoToDay(const view::GoToRequest& request) override { days.push_back(request); }
     void ReopenAtStoredTime() override { ++reopens; }
 
     int stops = 0;
-    std::vector<DayMoment> days;
+    std::vector<view::GoToRequest> days;
     int reopens = 0;
 };
 
@@ -51,7 +51,9 @@ TEST_F(HandOffFixture, ChannelAloneThenTheMomentASecondLater)
     EXPECT_TRUE(navigation.days.empty());
     EXPECT_FALSE(transport.OnPlay()); // the wait holds the busy flag
     Wait(1);
-    EXPECT_EQ(navigation.days, (std::vector<DayMoment>{{2024, 1, 31, 13, 45, 7, 0}}));
+    ASSERT_EQ(navigation.days.size(), 1u);
+    EXPECT_EQ(navigation.days[0].at, (view::ViewDateTime{2024, 1, 31, 13, 45, 7, 0}));
+    EXPECT_EQ(navigation.days[0].repeated, 0);
     EXPECT_FALSE(gate.busy);
 }
 
@@ -80,7 +82,9 @@ TEST_F(HandOffFixture, ReopenNowCarriesTheDaylightFlag)
     clock.SetLocalTime({2024, 7, 3, 1, 10, 20, 30, 0, true});
     times.atEnd = 2;
     handOff.OnReopen(1);
-    EXPECT_EQ(navigation.days, (std::vector<DayMoment>{{2024, 7, 1, 10, 20, 30, 1}}));
+    ASSERT_EQ(navigation.days.size(), 1u);
+    EXPECT_EQ(navigation.days[0].at, (view::ViewDateTime{2024, 7, 1, 10, 20, 30, 0}));
+    EXPECT_EQ(navigation.days[0].repeated, 1);
     EXPECT_EQ(times.atEnd, 0);
     handOff.OnReopen(0);
     EXPECT_EQ(navigation.reopens, 1);
