@@ -135,32 +135,29 @@ bool TransportCommands::OnBackPlay()
     return true;
 }
 
-bool TransportCommands::OnFastPlay()
+bool TransportCommands::FastPlay(bool forward)
 {
     if (!Begin()) {
         return false;
     }
     m_deps.view.EnableButtons(ButtonGroup::Calendar, false);
-    m_deps.view.EnableButtons(ButtonGroup::Backward, true);
-    m_deps.state.playMode = kPlayFastForward;
-    SendToOpen(kPlayFastForward, 0);
-    m_deps.view.ShowTransportState(3);
+    m_deps.view.EnableButtons(forward ? ButtonGroup::Backward : ButtonGroup::Forward, true);
+    const int mode = forward ? kPlayFastForward : kPlayFastBackward;
+    m_deps.state.playMode = mode;
+    SendToOpen(mode, 0);
+    m_deps.view.ShowTransportState(forward ? 3 : 4);
     Wait(false);
     return true;
 }
 
+bool TransportCommands::OnFastPlay()
+{
+    return FastPlay(true);
+}
+
 bool TransportCommands::OnFastBackPlay()
 {
-    if (!Begin()) {
-        return false;
-    }
-    m_deps.view.EnableButtons(ButtonGroup::Calendar, false);
-    m_deps.view.EnableButtons(ButtonGroup::Forward, true);
-    m_deps.state.playMode = kPlayFastBackward;
-    SendToOpen(kPlayFastBackward, 0);
-    m_deps.view.ShowTransportState(4);
-    Wait(false);
-    return true;
+    return FastPlay(false);
 }
 
 bool TransportCommands::StepOne(bool forward)

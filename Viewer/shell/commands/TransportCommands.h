@@ -75,6 +75,7 @@ private:
     // transport-button update after it.
     void Wait(bool thenUpdate);
     void OnWaitOver();
+    bool FastPlay(bool forward);
     bool StepOne(bool forward);
     bool GoToEdge(bool end);
     void ShowSpeed();

@@ -109,6 +109,13 @@ TEST_F(TransportFixture, CommandsTurnZoomCropOffAndClearTheEdgeMarks)
     EXPECT_EQ(Sent(2), (std::vector<Command>{{17, 0}}));
     EXPECT_EQ(state.playMode.load(), kPlayFastBackward);
     EXPECT_EQ(view.states.back(), 4);
+    EXPECT_TRUE(view.groups[ButtonGroup::Forward]);
+    Wait(kTransportWaitMs);
+    ClearSent();
+    ASSERT_TRUE(commands.OnFastPlay());
+    EXPECT_EQ(Sent(2), (std::vector<Command>{{16, 0}}));
+    EXPECT_EQ(state.playMode.load(), kPlayFastForward);
+    EXPECT_EQ(view.states.back(), 3);
 }
 
 TEST_F(TransportFixture, GoEndTwiceWithinASecondMovesOnce)
