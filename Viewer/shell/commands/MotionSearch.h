@@ -1,0 +1,31 @@
+#pragma once
+
+// The start of the motion-search program for the selected channel and day:
+// the program found by the code rule, started directly (never through a
+// shell) with one argument "YYYYMMDD\N", N the zero-based channel.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace qarn::commands {
+
+inline constexpr const char* kMotionSearchProgram = "Trovix.exe";
+inline constexpr const char* kAnalyticsServer = "Quellis.dll";
+inline constexpr const char* kMotionSearchStartFailed = "Trovix File not Found! or Trovix File Error!";
+
+// The host path of a program file by name; empty when none is found.
+using FindCode = std::function<std::filesystem::path(std::string_view name)>;
+
+struct MotionSearchStart {
+    // The message to show instead of starting; empty when the start goes on.
+    std::string error;
+    std::filesystem::path program;
+    std::string argument;
+};
+
+std::string MotionSearchArgument(int year, int month, int day, int channel);
+MotionSearchStart PlanMotionSearch(const FindCode& find, int year, int month, int day, int channel);
+
+} // namespace qarn::commands
