@@ -1,4 +1,4 @@
-#include "Viewer/skin/keys/KeyboardPicture.h"
+#include "Viewer/skin/bitmaps/KeyboardPicture.h"
 
 #include "Viewer/skin/keys/KeyTable.h"
 
