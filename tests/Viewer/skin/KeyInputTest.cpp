@@ -2,7 +2,7 @@
 #include "Viewer/skin/keys/KeyTable.h"
 #include "Viewer/skin/keys/KeyboardPad.h"
 
-#include "tests/support/TestEnvironment.h"
+#include "SkinScreenshot.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -194,9 +194,7 @@ TEST_F(KeyInputTest, SavesTheKeyboardWithCapsLockOn)
 {
     Click(keys::kCapsLock);
     Type("QWE");
-    const std::filesystem::path folder = qarn::test::BinFolder().parent_path() / "screenshots" / "skin";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(dialog.grab().save(QString::fromStdString((folder / "keyboard.png").string())));
+    ASSERT_TRUE(SaveSkinScreenshot(dialog, "keyboard.png"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "Viewer/skin/calendar/MonthCalCtrlEx.h"
 
-#include "tests/support/TestEnvironment.h"
+#include "SkinScreenshot.h"
 
 #include <QAbstractItemView>
 #include <QDateEdit>
@@ -91,9 +91,7 @@ TEST_F(MonthCalCtrlExTest, SavesTheCalendarWithMarkedDays)
     calendar.resize(267, 180);
     calendar.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&calendar));
-    const std::filesystem::path folder = qarn::test::BinFolder().parent_path() / "screenshots" / "skin";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(calendar.grab().save(QString::fromStdString((folder / "calendar-ex.png").string())));
+    ASSERT_TRUE(SaveSkinScreenshot(calendar, "calendar-ex.png"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "Viewer/skin/calendar/MonthCalCtrlX.h"
 
-#include "tests/support/TestEnvironment.h"
+#include "SkinScreenshot.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -136,9 +136,7 @@ TEST_F(MonthCalCtrlXTest, SelectedAndMarkedDaysInTheirColours)
     EXPECT_EQ(calendar.DayCell(1).topLeft(), QPoint(0, 40));  // a Sunday
     EXPECT_EQ(calendar.DayCell(8).topLeft(), QPoint(0, 56));
 
-    const std::filesystem::path folder = qarn::test::BinFolder().parent_path() / "screenshots" / "skin";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(calendar.grab().save(QString::fromStdString((folder / "calendar-x.png").string())));
+    ASSERT_TRUE(SaveSkinScreenshot(calendar, "calendar-x.png"));
 }
 
 }  // namespace

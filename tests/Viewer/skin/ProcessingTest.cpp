@@ -1,6 +1,6 @@
 #include "Viewer/skin/dialogs/Processing.h"
 
-#include "tests/support/TestEnvironment.h"
+#include "SkinScreenshot.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -72,9 +72,7 @@ TEST(Processing, SavesThePleaseWaitWindowAtFortyPercent)
     processing.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&processing));
     processing.SetPos(40);
-    const std::filesystem::path folder = qarn::test::BinFolder().parent_path() / "screenshots" / "skin";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(processing.grab().save(QString::fromStdString((folder / "please-wait.png").string())));
+    ASSERT_TRUE(SaveSkinScreenshot(processing, "please-wait.png"));
 }
 
 }  // namespace

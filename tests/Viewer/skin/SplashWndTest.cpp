@@ -1,7 +1,7 @@
 #include "Viewer/skin/dialogs/SplashPalette.h"
 #include "Viewer/skin/dialogs/SplashWnd.h"
 
-#include "tests/support/TestEnvironment.h"
+#include "SkinScreenshot.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -131,9 +131,7 @@ TEST_F(SplashWndTest, SavesTheSplash)
 {
     QPointer<CMySplashWnd> splash = Show({ kSplashBitmap, {} });
     ASSERT_TRUE(QTest::qWaitForWindowExposed(splash.data()));
-    const std::filesystem::path folder = qarn::test::BinFolder().parent_path() / "screenshots" / "skin";
-    std::filesystem::create_directories(folder);
-    ASSERT_TRUE(splash->grab().save(QString::fromStdString((folder / "splash.png").string())));
+    ASSERT_TRUE(SaveSkinScreenshot(*splash, "splash.png"));
 }
 
 }  // namespace
