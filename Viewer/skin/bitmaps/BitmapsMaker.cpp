@@ -1,0 +1,33 @@
+// Draws the skin's own bitmaps into the folder given as the only argument:
+// 347 and 348 (the keyboard, keys up and pressed) and 357 (the start-up
+// picture).
+
+#include "Viewer/skin/bitmaps/KeyboardPicture.h"
+#include "Viewer/skin/bitmaps/SplashPicture.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: skin_bitmaps_maker <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    if (!folder.mkpath(QStringLiteral("."))) {
+        std::fprintf(stderr, "skin_bitmaps_maker: cannot make %s\n", argv[1]);
+        return 1;
+    }
+    const bool up = DrawKeyboardPicture(false).save(folder.filePath(QStringLiteral("347.bmp")), "BMP");
+    const bool down = DrawKeyboardPicture(true).save(folder.filePath(QStringLiteral("348.bmp")), "BMP");
+    const bool splash = DrawSplashPicture().save(folder.filePath(QStringLiteral("357.bmp")), "BMP");
+    if (!up || !down || !splash) {
+        std::fprintf(stderr, "skin_bitmaps_maker: cannot write the bitmaps\n");
+        return 1;
+    }
+    return 0;
+}
