@@ -18,8 +18,9 @@
 #include "tools/qsfgen/MotionDay.h"
 #include "tools/qsfgen/RecordingMaker.h"
 
+#include "bench/playback/PlainDecode.h"
+
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/log.h>
 }
 
@@ -78,29 +79,6 @@ Packets EncodeDay(const qsfgen::SamplePlan& plan)
     return packets;
 }
 
-// Decodes every packet and hands each picture on.
-void DecodeEach(const Packets& packets, const std::function<void(const AVFrame&)>& use)
-{
-    const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_MPEG4);
-    AVCodecContext* context = avcodec_alloc_context3(decoder);
-    context->thread_count = 1;
-    context->flags |= AV_CODEC_FLAG_LOW_DELAY;
-    avcodec_open2(context, decoder, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    for (const std::vector<uint8_t>& data : packets) {
-        av_new_packet(packet, static_cast<int>(data.size()));
-        std::memcpy(packet->data, data.data(), data.size());
-        avcodec_send_packet(context, packet);
-        av_packet_unref(packet);
-        while (avcodec_receive_frame(context, frame) == 0)
-            use(*frame);
-    }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-}
-
 void PlainLoop(const Packets& packets)
 {
     const qarn::trovix::SearchBlocks blocks = qarn::trovix::BuildSearchBlocks({ { 0, 0, 160, 240 } }, kWidth, kHeight);
@@ -111,7 +89,7 @@ void PlainLoop(const Packets& packets)
     detector.SetBlocks(blocks.cells);
     CDither dither;
     dither.Prepare(kWidth, kHeight, 1, 0);
-    DecodeEach(packets, [&](const AVFrame& frame) {
+    DecodeEachWithLibavcodec(packets, AV_CODEC_ID_MPEG4, [&](const AVFrame& frame) {
         YuvPlanes planes { frame.data[0], frame.data[1], frame.data[2] };
         void* bgr = nullptr;
         dither.Convert(frame.width, frame.height, frame.linesize[1], &planes, &bgr);
@@ -125,7 +103,7 @@ void ScannerDefault(const Packets& packets)
     cv::Mat i420(kHeight * 3 / 2, kWidth, CV_8UC1);
     cv::Mat bgr;
     cv::Mat foreground;
-    DecodeEach(packets, [&](const AVFrame& frame) {
+    DecodeEachWithLibavcodec(packets, AV_CODEC_ID_MPEG4, [&](const AVFrame& frame) {
         for (int y = 0; y < kHeight; ++y)
             std::memcpy(i420.ptr(y), frame.data[0] + y * frame.linesize[0], kWidth);
         uint8_t* chroma = i420.ptr(kHeight);
