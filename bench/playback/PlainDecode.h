@@ -10,9 +10,12 @@ extern "C" {
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
-inline int DecodeWithLibavcodec(const std::vector<std::vector<uint8_t>>& frames, AVCodecID codec)
+// Hands each picture that comes out to `use`.
+inline void DecodeEachWithLibavcodec(const std::vector<std::vector<uint8_t>>& frames, AVCodecID codec,
+                                     const std::function<void(const AVFrame&)>& use)
 {
     const AVCodec* decoder = avcodec_find_decoder(codec);
     AVCodecContext* context = avcodec_alloc_context3(decoder);
@@ -21,17 +24,22 @@ inline int DecodeWithLibavcodec(const std::vector<std::vector<uint8_t>>& frames,
     avcodec_open2(context, decoder, nullptr);
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
-    int pictures = 0;
     for (const std::vector<uint8_t>& data : frames) {
         av_new_packet(packet, static_cast<int>(data.size()));
         std::memcpy(packet->data, data.data(), data.size());
         avcodec_send_packet(context, packet);
         av_packet_unref(packet);
         while (avcodec_receive_frame(context, frame) == 0)
-            ++pictures;
+            use(*frame);
     }
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&context);
+}
+
+inline int DecodeWithLibavcodec(const std::vector<std::vector<uint8_t>>& frames, AVCodecID codec)
+{
+    int pictures = 0;
+    DecodeEachWithLibavcodec(frames, codec, [&pictures](const AVFrame&) { ++pictures; });
     return pictures;
 }

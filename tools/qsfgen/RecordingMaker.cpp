@@ -1,10 +1,13 @@
 #include "tools/qsfgen/RecordingMaker.h"
 
+#include "tools/qsfgen/MotionDay.h"
+
 #include "Viewer/common/Encryption.h"
 #include "Viewer/playback/QsfWriter.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace qsfgen {
 namespace {
@@ -94,6 +97,10 @@ bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, cons
 
     QsfWriter writer(LayoutOf(plan, recording));
     Picture picture = MakePicture(options.width, options.height);
+    std::optional<MotionScene> motionScene;
+    if (options.motionDay) {
+        motionScene.emplace(plan, recording);
+    }
     EncodedFrame encoded;
     uint64_t audioSamples = 0;
     for (int frame = 0; frame < frames; ++frame) {
@@ -109,8 +116,12 @@ bool WriteRecording(const SamplePlan& plan, const RecordingPlan& recording, cons
             }
             audioSamples += kSamplesPerAudioPacket;
         }
-        DrawPicture(picture, recording.channel + 1, frame,
-                    ClockText(recording.startSecond + frame / options.frameRate));
+        if (motionScene) {
+            motionScene->Draw(picture, frame);
+        } else {
+            DrawPicture(picture, recording.channel + 1, frame,
+                        ClockText(recording.startSecond + frame / options.frameRate));
+        }
         if (!video->Encode(picture, encoded)) {
             error = std::string("the ") + NameOf(camera.video) + " encoder failed";
             return false;

@@ -4,6 +4,7 @@
 // from the options and the seed before anything is written.
 
 #include "tools/qsfgen/AudioCoding.h"
+#include "tools/qsfgen/MovingObject.h"
 #include "tools/qsfgen/VideoCoding.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ struct GeneratorOptions {
     int frameRate = 1;
     int minutesPerFile = 10;       // two files an hour, from :00 and from :30
     std::string password = "1234"; // of the protected camera
+    bool motionDay = false;        // still scenes crossed by known objects
 };
 
 struct CameraPlan {
@@ -55,6 +57,7 @@ struct SamplePlan {
     GeneratorOptions options;
     std::vector<CameraPlan> cameras;
     std::vector<RecordingPlan> recordings;   // in start order, repeated-hour files last
+    std::vector<MovingObject> movingObjects; // of a motion day
 };
 
 // The plan of the options: cameras cycle through MPEG-4 with mu-law, H.264

@@ -2,6 +2,7 @@
 // drive, deterministic from a seed.
 
 #include "tools/qsfgen/ArchiveGenerator.h"
+#include "tools/qsfgen/MotionDay.h"
 #include "Viewer/playback/archive/ArchiveSettings.h"
 
 extern "C" {
@@ -12,6 +13,7 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,7 +39,11 @@ constexpr const char* kUsage =
     "  --fps N           frames per second, 1 to 30 (1)\n"
     "  --minutes N       minutes of each of the two files an hour, 1 to 29 (10)\n"
     "  --password TEXT   password of the protected camera (1234)\n"
-    "  --threads N       worker threads (the processor count)\n";
+    "  --threads N       worker threads (the processor count)\n"
+    "  --motion          a motion day: still textured scenes crossed now and then\n"
+    "                    by bright squares, in the left or the right half\n"
+    "  --truth FILE      with --motion, writes the squares as CSV lines\n"
+    "                    channel,start_ms,end_ms,left,top,right,bottom\n";
 
 std::optional<long> Number(std::string_view text, long low, long high)
 {
@@ -101,12 +107,13 @@ bool IsValueOption(std::string_view option)
 {
     constexpr std::string_view kValueOptions[] = {"--drive", "--seed", "--cameras", "--first-hour", "--hours",
                                                   "--fps", "--minutes", "--threads", "--password", "--size",
-                                                  "--date"};
+                                                  "--date", "--truth"};
     return std::find(std::begin(kValueOptions), std::end(kValueOptions), option) != std::end(kValueOptions);
 }
 
 // 0 when parsed, 1 for --help, 2 for a usage error.
-int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int& threads)
+int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int& threads,
+                   std::filesystem::path& truth)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -114,6 +121,10 @@ int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int
             return 1;
         }
         if (option == "--sample") {
+            continue;
+        }
+        if (option == "--motion") {
+            options.motionDay = true;
             continue;
         }
         if (!IsValueOption(option)) {
@@ -155,6 +166,8 @@ int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int
             good = ParseSize(value, options);
         } else if (option == "--date") {
             good = ParseDate(value, options);
+        } else if (option == "--truth") {
+            truth = std::string(value);
         }
         if (!good) {
             std::fprintf(stderr, "qsfgen: bad value for %s: %s\n", argv[i - 1], argv[i]);
@@ -169,6 +182,16 @@ int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int
         std::fprintf(stderr, "qsfgen: the hours must end within the day\n");
         return 2;
     }
+    if (!truth.empty() && !options.motionDay) {
+        std::fprintf(stderr, "qsfgen: --truth needs --motion\n");
+        return 2;
+    }
+    if (options.motionDay
+        && (options.width < qsfgen::kMotionDayMinWidth || options.height < qsfgen::kMotionDayMinHeight)) {
+        std::fprintf(stderr, "qsfgen: a motion day needs pictures of at least %dx%d\n", qsfgen::kMotionDayMinWidth,
+                     qsfgen::kMotionDayMinHeight);
+        return 2;
+    }
     return 0;
 }
 
@@ -176,16 +199,21 @@ int Run(int argc, char** argv)
 {
     qsfgen::GeneratorOptions options;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const int parsed = ParseArguments(argc, argv, options, threads);
+    std::filesystem::path truth;
+    const int parsed = ParseArguments(argc, argv, options, threads, truth);
     if (parsed != 0) {
         std::fputs(kUsage, parsed == 1 ? stdout : stderr);
         return parsed == 1 ? 0 : 2;
     }
     av_log_set_level(AV_LOG_ERROR);
-    const qsfgen::SamplePlan plan = qsfgen::PlanSample(options);
+    qsfgen::SamplePlan plan = qsfgen::PlanSample(options);
+    if (options.motionDay) {
+        qsfgen::PlanMotionDay(plan);
+    }
     qsfgen::GeneratorReport report;
     std::string error;
-    if (!qsfgen::GenerateArchive(plan, qarn::playback::LogFileKey(), threads, report, error)) {
+    if (!qsfgen::GenerateArchive(plan, qarn::playback::LogFileKey(), threads, report, error)
+        || (!truth.empty() && !qsfgen::WriteMotionTruth(plan, truth, error))) {
         std::fprintf(stderr, "qsfgen: %s\n", error.c_str());
         return 1;
     }

@@ -1,0 +1,179 @@
+// Frames searched per second on a generated D1 motion day (channel 0, the
+// left half of the picture watched, sensitivity 100), three ways:
+//  - the engine: motionsearch over the day, wall time of the whole run;
+//  - a plain loop: FFmpeg decoding each frame, the same conversion to
+//    bottom-up BGR at the full picture size and the same block detector
+//    over the same blocks;
+//  - the usual scanner default: every frame decoded, converted to BGR and
+//    given to OpenCV's MOG2 with its defaults on the full picture.
+// Each figure is the median of several runs in this one process.
+//   bench_trovix_search [--minutes N] [--fps N] [--runs N]
+
+#include "Outside/Quellis/MotionDetector.h"
+#include "Trovix/engine/MotionLevels.h"
+#include "Trovix/engine/SearchArea.h"
+#include "Viewer/display/Dither.h"
+#include "Viewer/playback/archive/ArchiveSettings.h"
+#include "tools/qsfgen/ArchiveGenerator.h"
+#include "tools/qsfgen/MotionDay.h"
+#include "tools/qsfgen/RecordingMaker.h"
+
+#include "bench/playback/PlainDecode.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <opencv2/imgproc.hpp>
+#include <opencv2/video/background_segm.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Packets = std::vector<std::vector<uint8_t>>;
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 576;
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The encoded frames of every recording, as the generator wrote them.
+Packets EncodeDay(const qsfgen::SamplePlan& plan)
+{
+    Packets packets;
+    for (const qsfgen::RecordingPlan& recording : plan.recordings) {
+        const int fps = plan.options.frameRate;
+        auto encoder = qsfgen::MakeVideoEncoder(qsfgen::VideoCoding::Mpeg4,
+            { kWidth, kHeight, fps, std::max(1, fps * 10), qsfgen::ToneFrequencyOf(recording.channel) });
+        qsfgen::MotionScene scene(plan, recording);
+        qsfgen::Picture picture = qsfgen::MakePicture(kWidth, kHeight);
+        qsfgen::EncodedFrame encoded;
+        for (int frame = 0; frame < recording.seconds * fps; ++frame) {
+            scene.Draw(picture, frame);
+            encoder->Encode(picture, encoded);
+            packets.push_back(encoded.bytes);
+        }
+    }
+    return packets;
+}
+
+void PlainLoop(const Packets& packets)
+{
+    const qarn::trovix::SearchBlocks blocks = qarn::trovix::BuildSearchBlocks({ { 0, 0, 160, 240 } }, kWidth, kHeight);
+    const auto& level = qarn::trovix::MotionLevel(100);
+    qarn::quellis::MotionDetector detector;
+    detector.Configure({ level[0], level[1], level[2], level[3], level[4], level[5], level[6] });
+    detector.SetPictureSize(kWidth, kHeight);
+    detector.SetBlocks(blocks.cells);
+    CDither dither;
+    dither.Prepare(kWidth, kHeight, 1, 0);
+    DecodeEachWithLibavcodec(packets, AV_CODEC_ID_MPEG4, [&](const AVFrame& frame) {
+        YuvPlanes planes { frame.data[0], frame.data[1], frame.data[2] };
+        void* bgr = nullptr;
+        dither.Convert(frame.width, frame.height, frame.linesize[1], &planes, &bgr);
+        detector.Process(static_cast<const uint8_t*>(bgr));
+    });
+}
+
+void ScannerDefault(const Packets& packets)
+{
+    cv::Ptr<cv::BackgroundSubtractorMOG2> subtractor = cv::createBackgroundSubtractorMOG2();
+    cv::Mat i420(kHeight * 3 / 2, kWidth, CV_8UC1);
+    cv::Mat bgr;
+    cv::Mat foreground;
+    DecodeEachWithLibavcodec(packets, AV_CODEC_ID_MPEG4, [&](const AVFrame& frame) {
+        for (int y = 0; y < kHeight; ++y)
+            std::memcpy(i420.ptr(y), frame.data[0] + y * frame.linesize[0], kWidth);
+        uint8_t* chroma = i420.ptr(kHeight);
+        for (int plane = 1; plane <= 2; ++plane)
+            for (int y = 0; y < kHeight / 2; ++y, chroma += kWidth / 2)
+                std::memcpy(chroma, frame.data[plane] + y * frame.linesize[plane], kWidth / 2);
+        cv::cvtColor(i420, bgr, cv::COLOR_YUV2BGR_I420);
+        subtractor->apply(bgr, foreground);
+    });
+}
+
+void Engine(const fs::path& folder)
+{
+    const std::string command = "QARN_HOME='" + (folder / "home").string()
+        + "' QARN_DRIVES='C=" + (folder / "C").string() + ";D=" + (folder / "D").string() + "' '" + MOTIONSEARCH_PROGRAM
+        + "' --drive D --date 20240105 --channel 0 --area 0,0,160,240 --sensitivity 100 >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "motionsearch failed\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int minutes = 2;
+    int fps = 5;
+    int runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        (option == "--minutes" ? minutes : option == "--fps" ? fps : runs) = std::atoi(argv[i + 1]);
+    }
+    av_log_set_level(AV_LOG_QUIET);
+    const fs::path folder = fs::temp_directory_path() / ("bench_trovix_search." + std::to_string(getpid()));
+    fs::create_directories(folder / "C");
+    fs::create_directories(folder / "home");
+
+    qsfgen::GeneratorOptions options;
+    options.drive = folder / "D";
+    options.cameras = 1;
+    options.hours = 1;
+    options.minutesPerFile = minutes;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.frameRate = fps;
+    options.motionDay = true;
+    qsfgen::SamplePlan plan = qsfgen::PlanSample(options);
+    std::erase_if(plan.recordings, [](const qsfgen::RecordingPlan& r) { return r.repeatedHour; });
+    qsfgen::PlanMotionDay(plan);
+    qsfgen::GeneratorReport report;
+    std::string error;
+    if (!qsfgen::GenerateArchive(plan, qarn::playback::LogFileKey(), 2, report, error)) {
+        std::fprintf(stderr, "cannot generate the day: %s\n", error.c_str());
+        return 1;
+    }
+    const Packets packets = EncodeDay(plan);
+    const double frames = static_cast<double>(packets.size());
+
+    std::vector<double> engine, plain, scanner;
+    for (int run = 0; run < runs; ++run) {
+        engine.push_back(Seconds([&] { Engine(folder); }));
+        plain.push_back(Seconds([&] { PlainLoop(packets); }));
+        scanner.push_back(Seconds([&] { ScannerDefault(packets); }));
+    }
+    const double e = Median(engine), p = Median(plain), s = Median(scanner);
+    std::printf("D1 motion day: %.0f frames at %d fps, median of %d runs\n", frames, fps, runs);
+    std::printf("engine          %8.1f frames/s  (%.3f s)\n", frames / e, e);
+    std::printf("plain loop      %8.1f frames/s  (%.3f s)\n", frames / p, p);
+    std::printf("scanner default %8.1f frames/s  (%.3f s)\n", frames / s, s);
+    std::printf(
+        "engine / scanner default rate %.2f (target >= 2); engine / plain time %.2f (target <= 1.3)\n", s / e, e / p);
+    fs::remove_all(folder);
+    return 0;
+}

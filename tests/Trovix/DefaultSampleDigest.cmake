@@ -1,0 +1,27 @@
+# Generates the default sample and compares one digest over every file it
+# holds (relative name and content) with the one recorded in EXPECTED_FILE.
+# Run with -DQSFGEN, -DDRIVE and -DEXPECTED_FILE; with -DRECORD=ON it writes
+# EXPECTED_FILE instead.
+file(REMOVE_RECURSE ${DRIVE})
+execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --threads 2 RESULT_VARIABLE generated OUTPUT_QUIET)
+if(NOT generated EQUAL 0)
+  message(FATAL_ERROR "qsfgen failed: ${generated}")
+endif()
+file(GLOB_RECURSE files RELATIVE ${DRIVE} ${DRIVE}/*)
+list(SORT files)
+set(manifest "")
+foreach(name IN LISTS files)
+  file(SHA256 ${DRIVE}/${name} digest)
+  string(APPEND manifest "${name} ${digest}\n")
+endforeach()
+string(SHA256 whole "${manifest}")
+list(LENGTH files count)
+if(RECORD)
+  file(WRITE ${EXPECTED_FILE} "${whole}\n")
+  return()
+endif()
+file(STRINGS ${EXPECTED_FILE} expected LIMIT_COUNT 1)
+if(NOT whole STREQUAL expected)
+  message(FATAL_ERROR "the default sample changed (${count} files):\n${manifest}")
+endif()
+file(REMOVE_RECURSE ${DRIVE})
