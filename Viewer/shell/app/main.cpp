@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     const std::string logoSplash = platform::ProgramWindowsFolder() + "\\Logo\\ViewerLogo.bmp";
     ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
 
-    const platform::KeyStore profile(platform::Hive::CurrentUser);
+    platform::KeyStore profile(platform::Hive::CurrentUser);
     const view::ViewerSettings settings = view::DecideViewerSettings(view::ReadStoredViewerSettings({profile, {}, false}));
     shell::ShellDisplayResources resources;
     shell::LoadLegacyDisplayResources(
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
     start.screenMode = settings.screenMode;
     viewqt::ViewerViewSetup setup{prompter, platform::SystemClock(), resources.shared, display::NorvatCodecExports(),
         settings.channelCount, start, {}, [&frame] { frame.ClosePath(); }, resources.background,
-        [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }};
+        [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile};
     viewqt::CViewerView mainView(std::move(setup));
     frame.SetView(&mainView);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame] { frame.ClosePath(); });

@@ -5,6 +5,7 @@
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 #include "Viewer/shell/view/GoToDateTime.h"
+#include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
 
@@ -110,6 +111,12 @@ void CViewerView::GoToPackedDateTime(int32_t wParam, int32_t lParam)
     const int hhmmss = lParam / 100;
     m_selected = lParam % 100;
     GoTo({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
+}
+
+void CViewerView::SaveSettings()
+{
+    if (m_setup.profile)
+        qarn::view::SaveScreenMode(*m_setup.profile, m_layout.mode);
 }
 
 std::string CViewerView::ApplicationName() const

@@ -8,6 +8,7 @@
 // go-to of the date and time pickers with Search.
 
 #include "Platform/Clock.h"
+#include "Platform/KeyStore.h"
 #include "Platform/Prompter.h"
 #include "Viewer/display/window/CodecTable.h"
 #include "Viewer/display/window/VideoWindowLinks.h"
@@ -49,6 +50,8 @@ struct ViewerViewSetup {
     // The 800 x 600 form background.
     QImage background;
     ToolTipText toolTips;
+    // The application profile the screen mode is kept in; none keeps nothing.
+    qarn::platform::KeyStore* profile = nullptr;
 };
 
 class CViewerView : public QWidget,
@@ -66,7 +69,7 @@ public:
     void GoToPackedDateTime(int32_t wParam, int32_t lParam) override;
     int64_t HandleMessage(uint32_t message, int32_t wParam, int32_t lParam) override;
     void StopAllChannels() override { StopAll(); }
-    void SaveSettings() override {}
+    void SaveSettings() override;
 
     const TemplateControls& Controls() const { return m_controls; }
     CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }

@@ -3,6 +3,7 @@
 // master clock through real sites, decoders and video windows.
 
 #include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
@@ -38,7 +39,7 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
 struct ViewRig {
     explicit ViewRig(int channels)
         : view(ViewerViewSetup{prompter, qarn::platform::SystemClock(), display,
-              qarn::display::NorvatCodecExports(), channels, {}, {}, {}, {}, {}})
+              qarn::display::NorvatCodecExports(), channels, {}, {}, {}, {}, {}, {}})
     {
     }
     QWidget* Control(int id) { return view.findChild<QWidget*>(QString::number(id)); }
@@ -153,6 +154,21 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
     // The tiles of the 4-way layout.
     EXPECT_EQ(rig.view.VideoWindow(0)->geometry().topLeft(), QPoint(11, 10));
     EXPECT_EQ(rig.view.VideoWindow(3)->geometry().topLeft(), QPoint(334, 253));
+}
+
+TEST(ViewerView, ScreenModeIsKeptAtExit)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    qarn::platform::KeyStore profile(qarn::platform::Hive::CurrentUser, drives.Host('C') / "profile.reg");
+    enginetest::ScriptedPrompter prompter;
+    DisplayResources display;
+    qarn::view::StartOptions start;
+    start.screenMode = 9;
+    CViewerView view(ViewerViewSetup{prompter, qarn::platform::SystemClock(), display,
+        qarn::display::NorvatCodecExports(), 16, start, {}, {}, {}, {}, &profile});
+    ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
+    view.SaveSettings();
+    EXPECT_EQ(profile.GetDword(qarn::view::kOptionsKey, "ScreenMode"), 9u);
 }
 
 } // namespace
