@@ -83,12 +83,19 @@ int main(int argc, char** argv)
     ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
 
     platform::KeyStore profile(platform::Hive::CurrentUser);
-    const view::ViewerSettings settings = view::DecideViewerSettings(view::ReadStoredViewerSettings({profile, {}, false}));
+    const view::ViewerSettings settings =
+        view::DecideViewerSettings(view::ReadStoredViewerSettings({profile, {}, false}));
     shell::ShellDisplayResources resources;
     shell::LoadLegacyDisplayResources(
         resources, {strings, volumes, platform::ProgramWindowsFolder(), settings.fontSize});
     view::StartOptions start;
     start.screenMode = settings.screenMode;
+    if (const auto fromLine = shell::ParseStartTime(shell::JoinStartArguments(arguments))) {
+        start.commandLineStart = true;
+        start.start = {fromLine->year, fromLine->month, fromLine->day, fromLine->hour, fromLine->minute,
+            fromLine->second, 0};
+        start.startChannel = fromLine->channel;
+    }
     viewqt::ViewerViewSetup setup{prompter, platform::SystemClock(), resources.shared, display::NorvatCodecExports(),
         settings.channelCount, start, {}, [&frame] { frame.ClosePath(); }, resources.background,
         [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile};
