@@ -13,10 +13,12 @@
 #include "Viewer/shell/SingleInstance.h"
 #include "Viewer/shell/core/SkinFile.h"
 #include "Viewer/shell/core/StartLine.h"
+#include "Viewer/shell/LegacyDisplayResources.h"
+#include "Viewer/shell/view/ViewSettingsStores.h"
+#include "Viewer/shell/viewqt/ViewerView.h"
+#include "Platform/KeyStore.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPixmap>
 
 #include <cstdio>
 #include <span>
@@ -24,22 +26,6 @@
 namespace {
 
 using namespace qarn;
-
-// The form background until the main view takes the frame; it acts on no
-// message.
-class BackgroundView : public shell::FrameView {
-public:
-    BackgroundView() { m_widget.setPixmap(QPixmap::fromImage(shell::ShellBitmap(137))); }
-    QWidget* Widget() override { return &m_widget; }
-    bool Ready() const override { return false; }
-    void GoToPackedDateTime(int32_t, int32_t) override { }
-    int64_t HandleMessage(uint32_t, int32_t, int32_t) override { return 0; }
-    void StopAllChannels() override { }
-    void SaveSettings() override { }
-
-private:
-    QLabel m_widget;
-};
 
 // The splash window belongs to the skin drawing; until it is there a
 // start shows no splash, whichever was chosen.
@@ -96,8 +82,25 @@ int main(int argc, char** argv)
     const std::string logoSplash = platform::ProgramWindowsFolder() + "\\Logo\\ViewerLogo.bmp";
     ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
 
-    BackgroundView background;
-    frame.SetView(&background);
+    platform::KeyStore profile(platform::Hive::CurrentUser);
+    const view::ViewerSettings settings =
+        view::DecideViewerSettings(view::ReadStoredViewerSettings({profile, {}, false}));
+    shell::ShellDisplayResources resources;
+    shell::LoadLegacyDisplayResources(
+        resources, {strings, volumes, platform::ProgramWindowsFolder(), settings.fontSize});
+    view::StartOptions start;
+    start.screenMode = settings.screenMode;
+    if (const auto fromLine = shell::ParseStartTime(shell::JoinStartArguments(arguments))) {
+        start.commandLineStart = true;
+        start.start = {fromLine->year, fromLine->month, fromLine->day, fromLine->hour, fromLine->minute,
+            fromLine->second, 0};
+        start.startChannel = fromLine->channel;
+    }
+    viewqt::ViewerViewSetup setup{prompter, platform::SystemClock(), resources.shared, display::NorvatCodecExports(),
+        settings.channelCount, start, {}, [&frame] { frame.ClosePath(); }, resources.background,
+        [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile};
+    viewqt::CViewerView mainView(std::move(setup));
+    frame.SetView(&mainView);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame] { frame.ClosePath(); });
     frame.show();
     const int result = QApplication::exec();

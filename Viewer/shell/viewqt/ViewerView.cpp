@@ -1,0 +1,248 @@
+#include "Viewer/shell/viewqt/ViewerView.h"
+
+#include "Platform/Messages.h"
+#include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/shell/MainFrame.h"
+#include "Viewer/shell/view/FileOpenAndCommand.h"
+#include "Viewer/shell/view/GoToDateTime.h"
+#include "Viewer/shell/view/ViewSettingsStores.h"
+#include "Viewer/skin/qt/BitmapSliderCtrl.h"
+#include "Viewer/skin/qt/TrackLookButton.h"
+
+#include <QDateEdit>
+#include <QPainter>
+#include <QTimeEdit>
+
+namespace qarn::viewqt {
+namespace {
+
+constexpr int kSearchButton = 1033;
+constexpr int kPositionSlider = 1143;
+constexpr int kSecondsPerHour = 3600;
+
+} // namespace
+
+CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
+    : QWidget(parent), m_setup(std::move(setup)), m_channelCount(m_setup.channelCount), m_timerHost(this),
+      m_ui(this), m_index(m_files), m_controls(*this, m_channelCount, m_setup.toolTips)
+{
+    setFixedSize(800, 600);
+    m_files.SetChannelCount(m_channelCount);
+    m_files.SetClock(m_setup.clock);
+    qarn::engine::EngineServices services{*this, m_setup.prompter, m_ui, m_timerHost, m_setup.clock,
+        m_setup.display, [this](int channel) { return MakeVideoWindow(channel); }, nullptr, nullptr, nullptr};
+    m_engine = std::make_unique<qarn::engine::PlaybackEngine>(services, m_channelCount);
+    m_engine->SetRecordingIndex(&m_index);
+    m_engine->State().playMode = kPlayForward;
+    m_sites = std::make_unique<qarn::view::EngineViewSites>(*m_engine);
+    qarn::view::IViewStartActions& actions = *this;
+    m_start = std::make_unique<qarn::view::ViewStart>(
+        m_timerHost, m_setup.clock, *m_sites, m_engine->State(), m_times, actions, m_setup.start);
+    if (CTrackLookButton* search = m_controls.Button(kSearchButton))
+        connect(search, &QAbstractButton::clicked, this, [this] { OnSearch(); });
+    if (CBitmapSliderCtrl* position = m_controls.Slider(kPositionSlider))
+        position->setRange(0, kSecondsPerHour - 1);
+    const qarn::platform::LocalTime now = m_setup.clock.Now();
+    m_controls.DatePicker()->setDate(QDate(now.year, now.month, now.day));
+    m_start->Arm();
+}
+
+CViewerView::~CViewerView()
+{
+    m_start.reset();
+    StopClock();
+    StopAll();
+    m_sites.reset();
+    m_engine.reset();
+}
+
+std::unique_ptr<qarn::engine::IVideoWindow> CViewerView::MakeVideoWindow(int channel)
+{
+    const auto c = static_cast<size_t>(channel);
+    qarn::engine::PlaybackEngine& engine = *m_engine;
+    qarn::display::VideoWindowDeps deps{channel, engine.State(), m_setup.display, m_shared, m_setup.codec,
+        m_setup.clock, engine.Words().paceAdjustment, *this, *this};
+    auto window = std::make_unique<CVideoWnd>(deps, this);
+    m_links[c] = std::make_unique<VideoSiteLink>(engine, m_ui, channel);
+    window->SetSite(m_links[c].get());
+    window->hide();
+    m_windows[c] = window.get();
+    return window;
+}
+
+void CViewerView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_setup.background.isNull())
+        painter.fillRect(rect(), QColor(68, 74, 93));
+    else
+        painter.drawImage(0, 0, m_setup.background);
+}
+
+// Messages posted from any thread run here, in order, once the sites are
+// ready.
+void CViewerView::PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    m_ui.Post([this, message, wParam, lParam] {
+        m_start->Gate().Deliver([this, message, wParam, lParam] { OnViewMessage(message, wParam, lParam); });
+    });
+}
+
+void CViewerView::OnViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
+        return;
+    const qarn::view::FileOpenOutcome outcome = qarn::view::OnFileOpenAndCommand(
+        *m_sites, m_engine->State(), m_times, static_cast<int>(wParam), static_cast<uint32_t>(lParam));
+    if (!outcome.pending && outcome.timeError.empty())
+        ShowPosition(outcome.hour, outcome.minute, outcome.second, outcome.sliderPosition);
+}
+
+int64_t CViewerView::HandleMessage(uint32_t message, int32_t wParam, int32_t lParam)
+{
+    if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
+        return 0;
+    OnViewMessage(message, static_cast<uintptr_t>(wParam), lParam);
+    return 1;
+}
+
+void CViewerView::GoToPackedDateTime(int32_t wParam, int32_t lParam)
+{
+    const int hhmmss = lParam / 100;
+    m_selected = lParam % 100;
+    GoTo({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
+}
+
+void CViewerView::SaveSettings()
+{
+    if (m_setup.profile)
+        qarn::view::SaveScreenMode(*m_setup.profile, m_layout.mode);
+}
+
+std::string CViewerView::ApplicationName() const
+{
+    return qarn::shell::kFrameTitle;
+}
+
+void CViewerView::OnSearch()
+{
+    if (!m_start->Gate().AcceptsUserInput())
+        return;
+    const QDate date = m_controls.DatePicker()->date();
+    const QTime time = m_controls.TimePicker()->time();
+    GoTo({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0});
+}
+
+void CViewerView::GoTo(const qarn::view::ViewDateTime& at)
+{
+    m_files.LoadDay(at.year, at.month, at.day, 0);
+    qarn::view::ShownGroup group;
+    group.screenMode = m_layout.mode;
+    group.groupFirst = m_layout.first;
+    group.order = m_order;
+    group.selectedChannel = m_selected.load();
+    qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, {at, 0, false}, m_position);
+}
+
+void CViewerView::ShowPosition(int hour, int minute, int second, int sliderPosition)
+{
+    m_controls.TimePicker()->setTime(QTime(hour, minute, second));
+    if (CBitmapSliderCtrl* position = m_controls.Slider(kPositionSlider))
+        position->setValue(sliderPosition);
+}
+
+void CViewerView::StopChannel(int channel)
+{
+    qarn::engine::CClientSite& site = m_engine->Site(channel);
+    site.SignalStop();
+    site.CloseRecording(true, true);
+}
+
+void CViewerView::InitializeSites()
+{
+    m_files.CatalogueAllRoots();
+    m_engine->InitializeSites();
+    m_sitesInitialized = true;
+    m_clockRunning = m_engine->StartClockTimers();
+}
+
+void CViewerView::ShowChannelLayout(int mode, int channel)
+{
+    qarn::view::LayoutRequest request;
+    request.mode = mode;
+    request.channel = channel;
+    request.channelCount = m_channelCount;
+    request.order = m_order;
+    m_layout = qarn::view::PlanChannelLayout(request);
+    m_selected = m_layout.selected;
+    m_engine->State().screenMode = m_layout.mode;
+    std::array<const qarn::view::PlacedTile*, qarn::engine::kMaxChannels> tileOf{};
+    for (const qarn::view::PlacedTile& tile : m_layout.tiles)
+        tileOf[static_cast<size_t>(tile.site)] = &tile;
+    for (int c = 0; c < m_engine->SiteCount(); ++c) {
+        const qarn::view::PlacedTile* tile = tileOf[static_cast<size_t>(c)];
+        m_engine->Site(c).SetVisible(tile != nullptr);
+        CVideoWnd* window = m_windows[static_cast<size_t>(c)];
+        if (!window)
+            continue;
+        if (tile)
+            window->PlaceWindow(tile->rect);
+        window->setVisible(tile != nullptr);
+    }
+}
+
+void CViewerView::ResetChannelOrder()
+{
+    m_order = qarn::view::ResetOrderRow(m_selected.load(), m_layout.mode, m_channelCount);
+}
+
+void CViewerView::StopClock()
+{
+    if (m_clockRunning)
+        m_engine->StopClockTimers();
+    m_clockRunning = false;
+}
+
+void CViewerView::StopAll()
+{
+    if (!m_sitesInitialized)
+        return;
+    for (int c = 0; c < m_engine->SiteCount(); ++c)
+        StopChannel(c);
+}
+
+void CViewerView::RedrawChannels()
+{
+    if (!m_sitesInitialized)
+        return;
+    for (int c = 0; c < m_engine->SiteCount(); ++c)
+        m_engine->Site(c).RedrawVideo();
+}
+
+bool CViewerView::CheckStartPassword()
+{
+    return !m_setup.checkStartPassword || m_setup.checkStartPassword();
+}
+
+void CViewerView::PowerOff()
+{
+    StopClock();
+    StopAll();
+    if (m_setup.close)
+        m_setup.close();
+}
+
+void CViewerView::EnableTemplateButtons(const std::array<int, 3>& ids)
+{
+    m_controls.Enable(ids);
+    m_ready = true;
+}
+
+void CViewerView::ShowRefresh(const qarn::view::RefreshOutcome& outcome, SlotTime)
+{
+    if (outcome.sliderPosition)
+        if (CBitmapSliderCtrl* position = m_controls.Slider(kPositionSlider))
+            position->setValue(*outcome.sliderPosition);
+}
+
+} // namespace qarn::viewqt

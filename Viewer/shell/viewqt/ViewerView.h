@@ -1,0 +1,140 @@
+#pragma once
+
+// CViewerView: the main view in the form layout (no skin). It owns the
+// playback engine and its site table, hands the engine the channels' video
+// windows, serves the engine as its view (posted messages become queued
+// calls on this thread), runs the view's timers on QTimers and wires the
+// form's controls to the view's core: start-up, layout of the tiles, and the
+// go-to of the date and time pickers with Search.
+
+#include "Platform/Clock.h"
+#include "Platform/KeyStore.h"
+#include "Platform/Prompter.h"
+#include "Viewer/display/window/CodecTable.h"
+#include "Viewer/display/window/VideoWindowLinks.h"
+#include "Viewer/playback/archive/FileManager.h"
+#include "Viewer/playback/engine/FileManagerIndex.h"
+#include "Viewer/playback/engine/PlaybackEngine.h"
+#include "Viewer/shell/FrameView.h"
+#include "Viewer/shell/view/ChannelLayout.h"
+#include "Viewer/shell/view/EngineViewSites.h"
+#include "Viewer/shell/view/ViewStart.h"
+#include "Viewer/shell/viewqt/GuiCallQueue.h"
+#include "Viewer/shell/viewqt/QtTimerHost.h"
+#include "Viewer/shell/viewqt/TemplateControls.h"
+#include "Viewer/shell/viewqt/VideoSiteLink.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CVideoWnd;
+
+namespace qarn::viewqt {
+
+struct ViewerViewSetup {
+    qarn::platform::Prompter& prompter;
+    qarn::platform::Clock& clock;
+    DisplayResources& display;
+    const qarn::display::CodecTable& codec;
+    int channelCount = 16;
+    qarn::view::StartOptions start;
+    // The start-up password check; empty accepts.
+    std::function<bool()> checkStartPassword;
+    // Closes the program (Power, or a refused start-up password).
+    std::function<void()> close;
+    // The 800 x 600 form background.
+    QImage background;
+    ToolTipText toolTips;
+    // The application profile the screen mode is kept in; none keeps nothing.
+    qarn::platform::KeyStore* profile = nullptr;
+};
+
+class CViewerView : public QWidget,
+                    public qarn::shell::FrameView,
+                    private ViewServices,
+                    private qarn::display::IVideoView,
+                    private qarn::view::IViewStartActions {
+public:
+    explicit CViewerView(ViewerViewSetup setup, QWidget* parent = nullptr);
+    ~CViewerView() override;
+
+    // FrameView.
+    QWidget* Widget() override { return this; }
+    bool Ready() const override { return m_ready; }
+    void GoToPackedDateTime(int32_t wParam, int32_t lParam) override;
+    int64_t HandleMessage(uint32_t message, int32_t wParam, int32_t lParam) override;
+    void StopAllChannels() override { StopAll(); }
+    void SaveSettings() override;
+
+    const TemplateControls& Controls() const { return m_controls; }
+    CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }
+    qarn::engine::PlaybackEngine& Engine() { return *m_engine; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::unique_ptr<qarn::engine::IVideoWindow> MakeVideoWindow(int channel);
+    void OnViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void OnSearch();
+    void GoTo(const qarn::view::ViewDateTime& at);
+    void ShowPosition(int hour, int minute, int second, int sliderPosition);
+    void StopClock();
+
+    // ViewServices.
+    void PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
+    int SelectedChannel() const override { return m_selected.load(); }
+    ViewRect SkinVideoArea() const override { return {}; }
+    bool HasTimeLine() const override { return false; }
+    void SetTimeLineRowTitle(int, const std::string&) override {}
+    std::string ApplicationName() const override;
+
+    // IVideoView.
+    bool OemLayout() const override { return false; }
+    int ChannelCount() const override { return m_channelCount; }
+    void StopChannel(int channel) override;
+    void KeepPanoramaTime(int) override {}
+    void ResetPanorama() override {}
+    intptr_t SendViewMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+
+    // IViewStartActions.
+    void InitializeSites() override;
+    void ShowChannelLayout(int mode, int channel) override;
+    void ResetChannelOrder() override;
+    void StopAll() override;
+    void RedrawChannels() override;
+    bool CheckStartPassword() override;
+    void PowerOff() override;
+    void EnableTemplateButtons(const std::array<int, 3>& ids) override;
+    void GoToDay(const qarn::view::ViewDateTime&) override {}
+    void ShowRefresh(const qarn::view::RefreshOutcome& outcome, SlotTime currentTime) override;
+
+    ViewerViewSetup m_setup;
+    const int m_channelCount;
+    QtTimerHost m_timerHost;
+    GuiCallQueue m_ui;
+    qarn::display::VideoWindowShared m_shared;
+    qarn::playback::clsFileManager m_files;
+    qarn::engine::FileManagerIndex m_index;
+    std::array<std::unique_ptr<VideoSiteLink>, qarn::engine::kMaxChannels> m_links;
+    std::array<CVideoWnd*, qarn::engine::kMaxChannels> m_windows{};
+    std::unique_ptr<qarn::engine::PlaybackEngine> m_engine;
+    std::unique_ptr<qarn::view::EngineViewSites> m_sites;
+    qarn::view::ViewTimes m_times;
+    std::unique_ptr<qarn::view::ViewStart> m_start;
+    TemplateControls m_controls;
+    qarn::view::ChannelOrder m_order = qarn::view::IdentityOrder();
+    qarn::view::ChannelLayoutPlan m_layout;
+    qarn::view::ViewDateTime m_position;
+    std::atomic<int> m_selected{0};
+    bool m_ready = false;
+    bool m_sitesInitialized = false;
+    bool m_clockRunning = false;
+};
+
+} // namespace qarn::viewqt
