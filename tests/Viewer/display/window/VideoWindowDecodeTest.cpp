@@ -30,7 +30,10 @@ TEST(VideoWindowDecode, FirstPictureIsShownAtOnceAndPostedOnce)
     feed.Feed({10, kStart});
     ASSERT_TRUE(rig.Start(feed));
     ASSERT_TRUE(rig.site.WaitForShown(1));
-    EXPECT_EQ(rig.playClock.load(), kStart); // the unset clock takes the picture's time
+    // The unset clock takes the picture's time; the draw pause after the
+    // picture may already have moved the followed clock on a few ms.
+    EXPECT_GE(rig.playClock.load(), kStart);
+    EXPECT_LT(rig.playClock.load(), kStart + 20);
     EXPECT_TRUE(rig.window->IsPaused());     // the first picture waits for the site's resume
     rig.window->SetPause(false);
     feed.Feed({11, kStart + 40});
