@@ -70,7 +70,12 @@ int ScaleBilinear(int srcLeft, int srcTop, int srcWidth, int srcHeight, int dstW
     // A lambda, not the function's address, so that the passes inline it.
     const auto blend = [](const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out,
                           std::size_t bytes) { BrightenBytes(p, q, fraction, out, bytes); };
-    ScaleRowsPass(srcLeft, srcTop, srcWidth, srcHeight, dstWidth, srcStride, source, temp, blend);
+    const auto blendPixel = [](const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out) {
+        const int weight = fraction >> 2;
+        for (int i = 0; i < 3; ++i)
+            out[i] = Brighten(p[i], q[i], weight);
+    };
+    ScaleRowsPass(srcLeft, srcTop, srcWidth, srcHeight, dstWidth, srcStride, source, temp, blendPixel);
     ScaleColumnsPass(srcHeight, dstWidth, dstHeight, temp, output, blend);
     return 1;
 }
