@@ -40,6 +40,39 @@ std::size_t BrightenSixteens(const std::uint8_t* p, const std::uint8_t* q, int w
 }
 #endif
 
+#ifdef __SSE2__
+// As BrightenSixteens with a fraction per byte.
+std::size_t BrightenSixteensByFractions(const std::uint8_t* p, const std::uint8_t* q, const std::uint16_t* fractions,
+                                        std::uint8_t* out, std::size_t bytes)
+{
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t i = 0;
+    for (; i + 16 <= bytes; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + i));
+        const __m128i lowWeights = _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + i)), 2);
+        const __m128i highWeights =
+            _mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + i + 8)), 2);
+        const __m128i rise = _mm_subs_epu8(b, a);
+        const __m128i low = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(rise, zero), lowWeights), 8);
+        const __m128i high = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(rise, zero), highWeights), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_adds_epu8(a, _mm_packus_epi16(low, high)));
+    }
+    return i;
+}
+#endif
+
+void BrightenByFractions(const std::uint8_t* p, const std::uint8_t* q, const std::uint16_t* fractions,
+                         std::uint8_t* out, std::size_t bytes)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    i = BrightenSixteensByFractions(p, q, fractions, out, bytes);
+#endif
+    for (; i < bytes; ++i)
+        out[i] = Brighten(p[i], q[i], fractions[i] >> 2);
+}
+
 void BrightenBytes(const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out, std::size_t bytes)
 {
     const int weight = fraction >> 2;
@@ -70,12 +103,9 @@ int ScaleBilinear(int srcLeft, int srcTop, int srcWidth, int srcHeight, int dstW
     // A lambda, not the function's address, so that the passes inline it.
     const auto blend = [](const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out,
                           std::size_t bytes) { BrightenBytes(p, q, fraction, out, bytes); };
-    const auto blendPixel = [](const std::uint8_t* p, const std::uint8_t* q, int fraction, std::uint8_t* out) {
-        const int weight = fraction >> 2;
-        for (int i = 0; i < 3; ++i)
-            out[i] = Brighten(p[i], q[i], weight);
-    };
-    ScaleRowsPass(srcLeft, srcTop, srcWidth, srcHeight, dstWidth, srcStride, source, temp, blendPixel);
+    const auto blendRow = [](const std::uint8_t* p, const std::uint8_t* q, const std::uint16_t* fractions,
+                             std::uint8_t* out, std::size_t bytes) { BrightenByFractions(p, q, fractions, out, bytes); };
+    ScaleRowsPass(srcLeft, srcTop, srcWidth, srcHeight, dstWidth, srcStride, source, temp, blendRow);
     ScaleColumnsPass(srcHeight, dstWidth, dstHeight, temp, output, blend);
     return 1;
 }
