@@ -47,9 +47,11 @@ public:
 
     SumType Type() const { return m_type; }
 
-    // The sums of output row y shifted right, in `Sum`, which holds them.
+    int Shift() const { return m_kernel.shiftRight; }
+
+    // The sums of output row y, in `Sum`, which holds them.
     template <typename Sum>
-    void ShiftedSums(int y, Sum* sums)
+    void Sums(int y, Sum* sums)
     {
         std::fill(sums, sums + m_length, Sum{0});
         for (int j = 0; j < m_kernel.rows; ++j) {
@@ -60,9 +62,6 @@ public:
                     AddWeighted(row + (m_kernel.columns - 1 - i) * m_channels, weight, sums);
             }
         }
-        const int shift = m_kernel.shiftRight;
-        for (int e = 0; e < m_length; ++e)
-            sums[e] = static_cast<Sum>(sums[e] >> shift);
     }
 
 private:
@@ -104,11 +103,12 @@ private:
     std::vector<int> m_tags;
 };
 
+// Stores the sums shifted right by `shift`, saturated.
 template <typename Sum>
-void Saturate(const Sum* sums, int length, std::uint8_t* out)
+void Saturate(const Sum* sums, int length, int shift, std::uint8_t* out)
 {
     for (int e = 0; e < length; ++e)
-        out[e] = static_cast<std::uint8_t>(std::clamp<Sum>(sums[e], 0, 255));
+        out[e] = static_cast<std::uint8_t>(std::clamp<Sum>(static_cast<Sum>(sums[e] >> shift), 0, 255));
 }
 
 template <typename Sum>
@@ -116,8 +116,8 @@ void ConvolveWith(KernelPass& pass, int rows, int length, cv::Mat& destination)
 {
     std::vector<Sum> sums(static_cast<std::size_t>(length));
     for (int y = 0; y < rows; ++y) {
-        pass.ShiftedSums(y, sums.data());
-        Saturate(sums.data(), length, destination.ptr<std::uint8_t>(y));
+        pass.Sums(y, sums.data());
+        Saturate(sums.data(), length, pass.Shift(), destination.ptr<std::uint8_t>(y));
     }
 }
 
@@ -125,9 +125,10 @@ void ConvolveWith(KernelPass& pass, int rows, int length, cv::Mat& destination)
 template <typename Sum>
 void AddSums(KernelPass& pass, int y, std::vector<Sum>& sums, long long* total)
 {
-    pass.ShiftedSums(y, sums.data());
+    pass.Sums(y, sums.data());
+    const int shift = pass.Shift();
     for (std::size_t e = 0; e < sums.size(); ++e)
-        total[e] += sums[e];
+        total[e] += sums[e] >> shift;
 }
 
 } // namespace
@@ -165,7 +166,7 @@ void ConvolveShifted(const cv::Mat& source, const IplConvKernel* const* kernels,
             else
                 AddSums(pass, y, longs, total.data());
         }
-        Saturate(total.data(), length, destination.ptr<std::uint8_t>(y));
+        Saturate(total.data(), length, 0, destination.ptr<std::uint8_t>(y));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +100,15 @@ TEST(IplStandIn, GreyIsRec601LumaAndComesBackWithItsFactors)
     EXPECT_EQ(Plane(colour.get(), 2), (std::vector<std::vector<int>>{{76, 150, 29}}));
     EXPECT_EQ(Plane(colour.get(), 1), (std::vector<std::vector<int>>{{38, 75, 14}}));
     EXPECT_EQ(Plane(colour.get(), 0), (std::vector<std::vector<int>>{{152, 255, 58}}));
+
+    // One factor for all three channels: each is the same scaled grey.
+    const std::pair<float, std::vector<int>> sameFactor[] = {{1.0f, {76, 150, 29}}, {0.5f, {38, 75, 14}},
+                                                              {2.0f, {152, 255, 58}}};
+    for (const auto& [factor, expected] : sameFactor) {
+        iplGrayToColor(grey.get(), colour.get(), factor, factor, factor);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(Plane(colour.get(), channel), (std::vector<std::vector<int>>{expected})) << factor;
+    }
 }
 
 TEST(IplStandIn, HistogramAndEqualisationWorkPerChannel)
