@@ -39,6 +39,14 @@ void iplGrayToColor(IplImage* source, IplImage* destination, float redFactor, fl
         auto colour = ipl::View(destination);
         if (!grey || !colour || grey->channels() != 1 || colour->channels() != 3 || grey->size() != colour->size())
             return;
+        if (redFactor == greenFactor && greenFactor == blueFactor) {
+            // One factor: the three channels are the same scaled grey.
+            cv::Mat scaled;
+            if (redFactor != 1.0f)
+                grey->convertTo(scaled, CV_8U, redFactor);
+            cv::cvtColor(redFactor != 1.0f ? scaled : *grey, *colour, cv::COLOR_GRAY2BGR);
+            return;
+        }
         cv::Mat red, green, blue;
         grey->convertTo(red, CV_8U, redFactor);
         grey->convertTo(green, CV_8U, greenFactor);

@@ -8,11 +8,11 @@
 // the 3 x 3 and 5 x 5 binomial kernels, their sums divided by 16 and 256 and
 // rounded half up. Blur is the mean of the neighbourhood, rounded half up.
 #include "Outside/ipl/ImageViews.h"
+#include "Outside/ipl/KernelSums.h"
 
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -28,39 +28,6 @@ bool IsUsable(const IplConvKernel* kernel)
            kernel->columns <= kLargestKernelSide && kernel->rows <= kLargestKernelSide && kernel->anchorX >= 0 &&
            kernel->anchorX < kernel->columns && kernel->anchorY >= 0 && kernel->anchorY < kernel->rows &&
            kernel->shiftRight >= 0 && kernel->shiftRight < 31;
-}
-
-// The exact weighted sums of a kernel (OpenCV correlates, so the kernel is
-// flipped to convolve).
-cv::Mat WeightedSums(const cv::Mat& source, const IplConvKernel& kernel)
-{
-    cv::Mat weights(kernel.rows, kernel.columns, CV_32F);
-    for (int y = 0; y < kernel.rows; ++y)
-        for (int x = 0; x < kernel.columns; ++x)
-            weights.at<float>(y, x) = static_cast<float>(kernel.values[y * kernel.columns + x]);
-    cv::Mat flipped;
-    cv::flip(weights, flipped, -1);
-    const cv::Point anchor(kernel.columns - 1 - kernel.anchorX, kernel.rows - 1 - kernel.anchorY);
-    cv::Mat sums;
-    cv::filter2D(source, sums, CV_32F, flipped, anchor, 0, cv::BORDER_REPLICATE);
-    return sums;
-}
-
-// Adds floor(sum / 2^shift) of every element to `total`.
-void AddShifted(const cv::Mat& sums, int shift, cv::Mat& total)
-{
-    const float scale = 1.0f / static_cast<float>(1 << shift);
-    for (int y = 0; y < sums.rows; ++y) {
-        const float* in = sums.ptr<float>(y);
-        int* out = total.ptr<int>(y);
-        for (int i = 0; i < sums.cols * sums.channels(); ++i)
-            out[i] += static_cast<int>(std::floor(in[i] * scale));
-    }
-}
-
-void StoreSaturated(const cv::Mat& total, cv::Mat& destination)
-{
-    total.convertTo(destination, CV_8U);
 }
 
 // The fixed filters as kernels: values, side and the shift whose half is
@@ -137,10 +104,7 @@ void iplConvolve2D(IplImage* source, IplImage* destination, IplConvKernel** kern
             return;
         if (!std::all_of(kernels, kernels + count, IsUsable))
             return;
-        cv::Mat total = cv::Mat::zeros(pair->source.size(), CV_32SC(pair->source.channels()));
-        for (int i = 0; i < count; ++i)
-            AddShifted(WeightedSums(pair->source, *kernels[i]), kernels[i]->shiftRight, total);
-        StoreSaturated(total, pair->destination);
+        ipl::ConvolveShifted(pair->source, kernels, count, pair->destination);
     });
 }
 
@@ -161,9 +125,8 @@ int iplFixedFilter(IplImage* source, IplImage* destination, int filter)
             }
             const int centre = fixed->side / 2;
             const IplConvKernel kernel{fixed->side, fixed->side, centre, centre, fixed->values.data(), fixed->shift};
-            cv::Mat total = cv::Mat::zeros(pair->source.size(), CV_32SC(pair->source.channels()));
-            AddShifted(WeightedSums(pair->source, kernel), fixed->shift, total);
-            StoreSaturated(total, pair->destination);
+            const IplConvKernel* kernels[] = {&kernel};
+            ipl::ConvolveShifted(pair->source, kernels, 1, pair->destination);
             return 0;
         },
         -1);
@@ -187,7 +150,7 @@ void iplBlur(IplImage* source, IplImage* destination, int columns, int rows, int
             for (int i = 0; i < sums.cols * sums.channels(); ++i)
                 out[i] = (static_cast<int>(in[i]) + area / 2) / area;
         }
-        StoreSaturated(total, pair->destination);
+        total.convertTo(pair->destination, CV_8U);
     });
 }
 

@@ -31,8 +31,13 @@ int ScaleRgbRect(int left, int top, int cropWidth, int cropHeight, int outWidth,
     // A lambda, not the function's address, so that the passes inline it.
     const auto blend = [](const std::uint8_t* p, const std::uint8_t* next, int fraction, std::uint8_t* out,
                           std::size_t bytes) { Blend(p, next, fraction, out, bytes); };
+    const auto blendRow = [](const std::uint8_t* p, const std::uint8_t* next, const std::uint16_t* fractions,
+                             std::uint8_t* out, std::size_t bytes) {
+        for (std::size_t i = 0; i < bytes; ++i)
+            Blend(p + i, next + i, fractions[i], out + i, 1);
+    };
     qarn::display::ScaleRowsPass(left, top, cropWidth, cropHeight, outWidth, pictureWidth, source, intermediate,
-                                 blend);
+                                 blendRow);
     qarn::display::ScaleColumnsPass(cropHeight, outWidth, outHeight, intermediate, destination, blend);
     return 1;
 }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,6 +100,15 @@ TEST(IplStandIn, GreyIsRec601LumaAndComesBackWithItsFactors)
     EXPECT_EQ(Plane(colour.get(), 2), (std::vector<std::vector<int>>{{76, 150, 29}}));
     EXPECT_EQ(Plane(colour.get(), 1), (std::vector<std::vector<int>>{{38, 75, 14}}));
     EXPECT_EQ(Plane(colour.get(), 0), (std::vector<std::vector<int>>{{152, 255, 58}}));
+
+    // One factor for all three channels: each is the same scaled grey.
+    const std::pair<float, std::vector<int>> sameFactor[] = {{1.0f, {76, 150, 29}}, {0.5f, {38, 75, 14}},
+                                                              {2.0f, {152, 255, 58}}};
+    for (const auto& [factor, expected] : sameFactor) {
+        iplGrayToColor(grey.get(), colour.get(), factor, factor, factor);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(Plane(colour.get(), channel), (std::vector<std::vector<int>>{expected})) << factor;
+    }
 }
 
 TEST(IplStandIn, HistogramAndEqualisationWorkPerChannel)
@@ -167,6 +178,98 @@ TEST(IplStandIn, ConvolutionShiftsDownAndRepeatsEdges)
     iplDeleteConvKernel(kernel);
 
     EXPECT_EQ(iplCreateConvKernel(3, 3, 3, 1, smoothing, 0), nullptr) << "anchor outside";
+}
+
+// A picture of every channel different, noisy enough that sums cross zero
+// and 255 under the kernels below.
+Image Noisy(int width, int height, int channels)
+{
+    Image image = channels == 3 ? Colour(width, height) : Grey(width, height);
+    unsigned state = 7;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width * channels; ++x) {
+            state = state * 1103515245u + 12345u;
+            image->imageData[y * image->widthStep + x] = static_cast<std::uint8_t>(state >> 23);
+        }
+    return image;
+}
+
+// The convolution written out: each kernel's sum of value x the pixel at
+// (x + anchorX - i, y + anchorY - j), edges repeated, floored after the
+// shift; the kernels' results added and saturated.
+std::vector<std::uint8_t> PlainConvolution(IplImage* image, const std::vector<IplConvKernel*>& kernels)
+{
+    const int width = image->width, height = image->height, channels = image->channels;
+    std::vector<std::uint8_t> out;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c) {
+                long long total = 0;
+                for (const IplConvKernel* k : kernels) {
+                    long long sum = 0;
+                    for (int j = 0; j < k->rows; ++j)
+                        for (int i = 0; i < k->columns; ++i) {
+                            const int sx = std::clamp(x + k->anchorX - i, 0, width - 1);
+                            const int sy = std::clamp(y + k->anchorY - j, 0, height - 1);
+                            sum += static_cast<long long>(k->values[j * k->columns + i]) * Pixel(image, sx, sy)[c];
+                        }
+                    total += sum >> k->shiftRight;
+                }
+                out.push_back(static_cast<std::uint8_t>(std::clamp(total, 0LL, 255LL)));
+            }
+    return out;
+}
+
+std::vector<std::uint8_t> Pixels(IplImage* image)
+{
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width * image->channels; ++x)
+            pixels.push_back(Pixel(image, 0, y)[x]);
+    return pixels;
+}
+
+TEST(IplStandIn, ConvolutionMatchesTheSumWrittenOut)
+{
+    struct KernelCase {
+        int columns, rows, anchorX, anchorY, shift;
+        std::vector<int> values;
+    };
+    struct Case {
+        const char* name;
+        int width, height, channels;
+        std::vector<KernelCase> kernels;
+    };
+    std::vector<int> wide(7 * 2);
+    std::iota(wide.begin(), wide.end(), -6);
+    const std::vector<int> box5(25, 1);
+    const Case cases[] = {
+        {"smoothing", 13, 9, 3, {{3, 3, 1, 1, 3, {1, 1, 1, 1, 1, 1, 1, 1, 1}}}},
+        {"high pass", 13, 9, 3, {{3, 3, 1, 1, 0, {-1, -1, -1, -1, 8, -1, -1, -1, -1}}}},
+        {"off-centre box", 11, 7, 3, {{5, 5, 1, 1, 3, box5}}},
+        {"asymmetric, negative sums floored", 9, 8, 3, {{7, 2, 5, 0, 2, wide}}},
+        {"separable with signs", 10, 6, 1, {{3, 3, 0, 2, 1, {1, -2, 1, 2, -4, 2, -1, 2, -1}}}},
+        {"wider than the picture", 3, 2, 3, {{5, 3, 4, 2, 1, {1, 2, 3, 4, 5, 5, 4, 3, 2, 1, 0, 0, 9, 0, 0}}}},
+        {"large weights", 8, 5, 1, {{2, 2, 0, 0, 12, {300000, -200000, 50000, 70000}}}},
+        {"two kernels added", 12, 7, 3,
+         {{3, 1, 1, 0, 1, {-1, 0, 1}}, {1, 3, 0, 1, 1, {-1, 0, 1}}}},
+    };
+    for (const Case& c : cases) {
+        Image image = Noisy(c.width, c.height, c.channels);
+        Image out = c.channels == 3 ? Colour(c.width, c.height) : Grey(c.width, c.height);
+        std::vector<IplConvKernel*> kernels;
+        for (const KernelCase& k : c.kernels) {
+            kernels.push_back(iplCreateConvKernel(k.columns, k.rows, k.anchorX, k.anchorY, k.values.data(), k.shift));
+            ASSERT_TRUE(kernels.back()) << c.name;
+        }
+        const auto expected = PlainConvolution(image.get(), kernels);
+        iplConvolve2D(image.get(), out.get(), kernels.data(), static_cast<int>(kernels.size()), IPL_SUM);
+        EXPECT_EQ(Pixels(out.get()), expected) << c.name;
+        iplConvolve2D(image.get(), image.get(), kernels.data(), static_cast<int>(kernels.size()), IPL_SUM);
+        EXPECT_EQ(Pixels(image.get()), expected) << c.name << ", in place";
+        for (IplConvKernel* k : kernels)
+            iplDeleteConvKernel(k);
+    }
 }
 
 TEST(IplStandIn, FixedSharpenAndBlurOnASinglePoint)
