@@ -4,6 +4,7 @@
 
 #include "Viewer/playback/QsfRecordParser.h"
 #include "Viewer/playback/QsfWriter.h"
+#include "fuzz/support/HeaderRecords.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,14 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QsfRecordParser parser;
     parser.Init(1);
     std::vector<uint8_t> block(header);
+    FeedHeaderRecords(block, [&](uint8_t* record, size_t size, uint32_t& kind) {
+        parser.ParseRecord(record, size, kind);
+    });
     uint32_t kind = 0;
-    for (size_t at = 8; at < block.size(); at += 8) {
-        parser.ParseRecord(block.data() + at, block.size() - at, kind);
-        if (kind == qsf::kTagHeaderEnd || kind == qsf::kKindUnknown)
-            break;
-        const uint32_t length = block[at + 4] | block[at + 5] << 8;
-        at += (length > 8 ? length : 8) - 8;
-    }
     if (parser.IsPasswordPending())
         parser.SetPasswordDigest(0x55AA);
     std::vector<uint8_t> record(data + 3, data + size);

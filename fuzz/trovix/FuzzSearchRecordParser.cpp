@@ -4,6 +4,7 @@
 // key, so its block and tail paths see hostile payloads too.
 
 #include "Viewer/playback/QsfWriter.h"
+#include "fuzz/support/HeaderRecords.h"
 #include "Viewer/playback/RecordParser.h"
 
 #include <cstddef>
@@ -29,14 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CRecordParser parser((data[2] & 2) ? QsfDialect::Enhance : QsfDialect::Search, run);
     parser.Reset(1);
     std::vector<uint8_t> block(header);
+    FeedHeaderRecords(block, [&](uint8_t* record, size_t size, uint32_t& kind) {
+        parser.ParseRecordingRecord(record, size, kind);
+    });
     uint32_t kind = 0;
-    for (size_t at = 8; at < block.size(); at += 8) {
-        parser.ParseRecordingRecord(block.data() + at, block.size() - at, kind);
-        if (kind == qsf::kTagHeaderEnd || kind == qsf::kKindUnknown)
-            break;
-        const uint32_t length = block[at + 4] | block[at + 5] << 8;
-        at += (length > 8 ? length : 8) - 8;
-    }
     if (parser.IsPasswordNeeded())
         parser.SetPassword(0x55AA);
     // The packet twice: the first-block rule applies only to the first.
