@@ -4,6 +4,7 @@
 // grid of CVideoWnd. At checkpoints every window holds a converted picture,
 // and that picture is the generated frame of the time it shows.
 
+#include "HikTestStream.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfgen/Picture.h"
@@ -72,17 +73,6 @@ std::vector<uint8_t> GeneratedFrame(const qsfgen::SamplePlan& plan, int channel,
     return {};
 }
 
-double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
-{
-    double sum = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const double d = double(a[i]) - double(b[i]);
-        sum += d * d;
-    }
-    const double mse = sum / double(a.size());
-    return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
-}
-
 // qsfgen's archive, generated once for the suite.
 class RealWindowsEndToEnd : public ::testing::Test {
 protected:
@@ -149,7 +139,7 @@ TEST_F(RealWindowsEndToEnd, EveryWindowShowsTheGeneratedFrameOfItsTime)
             ASSERT_FALSE(shown.bgr.empty()) << where << " is blank\n" << out.str();
             const std::vector<uint8_t> reference = GeneratedFrame(s_plan, shown.channel, shown.time, shown.width, shown.height);
             ASSERT_EQ(reference.size(), shown.bgr.size()) << where;
-            EXPECT_GT(Psnr(shown.bgr, reference), kMinPsnr) << where;
+            EXPECT_GT(hiktest::Psnr(shown.bgr, reference), kMinPsnr) << where;
         }
     }
 }
