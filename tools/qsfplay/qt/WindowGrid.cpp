@@ -30,7 +30,8 @@ std::unique_ptr<qarn::engine::IVideoWindow> WindowGrid::Make(PlayerWindowContext
 {
     if (!m_view) {
         m_view = std::make_unique<PlayerVideoView>(*context.engine, *context.view);
-        m_posts = std::make_unique<PlayerViewPosts>(*context.engine, *context.view, *context.ui);
+        m_posts = std::make_unique<PlayerViewPosts>(context.engine->State(), *context.view, *context.ui,
+            [this](int channel) { Resume(channel); });
     }
     const int channel = context.channel;
     const qarn::display::VideoWindowDeps deps{channel, context.engine->State(), *context.display, m_shared,
@@ -47,6 +48,13 @@ std::unique_ptr<qarn::engine::IVideoWindow> WindowGrid::Make(PlayerWindowContext
     m_sites.push_back(std::move(site));
     m_windows.emplace_back(window.get());
     return window;
+}
+
+void WindowGrid::Resume(int channel)
+{
+    for (size_t i = 0; i < m_windows.size(); ++i)
+        if (m_windows[i] && m_sites[i]->Channel() == channel)
+            m_windows[i]->SetPause(false);
 }
 
 std::vector<ShownPicture> WindowGrid::Snapshot() const

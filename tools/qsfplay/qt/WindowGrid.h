@@ -48,6 +48,8 @@ public:
 
 private:
     std::unique_ptr<qarn::engine::IVideoWindow> Make(PlayerWindowContext context);
+    // Main thread: the channel's window plays on from its first picture.
+    void Resume(int channel);
 
     int m_columns;
     QWidget m_grid;

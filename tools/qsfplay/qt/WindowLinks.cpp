@@ -30,8 +30,8 @@ void PlayerViewPosts::PostViewMessage(uint32_t message, uintptr_t wParam, intptr
     if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
         return;
     m_ui.Post([this, channel = static_cast<int>(wParam)] {
-        if (m_engine.State().playMode.load() == kPlayForward)
-            m_engine.Site(channel).ExecuteCommand(kPlayForward, 1);
+        if (m_state.playMode.load() == kPlayForward)
+            m_resume(channel);
     });
 }
 

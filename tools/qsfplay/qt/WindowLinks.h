@@ -7,6 +7,7 @@
 #include "tools/qsfplay/PlayerWindow.h"
 
 #include <atomic>
+#include <functional>
 
 namespace qarn::qsfplay {
 
@@ -34,13 +35,16 @@ private:
     std::atomic<SlotTime> m_drawn{kNoSlotTime};
 };
 
-// What a window posts to the view, printed; its first picture also starts
-// forward play on the channel, as the application's view does once the
-// channel reports (the player starts the other modes itself).
+// What a window posts to the view, printed. A window comes out of its
+// set-up paused on its first picture; in forward play the view lets it run
+// on from there (the play clock already stands at that picture, and the
+// channel's source keeps its place). The player starts the other modes
+// itself.
 class PlayerViewPosts : public ViewServices {
 public:
-    PlayerViewPosts(qarn::engine::PlaybackEngine& engine, ViewServices& view, qarn::engine::IUiThread& ui)
-        : m_engine(engine), m_view(view), m_ui(ui)
+    using ResumeWindow = std::function<void(int channel)>;
+    PlayerViewPosts(const PlayState& state, ViewServices& view, qarn::engine::IUiThread& ui, ResumeWindow resume)
+        : m_state(state), m_view(view), m_ui(ui), m_resume(std::move(resume))
     {
     }
     void PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
@@ -51,9 +55,10 @@ public:
     std::string ApplicationName() const override { return m_view.ApplicationName(); }
 
 private:
-    qarn::engine::PlaybackEngine& m_engine;
+    const PlayState& m_state;
     ViewServices& m_view;
     qarn::engine::IUiThread& m_ui;
+    ResumeWindow m_resume;
 };
 
 // The view over the engine: the player has one layout and no panorama

@@ -140,6 +140,12 @@ TEST_F(RealWindowsEndToEnd, EveryWindowShowsTheGeneratedFrameOfItsTime)
             const std::vector<uint8_t> reference = GeneratedFrame(s_plan, shown.channel, shown.time, shown.width, shown.height);
             ASSERT_EQ(reference.size(), shown.bgr.size()) << where;
             EXPECT_GT(hiktest::Psnr(shown.bgr, reference), kMinPsnr) << where;
+            // The pictures move on: each window shows a later time than at
+            // the checkpoint before.
+            if (k > 0) {
+                const SlotTime before = checkpoints[k - 1][static_cast<size_t>(shown.channel)].time;
+                EXPECT_GT(shown.time, before) << where << " holds its picture\n" << out.str();
+            }
         }
     }
 }
