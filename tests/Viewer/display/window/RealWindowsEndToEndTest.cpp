@@ -2,7 +2,8 @@
 // of sixteen small cameras (every coding it writes, the protected camera, the
 // camera maker's stream) played forwards through qsfplay's player into a
 // grid of CVideoWnd. At checkpoints every window holds a converted picture,
-// and that picture is the generated frame of the time it shows.
+// that picture is the generated frame of the time it shows, and every
+// channel's shown time moves on from one checkpoint to the next.
 
 #include "HikTestStream.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
