@@ -1,6 +1,5 @@
 #include "tools/qsfplay/CommandLine.h"
 
-#include "tools/qsfplay/HeadlessPlayer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,13 +13,14 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: qsfplay YYYY-MM-DD HH:MM:SS [--channels 1..32] [--mode 14..19] [--speed -3..3] [--seconds 1..86400]\n"
-    "               [--steps 0..100000] [--window headless|decode]\n"
+    "               [--steps 0..100000] [--window headless|decode|qt] [--screenshot <file>]\n"
     "       qsfplay --help\n"
     "Plays the archive of the drives in QARN_DRIVES (e.g. \"C=/path/to/drive\") headless from a date and\n"
     "time, printing one line per event. Modes: 14 forwards, 15 backwards, 16 fast forwards, 17 fast\n"
     "backwards, 18 and 19 single steps forwards and backwards (--steps of them; the run ends after the\n"
     "last or after --seconds). Windows: headless counts each frame as a picture, decode decodes it\n"
-    "through NorvatCodec first. Passwords of protected recordings are read from standard input, a line each: the video\n"
+    "through NorvatCodec first, qt shows real video windows offscreen in a grid (where built with Qt) and saves\n"
+    "the grid at the end in the --screenshot file. Passwords of protected recordings are read from standard input, a line each: the video\n"
     "password, then a tab and the audio password. Exit: 0 played, 1 no recording covers the time,\n"
     "2 bad arguments, 3 an error while playing.\n";
 
@@ -34,7 +34,24 @@ bool ReadInt(const char* text, int low, int high, int& value)
     return true;
 }
 
-bool ReadOptions(int argc, const char* const* argv, PlayOptions& options)
+// The window of the name: one of the player's own, else one the program
+// added; either fits the options.
+bool InstallWindow(const std::string& name, const std::string& screenshot, std::span<const PlayerWindowKind> kinds,
+    PlayOptions& options)
+{
+    if (name.empty() && screenshot.empty())
+        return true;
+    if (auto own = PlayerWindowNamed(name)) {
+        options.makeWindow = std::move(own);
+        return screenshot.empty();
+    }
+    for (const PlayerWindowKind& kind : kinds)
+        if (kind.name == name)
+            return kind.install(options, screenshot);
+    return false;
+}
+
+bool ReadOptions(int argc, const char* const* argv, std::span<const PlayerWindowKind> kinds, PlayOptions& options)
 {
     if (argc < 3)
         return false;
@@ -42,16 +59,16 @@ bool ReadOptions(int argc, const char* const* argv, PlayOptions& options)
     if (std::sscanf(argv[1], "%4d-%2d-%2d%c", &options.year, &options.month, &options.day, &tail) != 3
         || std::sscanf(argv[2], "%2d:%2d:%2d%c", &options.hour, &options.minute, &options.second, &tail) != 3)
         return false;
+    std::string window;
+    std::string screenshot;
     for (int i = 3; i < argc; i += 2) {
         if (i + 1 >= argc)
             return false;
         const std::string name = argv[i];
         const char* value = argv[i + 1];
         int mode = options.mode;
-        if (name == "--window") {
-            options.makeWindow = PlayerWindowNamed(value);
-            if (!options.makeWindow)
-                return false;
+        if (name == "--window" || name == "--screenshot") {
+            (name == "--window" ? window : screenshot) = value;
             continue;
         }
         const bool ok = (name == "--channels" && ReadInt(value, 1, 32, options.channels))
@@ -63,19 +80,20 @@ bool ReadOptions(int argc, const char* const* argv, PlayOptions& options)
             return false;
         options.mode = static_cast<PlayMode>(mode);
     }
-    return true;
+    return InstallWindow(window, screenshot, kinds, options);
 }
 
 } // namespace
 
-int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err)
+int RunCommandLine(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+    std::span<const PlayerWindowKind> kinds)
 {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         out << kUsage;
         return kExitPlayed;
     }
     PlayOptions options;
-    if (!ReadOptions(argc, argv, options)) {
+    if (!ReadOptions(argc, argv, kinds, options)) {
         err << kUsage;
         return kExitUsage;
     }

@@ -80,6 +80,10 @@ std::unique_ptr<IVideoWindow> Player::MakeWindow(int channel)
     context.playState = &m_engine->State();
     context.paceAdjustment = &m_engine->Words().paceAdjustment;
     context.clock = &m_clock;
+    context.engine = m_engine;
+    context.ui = &m_ui;
+    context.view = &m_view;
+    context.display = &m_display;
     context.shown = [this, channel](SlotTime t, bool first) {
         if (m_options.onPicture)
             m_options.onPicture(channel, t, m_engine->Site(channel).GetPlayClock());
@@ -127,6 +131,8 @@ bool Player::RunUntil(const std::function<bool()>& done)
     while (m_clock.TickMs64() < m_until) {
         m_ui.RunFor(5);
         m_timers.Tick();
+        if (m_options.onTurn)
+            m_options.onTurn();
         if (done())
             return true;
     }
@@ -251,6 +257,8 @@ int Player::Run()
     else
         RunUntil([this] { return !NoteChannels(); });
     engine.StopClockTimers();
+    if (m_options.beforeClose)
+        m_options.beforeClose();
     for (int c = 0; c < m_options.channels; ++c) {
         engine.Site(c).SignalStop();
         engine.Site(c).CloseRecording(true, true);

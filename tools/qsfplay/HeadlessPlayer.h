@@ -49,6 +49,10 @@ struct PlayOptions {
     // Told of each picture shown, on its decode thread, with the channel's
     // play clock at that moment.
     std::function<void(int channel, SlotTime picture, SlotTime clock)> onPicture{};
+    // Called on the main thread at each turn of the run's loop, and once when
+    // the run ends, before the channels close (their pictures still shown).
+    std::function<void()> onTurn{};
+    std::function<void()> beforeClose{};
 };
 
 inline constexpr int kExitPlayed = 0;

@@ -4,13 +4,20 @@
 // window is made with and the factory of each kind.
 
 #include "Platform/Clock.h"
+#include "Viewer/playback/engine/UiThread.h"
 #include "Viewer/playback/engine/VideoWindow.h"
+#include "Viewer/state/DisplayResources.h"
 #include "Viewer/state/PlayState.h"
+#include "Viewer/state/ViewServices.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <string_view>
+
+namespace qarn::engine {
+class PlaybackEngine;
+}
 
 namespace qarn::qsfplay {
 
@@ -19,6 +26,12 @@ struct PlayerWindowContext {
     const PlayState* playState = nullptr;
     const std::atomic<int>* paceAdjustment = nullptr;
     qarn::platform::Clock* clock = nullptr;
+    // The engine whose site the window serves, the view it posts to and the
+    // pictures and fonts it draws with, and the main thread's queue.
+    qarn::engine::PlaybackEngine* engine = nullptr;
+    qarn::engine::IUiThread* ui = nullptr;
+    ViewServices* view = nullptr;
+    DisplayResources* display = nullptr;
     // Each picture shown, on the thread that showed it (first = the first
     // since decoding started).
     std::function<void(SlotTime time, bool first)> shown;

@@ -218,7 +218,10 @@ void VideoWindowCore::MakerPicture(YuvPlanes* planes, int32_t frameNumber, void*
     // their time; the render thread draws them. Sound blocks (frame -1) and
     // failed pictures have no picture to keep.
     auto* self = static_cast<VideoWindowCore*>(user);
-    if (!planes || !planes->first || frameNumber < 0 || self->m_gate.StopRequested())
+    // A picture the site marked not to be shown (one decoded on the way to
+    // the time asked for) stays out of the list: drawn, it would set the
+    // play clock back to its own time.
+    if (!planes || !planes->first || frameNumber < 0 || self->m_gate.StopRequested() || !self->m_showFlag.load())
         return;
     size_t luma = 0;
     {
