@@ -24,10 +24,10 @@ bool IsFlag(char c)
 
 // One conversion with its argument, through snprintf.
 template <typename T>
-void AppendOne(std::string& out, const std::string& spec, T value)
+void AppendOne(std::string& out, const std::string& conversion, T value)
 {
     char buffer[kFormatLimit + 1];
-    const int length = std::snprintf(buffer, sizeof buffer, spec.c_str(), value);
+    const int length = std::snprintf(buffer, sizeof buffer, conversion.c_str(), value);
     if (length > 0)
         out.append(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), kFormatLimit));
 }
@@ -38,15 +38,15 @@ enum class Size { Int, Long, LongLong, Short };
 // where the format goes on.
 const char* AppendConversion(std::string& out, const char* format, va_list& arguments)
 {
-    std::string spec = "%";
+    std::string conversion = "%";
     while (IsFlag(*format))
-        spec += *format++;
+        conversion += *format++;
     while (*format >= '0' && *format <= '9')
-        spec += *format++;
+        conversion += *format++;
     if (*format == '.') {
-        spec += *format++;
+        conversion += *format++;
         while (*format >= '0' && *format <= '9')
-            spec += *format++;
+            conversion += *format++;
     }
     Size size = Size::Int;
     if (*format == 'l') {
@@ -67,35 +67,35 @@ const char* AppendConversion(std::string& out, const char* format, va_list& argu
     case 'd':
     case 'i':
         if (size == Size::LongLong)
-            AppendOne(out, spec + "lld", va_arg(arguments, long long));
+            AppendOne(out, conversion + "lld", va_arg(arguments, long long));
         else if (size == Size::Long)
-            AppendOne(out, spec + "ld", va_arg(arguments, long));
+            AppendOne(out, conversion + "ld", va_arg(arguments, long));
         else
-            AppendOne(out, spec + "d", size == Size::Short ? static_cast<short>(va_arg(arguments, int))
+            AppendOne(out, conversion + "d", size == Size::Short ? static_cast<short>(va_arg(arguments, int))
                                                            : va_arg(arguments, int));
         break;
     case 'u':
     case 'x':
     case 'X':
         if (size == Size::LongLong)
-            AppendOne(out, spec + "ll" + type, va_arg(arguments, unsigned long long));
+            AppendOne(out, conversion + "ll" + type, va_arg(arguments, unsigned long long));
         else if (size == Size::Long)
-            AppendOne(out, spec + "l" + type, va_arg(arguments, unsigned long));
+            AppendOne(out, conversion + "l" + type, va_arg(arguments, unsigned long));
         else
-            AppendOne(out, spec + type,
+            AppendOne(out, conversion + type,
                       size == Size::Short ? static_cast<unsigned short>(va_arg(arguments, unsigned))
                                           : va_arg(arguments, unsigned));
         break;
     case 'c':
-        AppendOne(out, spec + "c", va_arg(arguments, int));
+        AppendOne(out, conversion + "c", va_arg(arguments, int));
         break;
     case 's': {
         const char* text = va_arg(arguments, const char*);
-        AppendOne(out, spec + "s", text ? text : "(null)");
+        AppendOne(out, conversion + "s", text ? text : "(null)");
         break;
     }
     case 'p':
-        AppendOne(out, spec + "p", va_arg(arguments, void*));
+        AppendOne(out, conversion + "p", va_arg(arguments, void*));
         break;
     default: // '%', floating point and anything unknown: the character itself
         out += type;
