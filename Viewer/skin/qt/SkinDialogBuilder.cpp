@@ -3,6 +3,7 @@
 
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/RegionBitmap.h"
+#include "Viewer/skin/qt/SkinFont.h"
 #include "Viewer/skin/qt/SkinToolTips.h"
 
 #include "Platform/Text.h"
@@ -217,7 +218,6 @@ void CSkinLayout::BuildIndicators(SkinDialog& dialog, const std::vector<SkinIndi
         const QImage picture = LoadRecordBitmap(r.file, r.sourceRect, r.sourceIndex);
         if (!picture.isNull())
             indicator.strip = IndicatorStrip(picture, r.step, r.count, r.direction);
-        indicator.running = indicator.initiallyRunning;
     }
 }
 
@@ -273,6 +273,7 @@ void CSkinLayout::BuildTexts(SkinDialog& dialog, const std::vector<SkinTextOutRe
         text.backColor = r.backColor;
         // Kept signed: a negative size is a character height.
         text.fontSize = r.fontSize;
+        text.font = GdiFont(r.fontName, r.fontSize);
         text.text = r.defaultContent;
     }
 }

@@ -1,6 +1,7 @@
 #include "Viewer/skin/qt/SkinLayout.h"
 
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
+#include "Viewer/skin/qt/SkinDatePictures.h"
 #include "Viewer/skin/qt/SkinToolTips.h"
 
 #include "Platform/Text.h"
@@ -33,7 +34,12 @@ void EraseAll(std::string& text, std::string_view part)
 
 } // namespace
 
-CSkinLayout::CSkinLayout(SkinLayoutServices services) : m_services(std::move(services)) { }
+CSkinLayout::CSkinLayout(SkinLayoutServices services)
+    : m_services(std::move(services))
+    , m_dateFormat(LayoutDateFormat(m_services.locale))
+    , m_timeFormat(LayoutTimeFormat(m_services.locale))
+{
+}
 
 CSkinLayout::~CSkinLayout()
 {
@@ -145,9 +151,15 @@ bool CSkinLayout::BuildDialog(const std::string& name, QWidget* window)
     window->setWindowTitle(QString::fromStdString(name));
     dialog.nextToolId = 1;
     dialog.tips = std::make_unique<SkinToolTips>(window);
+    MakeIndicatorTimers(dialog);
     if (!BuildDialogContents(dialog)) {
+        dialog.indicatorTimers.reset();
         Fail(name + " Dialog를 찾을 수 없읍니다.");
         return false;
+    }
+    for (const SkinIndicator& indicator : dialog.indicators) {
+        if (indicator.initiallyRunning)
+            ShowIndicator(window, indicator.Name(), 1);
     }
     window->setGeometry(info.rect.left, info.rect.top, dialog.width, dialog.height);
     window->setVisible(info.initiallyShown);

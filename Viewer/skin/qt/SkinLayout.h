@@ -10,9 +10,13 @@
 #include "Viewer/skin/qt/SkinButton.h"
 #include "Viewer/skin/qt/SkinRegion.h"
 #include "Viewer/skin/qt/SkinSourceImages.h"
+#include "Viewer/skin/qt/SkinTextOut.h"
 #include "Viewer/skin/qt/SkinTimeLine.h"
+#include "Viewer/skin/qt/SkinTimers.h"
 
+#include <QDateTime>
 #include <QImage>
+#include <QLocale>
 #include <QPointer>
 
 #include <memory>
@@ -40,16 +44,8 @@ struct SkinIndicator : CRegion {
     int position = 0; // frame or scroll offset
     bool running = false;
     bool initiallyRunning = false;
-    QImage strip; // frames side by side, or a scrolling picture twice
-};
-
-struct SkinTextOut : CRegion {
-    std::string fontName;
-    std::string text;
-    int transparent = 0;
-    int fontSize = 0; // as GDI: above 0 the cell height, below 0 the character height
-    SkinColor fontColor = 0;
-    SkinColor backColor = 0;
+    int shown = -1; // the strip offset of the picture on show; -1 before the first step
+    QImage strip;   // frames side by side, or a scrolling picture twice
 };
 
 struct SkinDialogInfo {
@@ -80,6 +76,7 @@ struct SkinDialog {
     int menuCount = 0;
     std::vector<SkinMainTitleRecord> mainTitles;
     std::unique_ptr<SkinToolTips> tips;
+    std::unique_ptr<SkinTimers> indicatorTimers; // timer 100 + k steps indicator k
     int nextToolId = 1;
     std::string showNames;
     std::string hideNames;
@@ -93,6 +90,7 @@ struct SkinLayoutServices {
     SkinTimerSource* timers = nullptr; // null: real timers
     SkinTimeLineFactory makeTimeLine; // empty: no time line
     SkinButtonSink* buttonSink = nullptr; // hears every button of every dialog
+    QLocale locale;                       // formats dates and times
 };
 
 class CSkinLayout {
@@ -118,6 +116,22 @@ public:
     std::string GetSkinString(const std::string& key, const std::string& fallback) const;
     void ShowDialogButtons(const std::string& dialog, bool hide);
     void ShowDialogControls(const std::string& dialog, bool hide);
+
+    // Painting, from the owner's paint event: the background, the texts and
+    // the running indicators of the dialogs on `window`. False when no skin
+    // is loaded.
+    bool DrawDialogImages(const QWidget* window, QPainter& painter) const;
+    void DrawTextOut(const SkinTextOut& element, QPainter& painter) const;
+    // The time from the digit strips named "Time" ("DSTTime" in daylight
+    // saving time), else in the texts of that name, and the date in the
+    // "Date" texts; after DrawDialogImages.
+    void DrawDateTime(const QWidget* window, const QDateTime& time, bool daylight, QPainter& painter) const;
+    // Starts (1), stops (0) or toggles (-1) the named indicator.
+    bool ShowIndicator(const QWidget* window, const std::string& name, int mode);
+    // The pictures (QLocale's letters) of a "Date" or "Time" text without
+    // its own.
+    const QString& DateFormat() const { return m_dateFormat; }
+    const QString& TimeFormat() const { return m_timeFormat; }
 
     SkinTimeLine* GetVindexSearch() const { return m_timeLine.get(); }
     // The built dialog has a time line element (made or not).
@@ -150,6 +164,9 @@ private:
     SkinDialog* DialogAt(const QWidget* window);
     QImage LoadRecordBitmap(const std::string& file, const SkinRect& source, int sourceIndex) const;
     void Fail(std::string text);
+    SkinTimerSource& TimerSource();
+    void MakeIndicatorTimers(SkinDialog& dialog);
+    void StepIndicator(SkinDialog& dialog, size_t index);
 
     // The builder's steps, in the order they run.
     bool BuildImages(SkinDialog& dialog, const std::vector<SkinImageRecord>& records);
@@ -163,6 +180,9 @@ private:
     SkinLayoutServices m_services;
     CSkinManager m_manager;
     SkinSourceImages m_sources;
+    QtSkinTimerSource m_screenTimers;
+    QString m_dateFormat;
+    QString m_timeFormat;
     std::string m_skinFolder;
     std::string m_skinFile;
     std::string m_error;

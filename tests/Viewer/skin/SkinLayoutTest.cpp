@@ -1,6 +1,7 @@
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/SkinLayout.h"
 
+#include "SkinTestSkin.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QImage>
@@ -14,67 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A skin folder of the test: "C:\skin\" is the process folder's "skin".
-class SkinFolder {
-public:
-    SkinFolder() : m_root(qarn::test::ProcessFolder() / "skin")
-    {
-        fs::remove_all(m_root);
-        fs::create_directories(m_root);
-    }
-    SkinLayoutServices Services(SkinTimeLineFactory timeLine = {}) const
-    {
-        SkinLayoutServices services;
-        services.programPath = "C:\\skin\\Release\\qv.exe";
-        services.resolve = [root = m_root](const std::string& path) -> std::optional<fs::path> {
-            const std::string prefix = "C:\\skin\\";
-            if (path.rfind(prefix, 0) != 0)
-                return std::nullopt;
-            std::string rest = path.substr(prefix.size());
-            std::replace(rest.begin(), rest.end(), '\\', '/');
-            return root / rest;
-        };
-        services.makeTimeLine = std::move(timeLine);
-        return services;
-    }
-    void Write(const std::string& name, const std::string& text) const { std::ofstream(m_root / name) << text; }
-    void Picture(const std::string& name, int width, int height, QColor color = Qt::darkGray) const
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(color);
-        ASSERT_TRUE(image.save(QString::fromStdString((m_root / name).string()), "BMP"));
-    }
+using namespace skintest;
 
-private:
-    fs::path m_root;
-};
-
-constexpr const char* kInit = R"(<init type="Initialize"><SourceImage1>src.bmp</SourceImage1>
-    <StringTable><title>lower</title></StringTable></init>)";
-
-std::string Skin(const std::string& mainBody, const std::string& extra = "")
-{
-    return std::string("<Skin>") + kInit + R"(<d type="Dialog" name="Main" initshow="0">)" + mainBody + "</d>" + extra
-        + "</Skin>";
-}
-
-struct Loaded {
-    SkinFolder folder;
-    QWidget owner;
-    CSkinLayout layout;
-    int result = 0;
-    explicit Loaded(const std::string& xml, int channels = 16, int sensors = -1, SkinTimeLineFactory timeLine = {})
-        : layout(folder.Services(std::move(timeLine)))
-    {
-        folder.Picture("src.bmp", 200, 100);
-        folder.Picture("bg.bmp", 320, 240);
-        folder.Picture("b4.bmp", 120, 20);
-        folder.Write("s.xml", xml);
-        result = layout.LoadSkin(&owner, "C:\\skin\\s.xml", channels, sensors, -1);
-    }
-};
-
-constexpr const char* kBackground = "<image><name>MainBG</name><file>bg.bmp</file></image>";
 
 TEST(SkinLayoutLoad, TheDefaultFileIsBesideTheProgramWithoutBuildFolders)
 {
