@@ -1,5 +1,7 @@
 #include "Viewer/skin/menus/SkinMenus.h"
 
+#include "Viewer/skin/qt/SkinFont.h"
+
 #include <QAction>
 #include <QFont>
 #include <QIcon>
@@ -77,8 +79,7 @@ void SkinMenus::Build(const std::vector<SkinMenuGroupRecord>& groups, const std:
         menu.menu = std::make_unique<QMenu>();
         menu.buttonName = group.buttonName;
         menu.popupFlags = PopupFlags(group);
-        font = QFont(QString::fromStdString(group.fontName));
-        font.setPixelSize(std::max(1, group.fontSize));
+        font = GdiFont(group.fontName, group.fontSize);
         m_menus.push_back(std::move(menu));
     }
     // One font for every menu: the last group's.

@@ -98,6 +98,7 @@ bool CSkinLayout::BuildDialogContents(SkinDialog& dialog)
         if (m_manager.GetElements("SubMenu")) {
             dialog.menuItems = records.subMenus;
             dialog.menuCount = static_cast<int>(dialog.menuGroups.size());
+            BuildMenus(dialog);
         }
     }
     if (m_manager.GetElements("main_title")) {

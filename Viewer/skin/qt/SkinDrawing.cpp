@@ -71,6 +71,12 @@ bool CSkinLayout::DrawDialogImages(const QWidget* window, QPainter& painter) con
                     QRect(StripOffset(indicator, indicator.shown), QSize(r.Width(), r.Height())));
             }
         }
+        if (dialog.menuBottomShown) {
+            for (const SkinImage& image : dialog.images) {
+                if (image.Name() == "MenuBottom")
+                    painter.drawImage(QPoint(image.Rect().left, image.Rect().top), image.bitmap);
+            }
+        }
     }
     return true;
 }

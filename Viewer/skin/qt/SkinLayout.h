@@ -6,6 +6,7 @@
 // failure stays in ErrorText() and goes to the debug trace, and the owner
 // falls back to its form.
 
+#include "Viewer/skin/menus/SkinMenus.h"
 #include "Viewer/skin/model/SkinManager.h"
 #include "Viewer/skin/qt/SkinButton.h"
 #include "Viewer/skin/qt/SkinRegion.h"
@@ -74,6 +75,8 @@ struct SkinDialog {
     std::vector<SkinMenuGroupRecord> menuGroups;
     std::vector<SkinSubMenuRecord> menuItems;
     int menuCount = 0;
+    SkinMenus menus;
+    bool menuBottomShown = false; // the "MenuBottom" picture is up while a menu pops up over it
     std::vector<SkinMainTitleRecord> mainTitles;
     std::unique_ptr<SkinToolTips> tips;
     std::unique_ptr<SkinTimers> indicatorTimers; // timer 100 + k steps indicator k
@@ -91,6 +94,9 @@ struct SkinLayoutServices {
     SkinTimeLineFactory makeTimeLine; // empty: no time line
     SkinButtonSink* buttonSink = nullptr; // hears every button of every dialog
     QLocale locale;                       // formats dates and times
+    MenuRunner* menuRunner = nullptr;     // null: menus pop up on screen
+    // Hears the command of the menu item chosen on a dialog's window.
+    std::function<void(QWidget* window, int command)> menuCommand;
 };
 
 class CSkinLayout {
@@ -133,6 +139,26 @@ public:
     const QString& DateFormat() const { return m_dateFormat; }
     const QString& TimeFormat() const { return m_timeFormat; }
 
+    // Events: a press of a skin button ("button" none when it is no window
+    // of the skin) and a menu command (33000 and up) shows, hides or toggles
+    // the dialogs naming it, pops up the menus it opens and keeps radio
+    // groups exclusive. FireMenuEvent answers the item's name.
+    bool FireButtonEvent(QWidget* window, CxSkinButton2* button, const std::string& name);
+    std::string FireMenuEvent(QWidget* window, int command);
+    // `anchor`: the pressed button's rectangle on the screen, none for a
+    // menu command.
+    void FireEvent(QWidget* window, const std::string& key, const QRect* anchor, CxSkinButton2* button);
+    // Whether the name list (names between "+", ",", ":", "/", "-" and
+    // blanks) names the event key: the key is the whole list, or holds ": "
+    // and one of the names.
+    static bool EventListMatches(const std::string& key, const std::string& list);
+    static bool EventKeyHasName(const std::string& key, const std::string& name);
+
+    // Menus of the dialogs on `window`.
+    std::string GetMenuItemText(const QWidget* window, int command) const;
+    int FindMenuItemId(const QWidget* window, const std::string& name) const;
+    bool RemoveMenuItem(const QWidget* window, const std::string& name);
+
     SkinTimeLine* GetVindexSearch() const { return m_timeLine.get(); }
     // The built dialog has a time line element (made or not).
     bool HasTimeLine() const { return !m_timeLineRect.IsEmpty(); }
@@ -166,6 +192,8 @@ private:
     void Fail(std::string text);
     SkinTimerSource& TimerSource();
     void MakeIndicatorTimers(SkinDialog& dialog);
+    void BuildMenus(SkinDialog& dialog);
+    void PopupMenu(SkinDialog& dialog, const SkinMenu& menu, const QRect& anchor);
     void StepIndicator(SkinDialog& dialog, size_t index);
 
     // The builder's steps, in the order they run.
@@ -181,6 +209,7 @@ private:
     CSkinManager m_manager;
     SkinSourceImages m_sources;
     QtSkinTimerSource m_screenTimers;
+    QtMenuRunner m_screenMenus;
     QString m_dateFormat;
     QString m_timeFormat;
     std::string m_skinFolder;
