@@ -1,16 +1,26 @@
 #include "Viewer/skin/dialogs/Processing.h"
 
+#include "Viewer/skin/qt/SkinDialogTexts.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-ProcessingTexts ProcessingTextsFor(std::string_view languageCode)
+namespace {
+
+constexpr uint32_t kProcessingTemplate = 1035;
+constexpr uint32_t kProcessingLabel = 1380;
+
+} // namespace
+
+ProcessingTexts ProcessingTextsFor(const qarn::lang::StringTable& strings)
 {
-    if (languageCode == "mex")
-        return { QStringLiteral("Por favor, espere un momento."), QStringLiteral("Procesando archivos...") };
-    return { QStringLiteral("Please wait for a moment."), QStringLiteral("Processing Files...") };
+    ProcessingTexts texts;
+    AssignDialogText(texts.title, strings, kProcessingTemplate, qarn::lang::kDialogCaption);
+    AssignDialogText(texts.label, strings, kProcessingTemplate, kProcessingLabel);
+    return texts;
 }
 
 CProcessing::CProcessing(const ProcessingTexts& texts, QWidget* parent) : QDialog(parent)

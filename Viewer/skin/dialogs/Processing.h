@@ -6,22 +6,24 @@
 
 #include <QDialog>
 
-#include <string_view>
-
 class QProgressBar;
 
+namespace qarn::lang {
+class StringTable;
+}
+
 struct ProcessingTexts {
-    QString title;
-    QString label;
+    QString title = QStringLiteral("Please wait for a moment.");
+    QString label = QStringLiteral("Processing Files...");
 };
 
-// The window's texts in the user-interface language: Spanish for the Mexican
-// language ("mex"), English otherwise.
-ProcessingTexts ProcessingTextsFor(std::string_view languageCode);
+// The window's texts from the string table of the user-interface language
+// (its template 1035); what the table lacks stays English.
+ProcessingTexts ProcessingTextsFor(const qarn::lang::StringTable& strings);
 
 class CProcessing : public QDialog {
 public:
-    explicit CProcessing(const ProcessingTexts& texts = ProcessingTextsFor("usa"), QWidget* parent = nullptr);
+    explicit CProcessing(const ProcessingTexts& texts = {}, QWidget* parent = nullptr);
 
     // The bar's position, a percentage; values outside 0..100 are clamped.
     void SetPos(int percent);

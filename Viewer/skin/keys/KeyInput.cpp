@@ -1,20 +1,39 @@
 #include "Viewer/skin/keys/KeyInput.h"
 
 #include "Viewer/skin/keys/KeyboardPad.h"
+#include "Viewer/skin/qt/SkinDialogTexts.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-CKeyInput::CKeyInput(QWidget* parent, const BitmapResourceLoader& bitmaps) : QDialog(parent)
+namespace {
+
+constexpr uint32_t kKeyInputTemplate = 169;
+constexpr uint32_t kInputButton = 1;
+constexpr uint32_t kCancelButton = 2;
+
+} // namespace
+
+KeyInputTexts KeyInputTextsFor(const qarn::lang::StringTable& strings)
 {
-    setWindowTitle(QStringLiteral("Input Password"));
+    KeyInputTexts texts;
+    AssignDialogText(texts.caption, strings, kKeyInputTemplate, qarn::lang::kDialogCaption);
+    AssignDialogText(texts.input, strings, kKeyInputTemplate, kInputButton);
+    AssignDialogText(texts.cancel, strings, kKeyInputTemplate, kCancelButton);
+    return texts;
+}
+
+CKeyInput::CKeyInput(QWidget* parent, const BitmapResourceLoader& bitmaps, const KeyInputTexts& texts)
+    : QDialog(parent)
+{
+    setWindowTitle(texts.caption);
     m_pad = new KeyboardPad(bitmaps(kKeysUpBitmap), bitmaps(kKeysDownBitmap), this);
     m_edit = new QLineEdit(this);
     m_edit->setReadOnly(true);
-    auto* input = new QPushButton(QStringLiteral("Input"), this);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    auto* input = new QPushButton(texts.input, this);
+    auto* cancel = new QPushButton(texts.cancel, this);
     input->setDefault(true);
     connect(input, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

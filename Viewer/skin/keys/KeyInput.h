@@ -12,12 +12,27 @@
 class KeyboardPad;
 class QLineEdit;
 
+namespace qarn::lang {
+class StringTable;
+}
+
+struct KeyInputTexts {
+    QString caption = QStringLiteral("Input Password");
+    QString input = QStringLiteral("Input");
+    QString cancel = QStringLiteral("Cancel");
+};
+
+// The dialog's texts from the string table of the user-interface language
+// (its template 169); what the table lacks stays English.
+KeyInputTexts KeyInputTextsFor(const qarn::lang::StringTable& strings);
+
 class CKeyInput : public QDialog {
 public:
     static constexpr unsigned kKeysUpBitmap = 347;
     static constexpr unsigned kKeysDownBitmap = 348;
 
-    explicit CKeyInput(QWidget* parent = nullptr, const BitmapResourceLoader& bitmaps = LoadBitmapResource);
+    explicit CKeyInput(QWidget* parent = nullptr, const BitmapResourceLoader& bitmaps = LoadBitmapResource,
+        const KeyInputTexts& texts = {});
 
     // The text the dialog starts with (UTF-8).
     void SetText(const std::string& text);

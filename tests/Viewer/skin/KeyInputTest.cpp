@@ -4,6 +4,10 @@
 
 #include "SkinScreenshot.h"
 
+#include "Viewer/lang/StringTable.h"
+
+#include <QPushButton>
+
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -188,6 +192,28 @@ TEST_F(KeyInputTest, AKindShowsItsCaption)
     EXPECT_EQ(dialog.windowTitle(), "Input Password");
     dialog.SetKind(2, QStringLiteral("Confirm Password"));
     EXPECT_EQ(dialog.windowTitle(), "Confirm Password");
+}
+
+TEST(KeyInputTexts, TitleAndButtonsComeFromTheLanguagesStringTable)
+{
+    struct Case {
+        const char* code;
+        const char* caption;
+        const char* input;
+        const char* cancel;
+    };
+    for (const Case& c : { Case { "usa", "Input Password", "Input", "Cancel" },
+             Case { "ger", "Kennwort eingeben", "Eingabe", "Abbrechen" },
+             Case { "mex", "Input Password", "Input", "Cancelar" } }) {
+        SCOPED_TRACE(c.code);
+        const auto strings = qarn::lang::StringTable::Load(qarn::test::BinFolder() / "lang", c.code);
+        CKeyInput dialog(nullptr, LoadBitmapResource, KeyInputTextsFor(strings));
+        EXPECT_EQ(dialog.windowTitle(), c.caption);
+        QStringList buttons;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        EXPECT_EQ(buttons, (QStringList { c.input, c.cancel }));
+    }
 }
 
 TEST_F(KeyInputTest, SavesTheKeyboardWithCapsLockOn)

@@ -2,6 +2,8 @@
 
 #include "SkinScreenshot.h"
 
+#include "Viewer/lang/StringTable.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -23,7 +25,7 @@ bool AnyVisibleWindowTitled(const QString& title)
 
 TEST(Processing, TheWindowGoesWithItsObjectEvenWhenNotHidden)
 {
-    const QString title = ProcessingTextsFor("usa").title;
+    const QString title = ProcessingTexts {}.title;
     auto processing = std::make_unique<CProcessing>();
     processing->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(processing.get()));
@@ -58,7 +60,7 @@ TEST(Processing, TextsFollowTheLanguage)
     for (const Case& c : { Case{ "usa", "Please wait for a moment.", "Processing Files..." },
              Case{ "ger", "Please wait for a moment.", "Processing Files..." },
              Case{ "mex", "Por favor, espere un momento.", "Procesando archivos..." } }) {
-        CProcessing processing(ProcessingTextsFor(c.code));
+        CProcessing processing(ProcessingTextsFor(qarn::lang::StringTable::Load(qarn::test::BinFolder() / "lang", c.code)));
         EXPECT_EQ(processing.windowTitle(), c.title) << c.code;
         const auto labels = processing.findChildren<QLabel*>();
         ASSERT_EQ(labels.size(), 1);
