@@ -17,6 +17,7 @@ inline constexpr int kHeight = 768;
 // The look: graphite panels and one accent.
 inline const QColor kBackground(0x1B, 0x1E, 0x23);
 inline const QColor kPanel(0x25, 0x29, 0x30);
+inline const QColor kWell(0x1F, 0x23, 0x29); // sunk areas: time line, calendar, date and time
 inline const QColor kFace(0x31, 0x36, 0x3E);
 inline const QColor kFaceHover(0x3F, 0x46, 0x50);
 inline const QColor kAccent(0x2E, 0x9B, 0xF0);

@@ -310,7 +310,7 @@ QImage DrawBackground()
     p.fillRect(QRect(800, 38, 40, 2), kAccent);
     // Wells behind the time line and the calendar.
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x1F, 0x23, 0x29));
+    p.setBrush(kWell);
     p.drawRoundedRect(QRectF(TimeLineRect()).adjusted(-4, -4, 20, 20), 4, 4);
     p.drawRoundedRect(QRectF(794, 124, 212, 154), 4, 4);
     p.drawRoundedRect(QRectF(794, 42, 212, 62), 4, 4); // date and time
@@ -368,7 +368,8 @@ QImage DrawSliderThumb(QSize channel, bool vertical)
 
 QImage DrawDigitStrip(QSize cell, QColor color)
 {
-    QImage strip = Blank(QSize(cell.width() * 11, cell.height()), kPanel);
+    // The digits sit in the date and time well.
+    QImage strip = Blank(QSize(cell.width() * 11, cell.height()), kWell);
     QPainter p(&strip);
     p.setRenderHint(QPainter::TextAntialiasing);
     QFont font("DejaVu Sans Mono");

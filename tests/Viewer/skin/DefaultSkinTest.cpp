@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -30,16 +31,38 @@ constexpr const char* kViewSliders[] = { "Speed_Slider", "Play_Pos_Slider", "Vol
 constexpr const char* kViewTexts[] = { "Date", "Time", "PlaySpeed", "Calendar_Year", "Calendar_Month",
     "Calendar_Hour", "Calendar_Min", "CalendarDate" };
 
+// Opens the menu on screen, keeps the window's picture with the menu over
+// it, and closes the menu without a choice.
+class PictureRunner : public MenuRunner {
+public:
+    explicit PictureRunner(QWidget& window) : m_window(window) {}
+    int Run(QMenu& menu, QPoint topLeft, unsigned) override
+    {
+        menu.popup(topLeft);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        picture = m_window.grab().toImage();
+        QPainter(&picture).drawPixmap(topLeft - m_window.mapToGlobal(QPoint(0, 0)), menu.grab());
+        menu.close();
+        return 0;
+    }
+    QImage picture;
+
+private:
+    QWidget& m_window;
+};
+
 // The main window as the view is: the layout's dialog on it, its background
 // painted.
 class Host : public QWidget {
 public:
-    Host() : layout(Services()) { setWindowFlags(Qt::FramelessWindowHint); }
+    Host() : runner(*this), layout(Services()) { setWindowFlags(Qt::FramelessWindowHint); }
 
     SkinLayoutServices Services()
     {
         SkinLayoutServices services;
         services.programPath = "C:\\QarnTech\\Bin\\QarnViewer.exe";
+        services.locale = QLocale(QLocale::English, QLocale::UnitedStates);
+        services.menuRunner = &runner;
         services.resolve = [](const std::string& path) -> std::optional<fs::path> {
             const std::string prefix = "c:\\qarntech\\bin\\";
             std::string lower = path;
@@ -57,15 +80,20 @@ public:
         return layout.LoadSkin(this, "c:\\qarntech\\bin\\skin\\v_" + language + ".xml", channels, -1, -1);
     }
 
+    PictureRunner runner;
     CSkinLayout layout;
+    QDateTime time; // drawn when valid
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (const SkinDialog* dialog = layout.DialogOf(this))
-            QPainter(this).drawImage(0, 0, dialog->background);
+        QPainter painter(this);
+        layout.DrawDialogImages(this, painter);
+        if (time.isValid())
+            layout.DrawDateTime(this, time, false, painter);
     }
 };
+
 
 QRect ToQRect(const SkinRect& r)
 {
@@ -244,6 +272,24 @@ TEST(DefaultSkin, Screenshots)
     ASSERT_EQ(four.Load("ger", 4), 1);
     four.show();
     Save(four, "main-4ch.png");
+}
+
+TEST(DefaultSkin, LiveScreenshotWithTextsDateTimeAndTheToolsMenuOpen)
+{
+    Host live;
+    ASSERT_EQ(live.Load("usa", 16), 1);
+    live.time = QDateTime(QDate(2012, 3, 5), QTime(9, 5, 7));
+    const std::pair<const char*, const char*> texts[] = { { "PlaySpeed", "x4" }, { "Calendar_Year", "2012" },
+        { "Calendar_Month", "03" }, { "Calendar_Hour", "09" }, { "Calendar_Min", "05" },
+        { "CalendarDate", "Monday, March 5, 2012" } };
+    for (const auto& [name, text] : texts)
+        ASSERT_TRUE(live.layout.SetText(&live, name, text)) << name;
+    live.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&live));
+    live.layout.FireButtonEvent(&live, live.layout.FindButton(&live, "Tools"), "Tools");
+    const QImage& picture = live.runner.picture;
+    ASSERT_EQ(picture.size(), QSize(1024, 768));
+    EXPECT_TRUE(picture.save(QString::fromStdString((ScreenshotFolder() / "live.png").string())));
 }
 
 } // namespace
