@@ -1,155 +1,97 @@
 // Paints the default skin's main window as its paint event does (the
 // background, the texts and the running indicators through
-// CSkinLayout::DrawDialogImages) and, in the same run, makes one plain copy
-// of its background; then prints the median time of the first over the
-// median of the second. Without options it runs 9 repetitions in random
-// order, so a change of machine load falls on both alike:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_skin_paint
+// CSkinLayout::DrawDialogImages) and makes one plain copy of its
+// background, turn about in the same loop, so that a change of machine load
+// falls on both alike. Each repetition reports both medians and their ratio;
+// the "_median" rows give the medians over 9 repetitions:
+//   build/bench/bench_skin_paint
+#include "Viewer/skin/qt/SkinFolderResolver.h"
 #include "Viewer/skin/qt/SkinLayout.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QPainter>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <memory>
-#include <string>
+#include <chrono>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// The main window with the default English skin loaded from build/bin/skin,
-// its texts filled in as while playing.
-struct MainWindow {
-    QWidget window;
-    CSkinLayout layout { Services() };
-    bool loaded = false;
-
-    MainWindow()
+// The main window with the default English skin from build/bin/skin, its
+// texts filled in as while playing.
+class MainWindow {
+public:
+    MainWindow() : m_layout(Services())
     {
-        loaded = layout.LoadSkin(&window, "c:\\qarntech\\bin\\skin\\v_usa.xml", 16, -1, -1) > 0;
-        const std::pair<const char*, const char*> texts[] = { { "PlaySpeed", "x4" }, { "Calendar_Year", "2012" },
-            { "Calendar_Month", "03" }, { "Calendar_Hour", "09" }, { "Calendar_Min", "05" },
-            { "CalendarDate", "Monday, March 5, 2012" } };
-        for (const auto& [name, text] : texts)
-            layout.SetText(&window, name, text);
+        m_loaded = m_layout.LoadSkin(&m_window, "c:\\qarntech\\bin\\skin\\v_usa.xml", 16, -1, -1) > 0;
+        for (const auto& [name, text] : { std::pair { "PlaySpeed", "x4" }, { "Calendar_Year", "2012" },
+                 { "Calendar_Month", "03" }, { "Calendar_Hour", "09" }, { "Calendar_Min", "05" },
+                 { "CalendarDate", "Monday, March 5, 2012" } })
+            m_layout.SetText(&m_window, name, text);
     }
 
+    bool Loaded() const { return m_loaded; }
+    void Paint(QPainter& painter) const { m_layout.DrawDialogImages(&m_window, painter); }
+    const QImage& Background() const { return m_layout.DialogOf(&m_window)->background; }
+
+private:
     static SkinLayoutServices Services()
     {
         SkinLayoutServices services;
         services.programPath = "C:\\QarnTech\\Bin\\QarnViewer.exe";
-        const fs::path bin = fs::path(QCoreApplication::applicationDirPath().toStdString()).parent_path() / "bin";
-        services.resolve = [bin](const std::string& path) -> std::optional<fs::path> {
-            const std::string prefix = "c:\\qarntech\\bin\\";
-            std::string lower = path;
-            std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-            if (lower.rfind(prefix, 0) != 0)
-                return std::nullopt;
-            std::string rest = path.substr(prefix.size());
-            std::replace(rest.begin(), rest.end(), '\\', '/');
-            return bin / rest;
-        };
+        const QString bin = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin");
+        services.resolve = FolderResolver("c:\\qarntech\\bin\\", bin.toStdString());
         return services;
     }
+
+    QWidget m_window;
+    CSkinLayout m_layout;
+    bool m_loaded = false;
 };
 
-// Made in main(), after the application and gone before it.
-MainWindow* g_main = nullptr;
-
-MainWindow& Main()
+double MedianMicroseconds(std::vector<double>& seconds)
 {
-    return *g_main;
+    std::nth_element(seconds.begin(), seconds.begin() + static_cast<long>(seconds.size() / 2), seconds.end());
+    return seconds[seconds.size() / 2] * 1e6;
 }
 
-QImage& Target()
+template <typename Draw>
+double TimeOnce(QImage& target, Draw draw)
 {
-    static QImage target(1024, 768, QImage::Format_RGB32);
-    return target;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        QPainter painter(&target);
+        draw(painter);
+    }
+    benchmark::DoNotOptimize(target.constBits());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void DrawDialogImages(benchmark::State& state)
+void PaintAgainstCopy(benchmark::State& state)
 {
-    MainWindow& main = Main();
-    if (!main.loaded) {
+    const MainWindow main;
+    if (!main.Loaded()) {
         state.SkipWithError("the default skin did not load: build the tree first");
         return;
     }
+    QImage target(main.Background().size(), QImage::Format_RGB32);
+    std::vector<double> paint;
+    std::vector<double> copy;
     for (auto _ : state) {
-        QPainter painter(&Target());
-        main.layout.DrawDialogImages(&main.window, painter);
-        benchmark::DoNotOptimize(Target().constBits());
+        paint.push_back(TimeOnce(target, [&](QPainter& painter) { main.Paint(painter); }));
+        copy.push_back(TimeOnce(target, [&](QPainter& painter) { painter.drawImage(0, 0, main.Background()); }));
     }
+    const double paintUs = MedianMicroseconds(paint);
+    const double copyUs = MedianMicroseconds(copy);
+    state.counters["paint_us"] = paintUs;
+    state.counters["copy_us"] = copyUs;
+    state.counters["ratio"] = copyUs > 0 ? paintUs / copyUs : 0; // target: 2 or less
 }
 
-void PlainBackgroundCopy(benchmark::State& state)
-{
-    MainWindow& main = Main();
-    if (!main.loaded) {
-        state.SkipWithError("the default skin did not load: build the tree first");
-        return;
-    }
-    const QImage& background = main.layout.DialogOf(&main.window)->background;
-    for (auto _ : state) {
-        QPainter painter(&Target());
-        painter.drawImage(0, 0, background);
-        benchmark::DoNotOptimize(Target().constBits());
-    }
-}
-
-BENCHMARK(DrawDialogImages)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PlainBackgroundCopy)->Unit(benchmark::kMicrosecond);
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-// Prints the usual table, then the painting's median against the copy's.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                m_times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-        }
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const auto paint = m_times.find("DrawDialogImages");
-        const auto copy = m_times.find("PlainBackgroundCopy");
-        if (paint == m_times.end() || copy == m_times.end() || Median(copy->second) <= 0)
-            return;
-        std::printf("DrawDialogImages / PlainBackgroundCopy: %.2f (median of %zu repetitions; target 2 or less)\n",
-            Median(paint->second) / Median(copy->second), paint->second.size());
-    }
-
-private:
-    std::map<std::string, std::vector<double>> m_times;
-};
-
-bool HasOption(int argc, char** argv, const char* prefix)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0)
-            return true;
-    }
-    return false;
-}
+BENCHMARK(PaintAgainstCopy)->Repetitions(9)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -158,19 +100,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    MainWindow main;
-    g_main = &main;
-    std::vector<char*> arguments(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=9";
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    if (!HasOption(argc, argv, "--benchmark_repetitions"))
-        arguments.push_back(repetitions);
-    if (!HasOption(argc, argv, "--benchmark_enable_random_interleaving"))
-        arguments.push_back(interleaving);
-    int count = static_cast<int>(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }

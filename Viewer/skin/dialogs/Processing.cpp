@@ -8,18 +8,11 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr uint32_t kProcessingTemplate = 1035;
-constexpr uint32_t kProcessingLabel = 1380;
-
-} // namespace
-
 ProcessingTexts ProcessingTextsFor(const qarn::lang::StringTable& strings)
 {
     ProcessingTexts texts;
-    AssignDialogText(texts.title, strings, kProcessingTemplate, qarn::lang::kDialogCaption);
-    AssignDialogText(texts.label, strings, kProcessingTemplate, kProcessingLabel);
+    // Template 1035: the caption and the text 1380 above the bar.
+    AssignDialogTexts(strings, 1035, { { &texts.title, qarn::lang::kDialogCaption }, { &texts.label, 1380 } });
     return texts;
 }
 

@@ -8,20 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-constexpr uint32_t kKeyInputTemplate = 169;
-constexpr uint32_t kInputButton = 1;
-constexpr uint32_t kCancelButton = 2;
-
-} // namespace
-
 KeyInputTexts KeyInputTextsFor(const qarn::lang::StringTable& strings)
 {
     KeyInputTexts texts;
-    AssignDialogText(texts.caption, strings, kKeyInputTemplate, qarn::lang::kDialogCaption);
-    AssignDialogText(texts.input, strings, kKeyInputTemplate, kInputButton);
-    AssignDialogText(texts.cancel, strings, kKeyInputTemplate, kCancelButton);
+    // Template 169: the caption, "Input" (1) and "Cancel" (2).
+    AssignDialogTexts(strings, 169,
+        { { &texts.caption, qarn::lang::kDialogCaption }, { &texts.input, 1 }, { &texts.cancel, 2 } });
     return texts;
 }
 

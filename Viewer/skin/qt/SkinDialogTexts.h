@@ -7,10 +7,21 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
 
-inline void AssignDialogText(QString& text, const qarn::lang::StringTable& strings, uint32_t dialog, uint32_t control)
+// Each field gets the text of its control of template `dialog`
+// (qarn::lang::kDialogCaption for the caption).
+struct DialogTextField {
+    QString* text;
+    uint32_t control;
+};
+
+inline void AssignDialogTexts(const qarn::lang::StringTable& strings, uint32_t dialog,
+    std::initializer_list<DialogTextField> fields)
 {
-    const std::string found = strings.DialogText(dialog, control);
-    if (!found.empty())
-        text = QString::fromStdString(found);
+    for (const DialogTextField& field : fields) {
+        const std::string found = strings.DialogText(dialog, field.control);
+        if (!found.empty())
+            *field.text = QString::fromStdString(found);
+    }
 }

@@ -1,4 +1,5 @@
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
+#include "Viewer/skin/qt/SkinFolderResolver.h"
 #include "Viewer/skin/qt/SkinLayout.h"
 
 #include "Viewer/lang/Language.h"
@@ -63,16 +64,7 @@ public:
         services.programPath = "C:\\QarnTech\\Bin\\QarnViewer.exe";
         services.locale = QLocale(QLocale::English, QLocale::UnitedStates);
         services.menuRunner = &runner;
-        services.resolve = [](const std::string& path) -> std::optional<fs::path> {
-            const std::string prefix = "c:\\qarntech\\bin\\";
-            std::string lower = path;
-            std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
-            if (lower.rfind(prefix, 0) != 0)
-                return std::nullopt;
-            std::string rest = path.substr(prefix.size());
-            std::replace(rest.begin(), rest.end(), '\\', '/');
-            return qarn::test::BinFolder() / rest;
-        };
+        services.resolve = FolderResolver("c:\\qarntech\\bin\\", qarn::test::BinFolder());
         return services;
     }
     int Load(const std::string& language, int channels)

@@ -9,6 +9,8 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace {
 
 using namespace skintest;
@@ -111,12 +113,8 @@ struct Events {
 
 TEST(SkinEvents, NameListsMatchTheWholeKeyOrANameAfterAColon)
 {
-    struct Case {
-        const char* key;
-        const char* list;
-        bool matches;
-    };
-    const Case cases[] = {
+    // Event key, name list, whether the list names the key.
+    const std::tuple<const char*, const char*, bool> cases[] = {
         { " +bt: Tools", "Tools", true },
         { " +bt: Tools", "Tool", true },
         { " +bt: Tools", "tools", false },
@@ -136,8 +134,8 @@ TEST(SkinEvents, NameListsMatchTheWholeKeyOrANameAfterAColon)
         { " +bt: Tools", "", false },
         { " +bt: Tools", "+,:/- ", false },
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(CSkinLayout::EventListMatches(c.key, c.list), c.matches) << '"' << c.key << "\" / \"" << c.list << '"';
+    for (const auto& [key, list, matches] : cases)
+        EXPECT_EQ(CSkinLayout::EventListMatches(key, list), matches) << '"' << key << "\" / \"" << list << '"';
 }
 
 TEST(SkinEvents, DialogsShowHideAndToggleByTheirLists)

@@ -2,6 +2,7 @@
 // A skin of a test: a folder "C:\skin\" made in the process folder, a skin
 // file written there and loaded on an owner window.
 
+#include "Viewer/skin/qt/SkinFolderResolver.h"
 #include "Viewer/skin/qt/SkinLayout.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -31,14 +32,7 @@ public:
     {
         SkinLayoutServices services;
         services.programPath = "C:\\skin\\Release\\qv.exe";
-        services.resolve = [root = m_root](const std::string& path) -> std::optional<fs::path> {
-            const std::string prefix = "C:\\skin\\";
-            if (path.rfind(prefix, 0) != 0)
-                return std::nullopt;
-            std::string rest = path.substr(prefix.size());
-            std::replace(rest.begin(), rest.end(), '\\', '/');
-            return root / rest;
-        };
+        services.resolve = FolderResolver("C:\\skin\\", m_root);
         services.makeTimeLine = std::move(timeLine);
         return services;
     }
