@@ -124,8 +124,8 @@ public:
     void ShowDialogControls(const std::string& dialog, bool hide);
 
     // Painting, from the owner's paint event: the background, the texts and
-    // the running indicators of the dialogs on `window`. False when no skin
-    // is loaded.
+    // the running indicators of the dialogs on `window`, and the "MenuBottom"
+    // picture while a menu is up over it. False when no skin is loaded.
     bool DrawDialogImages(const QWidget* window, QPainter& painter) const;
     void DrawTextOut(const SkinTextOut& element, QPainter& painter) const;
     // The time from the digit strips named "Time" ("DSTTime" in daylight
