@@ -1,30 +1,26 @@
 #include "Viewer/skin/qt/SkinDatePictures.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
 // Copies the quoted text starting at `at` (quotes included) and returns the
 // index after it.
-template <typename Text>
-size_t CopyQuoted(const Text& picture, size_t at, QString& out)
+qsizetype CopyQuoted(const QString& picture, qsizetype at, QString& out)
 {
-    const size_t size = static_cast<size_t>(picture.size());
-    size_t end = at + 1;
-    while (end < size && picture[end] != '\'')
+    qsizetype end = at + 1;
+    while (end < picture.size() && picture[end] != QLatin1Char('\''))
         ++end;
-    for (size_t i = at; i < std::min(end + 1, size); ++i)
-        out += QChar(picture[i]);
+    out += picture.mid(at, end + 1 - at);
     return end + 1;
 }
 
-size_t RunLength(std::string_view picture, size_t at)
+qsizetype RunEnd(const QString& picture, qsizetype at)
 {
-    size_t end = at;
+    qsizetype end = at;
     while (end < picture.size() && picture[end] == picture[at])
         ++end;
-    return end - at;
+    return end;
 }
 
 QString Field(char letter, size_t run)
@@ -64,13 +60,10 @@ QString ReworkRuns(const QString& picture, QChar letter, Replace replace, QChar 
     QString out;
     for (qsizetype i = 0; i < picture.size();) {
         if (picture[i] == QLatin1Char('\'')) {
-            i = static_cast<qsizetype>(CopyQuoted(picture, static_cast<size_t>(i), out));
+            i = CopyQuoted(picture, i, out);
             continue;
         }
-        qsizetype end = i;
-        while (end < picture.size() && picture[end] == picture[i] && IsLetter(picture[i]))
-            ++end;
-        end = std::max(end, i + 1);
+        const qsizetype end = IsLetter(picture[i]) ? RunEnd(picture, i) : i + 1;
         if (picture[i] == letter)
             out += replace(end - i);
         else if (!drop.isNull() && picture[i] == drop)
@@ -84,23 +77,19 @@ QString ReworkRuns(const QString& picture, QChar letter, Replace replace, QChar 
 
 } // namespace
 
-QString QtPictureOfWindows(std::string_view picture)
+QString QtPictureOfWindows(std::string_view windows)
 {
+    const QString picture = QString::fromUtf8(windows);
     QString out;
-    for (size_t i = 0; i < picture.size();) {
-        const char c = picture[i];
-        if (c == '\'') {
+    for (qsizetype i = 0; i < picture.size();) {
+        if (picture[i] == QLatin1Char('\'')) {
             i = CopyQuoted(picture, i, out);
-        } else if (std::isalpha(static_cast<unsigned char>(c))) {
-            const size_t run = RunLength(picture, i);
-            out += Field(c, run);
-            i += run;
-        } else {
-            size_t end = i;
-            while (end < picture.size() && picture[end] != '\'' && !std::isalpha(static_cast<unsigned char>(picture[end])))
-                ++end;
-            out += QString::fromUtf8(picture.substr(i, end - i));
+        } else if (IsLetter(picture[i])) {
+            const qsizetype end = RunEnd(picture, i);
+            out += Field(picture[i].toLatin1(), static_cast<size_t>(end - i));
             i = end;
+        } else {
+            out += picture[i++];
         }
     }
     return out;

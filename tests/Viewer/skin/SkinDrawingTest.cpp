@@ -219,6 +219,7 @@ TEST(SkinDatePictures, WindowsPicturesBecomeQLocaleFormats)
         { "gg yyyy", " yyyy" },
         { "HH z", "HH 'z'" },
         { "yyyy年M月d日", "yyyy年M月d日" },
+        { "H'時'mm'分'", "H'時'mm'分'" },
     };
     for (const auto& [windows, qt] : cases)
         EXPECT_EQ(QtPictureOfWindows(windows).toStdString(), qt) << windows;
