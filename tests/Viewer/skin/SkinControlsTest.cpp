@@ -139,6 +139,25 @@ TEST(BitmapSlider, TheThumbPictureFollowsThePosition)
     }
 }
 
+TEST(BitmapSlider, AVerticalSliderRunsDownFromItsMinimumForDrawingAndHits)
+{
+    QWidget parent;
+    auto* slider = new CBitmapSliderCtrl(Qt::Vertical, &parent);
+    slider->SetBitmaps(Solid(20, 100, Qt::darkGray), Solid(20, 10, Qt::yellow));
+    slider->setGeometry(0, 0, 20, 100);
+    slider->setRange(0, 9);
+    parent.show();
+    for (const auto& [value, top] : { std::pair { 0, 0 }, std::pair { 9, 90 }, std::pair { 4, 40 } }) {
+        slider->setValue(value);
+        EXPECT_EQ(slider->ThumbRect(), QRect(0, top, 20, 10));
+        EXPECT_EQ(PixelAt(*slider, { 10, top + 5 }), QColor(Qt::yellow).rgb()) << value;
+        EXPECT_EQ(PixelAt(*slider, { 10, (top + 50) % 100 }), QColor(Qt::darkGray).rgb()) << value;
+    }
+    QTest::mousePress(slider, Qt::LeftButton, {}, { 10, 65 });
+    EXPECT_EQ(slider->sliderPosition(), 6);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, { 10, 65 });
+}
+
 TEST(BitmapSlider, WithoutAThumbPictureTheThumbIsWhite)
 {
     SliderFixture f(false);
