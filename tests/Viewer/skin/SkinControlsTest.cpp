@@ -182,6 +182,7 @@ TEST(BitmapSlider, RightPressesAndMovesReachTheParentAtItsCoordinates)
     SliderFixture f;
     QTest::mousePress(f.slider, Qt::RightButton, {}, { 5, 6 });
     MoveMouse(*f.slider, { 7, 8 });
+    QTest::mouseRelease(f.slider, Qt::RightButton, {}, { 7, 8 });
     ASSERT_EQ(f.parent.events.size(), 2u);
     EXPECT_EQ(f.parent.events[0], std::make_pair(QEvent::MouseButtonPress, QPoint(35, 46)));
     EXPECT_EQ(f.parent.events[1], std::make_pair(QEvent::MouseMove, QPoint(37, 48)));
