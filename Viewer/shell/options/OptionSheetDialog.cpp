@@ -48,6 +48,10 @@ OptionSheetDialog::OptionSheetDialog(OptionSheetSetup& setup, QWidget* parent) :
     m_tabs->setUsesScrollButtons(false);
     for (const view::OptionTab& tab : view::OptionTabsOf(setup.skin))
         m_tabs->addTab(MakePage(tab.page), TextOr(setup.strings.Text(tab.stringId), tab.english));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) {
+        LeavePage(m_shownPage);
+        m_shownPage = index;
+    });
 
     // OK and Cancel at the two right-hand places; there is no Apply.
     m_ok = new QPushButton(tr("OK"), this);
@@ -70,7 +74,8 @@ QWidget* OptionSheetDialog::MakePage(view::OptionPage page)
 {
     switch (page) {
     case view::OptionPage::SetupPassword:
-        return m_setup.passwordPage ? m_setup.passwordPage(nullptr) : new QWidget;
+        m_passwordPage = m_setup.passwordPage ? m_setup.passwordPage() : new QWidget;
+        return m_passwordPage;
     case view::OptionPage::AddPrinter:
         return MakePrinterPage();
     case view::OptionPage::SearchOption:
@@ -147,6 +152,18 @@ void OptionSheetDialog::OnVolumeSlider(int code)
     m_setup.play.nVolume = *volume;
     if (m_setup.applyVolume)
         m_setup.applyVolume(*volume);
+}
+
+void OptionSheetDialog::LeavePage(int index)
+{
+    if (m_passwordPage && m_tabs->widget(index) == m_passwordPage && m_setup.passwordPageLeft)
+        m_setup.passwordPageLeft();
+}
+
+void OptionSheetDialog::done(int result)
+{
+    LeavePage(m_tabs->currentIndex());
+    QDialog::done(result);
 }
 
 bool ShowOptionSheet(QWidget* parent, OptionSheetSetup& setup)

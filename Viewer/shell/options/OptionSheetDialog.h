@@ -42,8 +42,10 @@ struct OptionSheetSetup {
     const lang::StringTable& strings;
     // Applies a volume the page took to the selected channel.
     std::function<void(int volume)> applyVolume;
-    // Builds the "Setup Password" page of the form layout.
-    std::function<QWidget*(QWidget* parent)> passwordPage;
+    // Builds the "Setup Password" page of the form layout; told when the
+    // sheet leaves that page for another or closes on it.
+    std::function<QWidget*()> passwordPage;
+    std::function<void()> passwordPageLeft;
 };
 
 class OptionSheetDialog : public QDialog {
@@ -58,6 +60,9 @@ public:
     QCheckBox* CdSearchBox() const { return m_cdSearch; }
     QSlider* VolumeSlider() const { return m_volume; }
 
+protected:
+    void done(int result) override;
+
 private:
     QWidget* MakePage(view::OptionPage page);
     QWidget* MakePrinterPage();
@@ -66,6 +71,7 @@ private:
     void StartPrinterWizard();
     void OnCdSearchClicked(bool ticked);
     void OnVolumeSlider(int code);
+    void LeavePage(int index);
 
     OptionSheetSetup& m_setup;
     QTabWidget* m_tabs = nullptr;
@@ -74,6 +80,8 @@ private:
     QPushButton* m_addPrinter = nullptr;
     QCheckBox* m_cdSearch = nullptr;
     QSlider* m_volume = nullptr;
+    QWidget* m_passwordPage = nullptr;
+    int m_shownPage = 0;
 };
 
 // Shows the sheet modally over `parent`; true when it was closed with OK.

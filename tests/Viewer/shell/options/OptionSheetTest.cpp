@@ -151,6 +151,21 @@ TEST(OptionSheet, TheSearchFlagIsOnOnlyWhenItIsExactlyOne)
     }
 }
 
+TEST(OptionSheet, ThePasswordPageHearsWhenItIsLeft)
+{
+    SheetFixture f(false);
+    OptionSheetDialog sheet(f.setup);
+    sheet.show();
+    sheet.Tabs()->setCurrentIndex(2);
+    EXPECT_EQ(f.passwordLeaves, 1);
+    sheet.Tabs()->setCurrentIndex(1);
+    sheet.reject();
+    EXPECT_EQ(f.passwordLeaves, 1) << "closed on another page";
+    sheet.Tabs()->setCurrentIndex(0);
+    sheet.accept();
+    EXPECT_EQ(f.passwordLeaves, 2) << "closed on the password page";
+}
+
 TEST(OptionSheet, ShowOptionSheetTellsOkFromCancel)
 {
     for (const bool ok : { true, false }) {

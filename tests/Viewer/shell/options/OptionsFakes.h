@@ -43,7 +43,8 @@ struct SheetFixture {
     {
         setup.skin = skin;
         setup.applyVolume = [this](int volume) { applied.push_back(volume); };
-        setup.passwordPage = [](QWidget*) { return new QLabel(QStringLiteral("password rows")); };
+        setup.passwordPage = [] { return new QLabel(QStringLiteral("password rows")); };
+        setup.passwordPageLeft = [this] { ++passwordLeaves; };
     }
     PlayState play;
     std::string cdDrives = "old";
@@ -52,7 +53,8 @@ struct SheetFixture {
     RecordingPrompter prompter;
     lang::StringTable strings;
     std::vector<int> applied;
-    shell::OptionSheetSetup setup { false, false, play, cdDrives, cdSearch, printer, prompter, strings, {}, {} };
+    int passwordLeaves = 0;
+    shell::OptionSheetSetup setup { false, false, play, cdDrives, cdSearch, printer, prompter, strings, {}, {}, {} };
 };
 
 } // namespace qarn::test

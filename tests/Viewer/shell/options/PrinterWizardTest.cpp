@@ -7,7 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +44,15 @@ struct StubWizard {
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_EQ(::mkfifo(hold.toLocal8Bit().constData(), 0600), 0);
+    }
+    // A stub still waiting (a test that stopped early) is let go.
+    ~StubWizard()
+    {
+        const int pipe = ::open(hold.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (pipe >= 0) {
+            [[maybe_unused]] const auto written = ::write(pipe, "\n", 1);
+            ::close(pipe);
+        }
     }
     std::string Setting() const
     {
