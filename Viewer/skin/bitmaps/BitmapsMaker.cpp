@@ -1,7 +1,8 @@
 // Draws the skin's own bitmaps into the folder given as the only argument:
 // 347 and 348 (the keyboard, keys up and pressed) and 357 (the start-up
-// picture).
+// picture), 688, 685 and 681 (the browse button, up, pressed and disabled).
 
+#include "Viewer/skin/bitmaps/BrowsePicture.h"
 #include "Viewer/skin/bitmaps/KeyboardPicture.h"
 #include "Viewer/skin/bitmaps/SplashPicture.h"
 
@@ -25,7 +26,10 @@ int main(int argc, char** argv)
     const bool up = DrawKeyboardPicture(false).save(folder.filePath(QStringLiteral("347.bmp")), "BMP");
     const bool down = DrawKeyboardPicture(true).save(folder.filePath(QStringLiteral("348.bmp")), "BMP");
     const bool splash = DrawSplashPicture().save(folder.filePath(QStringLiteral("357.bmp")), "BMP");
-    if (!up || !down || !splash) {
+    const bool browse = DrawBrowsePicture(BrowseLook::Up).save(folder.filePath(QStringLiteral("688.bmp")), "BMP")
+        && DrawBrowsePicture(BrowseLook::Pressed).save(folder.filePath(QStringLiteral("685.bmp")), "BMP")
+        && DrawBrowsePicture(BrowseLook::Disabled).save(folder.filePath(QStringLiteral("681.bmp")), "BMP");
+    if (!up || !down || !splash || !browse) {
         std::fprintf(stderr, "skin_bitmaps_maker: cannot write the bitmaps\n");
         return 1;
     }

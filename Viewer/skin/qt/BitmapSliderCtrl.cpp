@@ -53,26 +53,32 @@ QSize CBitmapSliderCtrl::ThumbSize() const
     return orientation() == Qt::Horizontal ? QSize(kPlainThumbLength, height()) : QSize(width(), kPlainThumbLength);
 }
 
+int CBitmapSliderCtrl::ThumbTravel() const
+{
+    const QSize thumb = ThumbSize();
+    return std::max(0, orientation() == Qt::Horizontal ? width() - thumb.width() : height() - thumb.height());
+}
+
+bool CBitmapSliderCtrl::RunsBackwards() const
+{
+    return orientation() == Qt::Horizontal ? invertedAppearance() : !invertedAppearance();
+}
+
 QRect CBitmapSliderCtrl::ThumbRect() const
 {
     const QSize thumb = ThumbSize();
-    const bool horizontal = orientation() == Qt::Horizontal;
-    const int span = std::max(0, (horizontal ? width() - thumb.width() : height() - thumb.height()));
-    const int offset = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), span,
-        horizontal ? invertedAppearance() : !invertedAppearance());
-    if (horizontal)
+    const int offset
+        = QStyle::sliderPositionFromValue(minimum(), maximum(), sliderPosition(), ThumbTravel(), RunsBackwards());
+    if (orientation() == Qt::Horizontal)
         return QRect(QPoint(offset, (height() - thumb.height()) / 2), thumb);
     return QRect(QPoint((width() - thumb.width()) / 2, offset), thumb);
 }
 
 int CBitmapSliderCtrl::ValueAt(const QPoint& point) const
 {
-    const QSize thumb = ThumbSize();
-    const bool horizontal = orientation() == Qt::Horizontal;
-    const int span = std::max(0, (horizontal ? width() - thumb.width() : height() - thumb.height()));
-    const int along = (horizontal ? point.x() : point.y()) - m_grabOffset;
-    return QStyle::sliderValueFromPosition(minimum(), maximum(), std::clamp(along, 0, span), span,
-        horizontal ? invertedAppearance() : !invertedAppearance());
+    const int along = (orientation() == Qt::Horizontal ? point.x() : point.y()) - m_grabOffset;
+    const int travel = ThumbTravel();
+    return QStyle::sliderValueFromPosition(minimum(), maximum(), std::clamp(along, 0, travel), travel, RunsBackwards());
 }
 
 void CBitmapSliderCtrl::paintEvent(QPaintEvent*)

@@ -41,6 +41,9 @@ protected:
 
 private:
     QSize ThumbSize() const;
+    // How far the thumb's start moves from the minimum to the maximum.
+    int ThumbTravel() const;
+    bool RunsBackwards() const;
     int ValueAt(const QPoint& point) const;
     void ForwardToParent(QMouseEvent* event);
 

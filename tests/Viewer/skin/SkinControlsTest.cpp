@@ -139,6 +139,25 @@ TEST(BitmapSlider, TheThumbPictureFollowsThePosition)
     }
 }
 
+TEST(BitmapSlider, AVerticalSliderRunsDownFromItsMinimumForDrawingAndHits)
+{
+    QWidget parent;
+    auto* slider = new CBitmapSliderCtrl(Qt::Vertical, &parent);
+    slider->SetBitmaps(Solid(20, 100, Qt::darkGray), Solid(20, 10, Qt::yellow));
+    slider->setGeometry(0, 0, 20, 100);
+    slider->setRange(0, 9);
+    parent.show();
+    for (const auto& [value, top] : { std::pair { 0, 0 }, std::pair { 9, 90 }, std::pair { 4, 40 } }) {
+        slider->setValue(value);
+        EXPECT_EQ(slider->ThumbRect(), QRect(0, top, 20, 10));
+        EXPECT_EQ(PixelAt(*slider, { 10, top + 5 }), QColor(Qt::yellow).rgb()) << value;
+        EXPECT_EQ(PixelAt(*slider, { 10, (top + 50) % 100 }), QColor(Qt::darkGray).rgb()) << value;
+    }
+    QTest::mousePress(slider, Qt::LeftButton, {}, { 10, 65 });
+    EXPECT_EQ(slider->sliderPosition(), 6);
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, { 10, 65 });
+}
+
 TEST(BitmapSlider, WithoutAThumbPictureTheThumbIsWhite)
 {
     SliderFixture f(false);
@@ -163,6 +182,7 @@ TEST(BitmapSlider, RightPressesAndMovesReachTheParentAtItsCoordinates)
     SliderFixture f;
     QTest::mousePress(f.slider, Qt::RightButton, {}, { 5, 6 });
     MoveMouse(*f.slider, { 7, 8 });
+    QTest::mouseRelease(f.slider, Qt::RightButton, {}, { 7, 8 });
     ASSERT_EQ(f.parent.events.size(), 2u);
     EXPECT_EQ(f.parent.events[0], std::make_pair(QEvent::MouseButtonPress, QPoint(35, 46)));
     EXPECT_EQ(f.parent.events[1], std::make_pair(QEvent::MouseMove, QPoint(37, 48)));
