@@ -1,6 +1,7 @@
 #include "Viewer/shell/commands/PrintPages.h"
 #include "Viewer/shell/commands/RemoteLine.h"
 #include "Viewer/shell/commands/SkinButtons.h"
+#include "Viewer/shell/commands/ToolsDispatch.h"
 #include "Viewer/shell/commands/ViewDispatch.h"
 #include "FakeChannelView.h"
 #include "FakeTransportView.h"
@@ -241,6 +242,83 @@ TEST(PrintPages, OnePagePerChosenChannel)
     EXPECT_EQ(PrintedChannels(chosen, 1, 4), (std::vector<int>{2}));
     EXPECT_TRUE(PrintedChannels(chosen, 0, 4).empty());
     EXPECT_EQ(PrintedChannels(chosen, 99, 4).size(), 3u);
+}
+
+struct FakeStarter : IProgramStarter {
+    std::optional<int64_t> Start(const std::filesystem::path& program, const std::vector<std::string>& arguments) override
+    {
+        started.push_back(program.string());
+        startArguments.push_back(arguments);
+        running = startable;
+        return startable ? std::optional<int64_t>(static_cast<int64_t>(started.size())) : std::nullopt;
+    }
+    bool IsRunning(int64_t) override { return running; }
+
+    bool startable = true;
+    bool running = false;
+    std::vector<std::string> started;
+    std::vector<std::vector<std::string>> startArguments;
+};
+
+struct FakeToolsSkin : IToolsSkin {
+    std::string FireMenuEvent(int itemId) override
+    {
+        fired.push_back(itemId);
+        return itemName;
+    }
+    std::filesystem::path OutsideViewerPath() const override { return "/opt/pos/viewer"; }
+
+    std::string itemName;
+    std::vector<int> fired;
+};
+
+TEST_F(DispatchFixture, ToolsItemsRunByTheirExactName)
+{
+    FakeStarter starter;
+    OutsideViewer outsideViewer(starter);
+    FakeToolsSkin skin;
+    ToolsDispatch tools(dispatch, skin, outsideViewer);
+    const struct {
+        const char* name;
+        const char* call; // nullptr: nothing runs
+    } cases[] = {
+        {"Power", "command 1104"}, {"Trovix", "command 1296"}, {"CD_Backup", "command 1101"},
+        {"Search_Event", "command 1102"}, {"Option", "command 1108"}, {"Partial_Save", "command 1109"},
+        {"Image_Adjust", "command 1100"}, {"power", nullptr}, {"Print", nullptr}, {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        targets.calls.clear();
+        skin.itemName = c.name;
+        ASSERT_TRUE(tools.OnToolsMenu(33005)) << c.name;
+        EXPECT_EQ(targets.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.name;
+    }
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_FALSE(tools.OnToolsMenu(34001));
+    EXPECT_EQ(skin.fired.size(), std::size(cases));
+}
+
+TEST_F(DispatchFixture, OutsideViewerStartsWithoutArgumentsAndNotASecondWhileItRuns)
+{
+    FakeStarter starter;
+    OutsideViewer outsideViewer(starter);
+    FakeToolsSkin skin;
+    ToolsDispatch tools(dispatch, skin, outsideViewer);
+    skin.itemName = "Pos";
+    ASSERT_TRUE(tools.OnToolsMenu(33000));
+    ASSERT_TRUE(tools.OnToolsMenu(33000));
+    EXPECT_EQ(starter.started, std::vector<std::string>{"/opt/pos/viewer"});
+    EXPECT_EQ(starter.startArguments, std::vector<std::vector<std::string>>{{}});
+    starter.running = false; // the operator closed it
+    EXPECT_TRUE(outsideViewer.Launch("/opt/pos/viewer"));
+    EXPECT_EQ(starter.started.size(), 2u);
+    // A failed start leaves nothing to wait for.
+    starter.startable = false;
+    starter.running = false;
+    EXPECT_FALSE(outsideViewer.Launch("/opt/pos/viewer"));
+    starter.startable = true;
+    EXPECT_TRUE(outsideViewer.Launch("/opt/pos/viewer"));
+    EXPECT_FALSE(outsideViewer.Launch(""));
+    EXPECT_TRUE(targets.calls.empty());
 }
 
 TEST(RemoteLine, TransportLinesInHexOrDecimal)
