@@ -1,5 +1,6 @@
 #include "Viewer/shell/view/EngineViewSites.h"
 
+#include "Viewer/playback/QsfFormat.h"
 #include "Viewer/playback/engine/ChannelTimes.h"
 
 namespace qarn::view {
@@ -36,6 +37,8 @@ public:
     void ClearLiveEnd() override { m_site->ClearLiveEnd(); }
     int QueuedFrames() override { return m_site->GetQueuedFrameCount(); }
     bool HasSource() const override { return m_site->HasSource(); }
+    // The header was read before the channel reported its first picture.
+    bool IsMpeg4() const override { return m_site->Demux().Objects().videoProperty.guid == qsf::kMpeg4Guid; }
     SlotTime ReadTime() const override
     {
         return m_site->HasSource() ? m_site->Source()->CurrentTime() + m_site->Demux().GetStartTime() : kNoSlotTime;

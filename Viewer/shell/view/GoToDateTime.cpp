@@ -25,6 +25,7 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
         state.nVolume.load());
     state.nShownEnd = plan.shownEnd;
     GoToResult result;
+    times.goToOpening = true;
     for (const OpenTarget& target : plan.targets) {
         IViewSite& site = sites.Site(target.channel);
         if (site.OpenAtTime(at.year, at.month, at.day, at.hour, at.minute, at.second, at.subSecond, repeated)) {
@@ -35,6 +36,7 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
             break;
         }
     }
+    times.goToOpening = false;
     return result;
 }
 

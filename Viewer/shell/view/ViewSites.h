@@ -31,6 +31,8 @@ public:
     virtual void ClearLiveEnd() = 0;
     virtual int QueuedFrames() = 0;
     virtual bool HasSource() const = 0;
+    // The open recording's video is MPEG-4.
+    virtual bool IsMpeg4() const = 0;
     // The time read so far (source time plus the recording's start) and the
     // time of the frame last handed to the decoder; whether the video
     // window's queue is empty.
