@@ -92,6 +92,28 @@ SlotTime EngineViewSites::LatestTime()
     return qarn::engine::GetMaxTime(m_engine.ChannelTable(), qarn::engine::TimeKind::Shown);
 }
 
+// The engine's opening bits hold the master clock: a site sets its own when
+// its open starts and clears it with its first picture or a failure.
+void EngineViewSites::HoldClock(const std::vector<int>& channels)
+{
+    m_heldMask = 0;
+    for (const int channel : channels) {
+        m_heldMask |= qarn::engine::ChannelBit(channel);
+    }
+    m_engine.Words().openingMask.fetch_or(m_heldMask);
+}
+
+void EngineViewSites::ReleaseClock()
+{
+    for (int channel = 0; channel < qarn::engine::kMaxChannels; ++channel) {
+        const uint32_t bit = qarn::engine::ChannelBit(channel);
+        if ((m_heldMask & bit) != 0 && !m_engine.Site(channel).IsOpened()) {
+            m_engine.Words().openingMask.fetch_and(~bit);
+        }
+    }
+    m_heldMask = 0;
+}
+
 bool EngineViewSites::OpenAborted() const
 {
     return m_engine.Passwords().wrongPasswordFlag.load();

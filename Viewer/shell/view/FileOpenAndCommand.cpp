@@ -23,6 +23,18 @@ bool AllReported(IViewSiteTable& sites)
 FileOpenOutcome JoinReportedChannels(IViewSiteTable& sites, PlayState& state, ViewTimes& times,
     const Mpeg4Inputs& mpeg4);
 
+// Where the reported channels carry on together. Recordings start at
+// different moments after a go-to: going forwards (or paused) the channels
+// start from the earliest first picture and each later one waits for the
+// clock to reach its own; backwards from the latest. Starting forwards from
+// the latest would rush the earlier channels through their pictures up to it.
+SlotTime CommonStartTime(IViewSiteTable& sites, int mode)
+{
+    const bool backwards = mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
+    const SlotTime first = backwards ? sites.LatestTime() : sites.EarliestTime();
+    return first != kNoSlotTime ? first : sites.LatestTime();
+}
+
 uint32_t CommandValue(int mode, const PlayState& state)
 {
     if (mode == kPlayForward) {
@@ -98,7 +110,7 @@ FileOpenOutcome JoinReportedChannels(IViewSiteTable& sites, PlayState& state, Vi
     const int mode = state.playMode.load();
     outcome.mpeg4 = DecideMpeg4Restriction(sites, state.screenMode.load(), mpeg4);
 
-    SlotTime current = sites.LatestTime();
+    SlotTime current = CommonStartTime(sites, mode);
     if (current == kNoSlotTime) {
         current = static_cast<SlotTime>(state.nTimeMs.load());
     } else {

@@ -3,8 +3,9 @@
 // The view's answer to a channel reporting its first picture (message
 // 0x4c8 from a video window, or from a point-of-sale window with its first
 // transaction): the channel counts as open, and once every open channel has
-// reported, the view takes their common time, joins their play clocks to it
-// and has them all carry on in the current play mode.
+// reported, the view takes their common time (the earliest first picture,
+// the latest when playing backwards), joins their play clocks to it and has
+// them all carry on in the current play mode.
 
 #include "Viewer/shell/view/Mpeg4Restriction.h"
 #include "Viewer/shell/view/RefreshTick.h"

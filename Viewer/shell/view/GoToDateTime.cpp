@@ -26,6 +26,11 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
     state.nShownEnd = plan.shownEnd;
     GoToResult result;
     times.goToOpening = true;
+    std::vector<int> channels;
+    for (const OpenTarget& target : plan.targets) {
+        channels.push_back(target.channel);
+    }
+    sites.HoldClock(channels);
     for (const OpenTarget& target : plan.targets) {
         IViewSite& site = sites.Site(target.channel);
         if (site.OpenAtTime(at.year, at.month, at.day, at.hour, at.minute, at.second, at.subSecond, repeated)) {
@@ -36,6 +41,7 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
             break;
         }
     }
+    sites.ReleaseClock();
     times.goToOpening = false;
     return result;
 }

@@ -7,6 +7,7 @@
 #include "Viewer/playback/SlotTime.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qarn::view {
 
@@ -60,6 +61,11 @@ public:
     // The operator refused the password of a protected recording at the
     // last open: the go-to opens no further channels.
     virtual bool OpenAborted() const = 0;
+    // The master clock waits for these channels while a go-to opens them one
+    // after the other (each one's first picture lets it go) ...
+    virtual void HoldClock(const std::vector<int>& channels) = 0;
+    // ... and, once the go-to is done, no longer for those it did not open.
+    virtual void ReleaseClock() = 0;
 };
 
 } // namespace qarn::view

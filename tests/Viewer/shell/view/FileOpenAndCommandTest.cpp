@@ -67,6 +67,43 @@ TEST_F(FileOpenFixture, TheGroupCarriesOnOnceTheLastChannelReports)
     EXPECT_TRUE(sites.sites[0].commands.empty());
 }
 
+// Recordings start at different moments after a go-to (09:00:09 on one
+// channel, 09:00:23 on another). Forwards the group carries on from the
+// earliest first picture, so that no channel is rushed through its pictures
+// up to the latest; backwards from the latest.
+TEST_F(FileOpenFixture, TheGroupStartsFromTheEarliestFirstPicture)
+{
+    const struct {
+        int mode;
+        SlotTime earliest;
+        SlotTime expected;
+    } cases[] = {
+        {kPlayForward, Packed(9, 0, 9), Packed(9, 0, 9)},
+        {kPlayFastForward, Packed(9, 0, 9), Packed(9, 0, 9)},
+        {kPlayPause, Packed(9, 0, 9), Packed(9, 0, 9)},
+        {kPlayBackward, Packed(9, 0, 9), Packed(9, 0, 23)},
+        {kPlayForward, kNoSlotTime, Packed(9, 0, 23)},
+    };
+    for (const auto& c : cases) {
+        FakeSiteTable table(4);
+        PlayState playState;
+        playState.playMode = c.mode;
+        ViewTimes viewTimes;
+        table.earliest = c.earliest;
+        table.latest = Packed(9, 0, 23);
+        for (int n = 0; n < 4; ++n) {
+            table.sites[n].open = true;
+            table.sites[n].ready = true;
+            table.sites[n].clock = Packed(9, 0, 9) + static_cast<SlotTime>(n) * 4000;
+        }
+        const FileOpenOutcome outcome = OnFileOpenAndCommand(table, playState, viewTimes, 0, 0);
+        EXPECT_EQ(outcome.time, c.expected) << c.mode;
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(table.sites[n].clock, c.expected) << c.mode << " " << n;
+        }
+    }
+}
+
 TEST_F(FileOpenFixture, ARecordingBeforeTheRequestDoesNotCountInForwardPlay)
 {
     const struct {
@@ -262,8 +299,9 @@ TEST_F(FileOpenFixture, Mpeg4OnASmallComputerRefusesNineAndSixteenTiles)
 // A protected channel's password prompt lets the channels opened before it
 // report their first pictures while the go-to still opens the group. They
 // must not start playing then (they would run ahead of the channels still to
-// open): their reports wait for the go-to, which answers them at its end or
-// leaves them to the last channel's report.
+// open): the master clock waits for the whole group, and their reports wait
+// for the go-to, which answers them at its end or leaves them to the last
+// channel's report.
 TEST_F(FileOpenFixture, ReportsDuringAGoToWaitForItsEnd)
 {
     const auto goTo = [](FakeSiteTable& table, PlayState& playState, ViewTimes& viewTimes) {
@@ -280,10 +318,13 @@ TEST_F(FileOpenFixture, ReportsDuringAGoToWaitForItsEnd)
     state.playMode = kPlayForward;
     sites.latest = Packed(9, 0, 1);
     sites.sites[2].whileOpening = [&] {
+        // The master clock waits for the whole group meanwhile.
+        EXPECT_EQ(sites.clockHeld, (std::vector<int>{0, 1, 2, 3}));
         EXPECT_TRUE(reportFrom(sites, state, times, 0).pending);
         EXPECT_TRUE(reportFrom(sites, state, times, 1).pending);
     };
     goTo(sites, state, times);
+    EXPECT_TRUE(sites.clockHeld.empty());
     for (int n = 0; n < 4; ++n) {
         EXPECT_FALSE(played(sites.sites[n])) << n;
     }

@@ -85,6 +85,8 @@ struct FakeSiteTable : qarn::view::IViewSiteTable {
     FakeSiteTable(const FakeSiteTable&) = delete;
     FakeSiteTable& operator=(const FakeSiteTable&) = delete;
     bool OpenAborted() const override { return aborted; }
+    void HoldClock(const std::vector<int>& channels) override { clockHeld = channels; }
+    void ReleaseClock() override { clockHeld.clear(); }
     int ChannelCount() const override { return channels; }
     qarn::view::IViewSite& Site(int channel) override { return sites.at(static_cast<size_t>(channel)); }
     SlotTime EarliestTime() override { return earliest; }
@@ -102,6 +104,7 @@ struct FakeSiteTable : qarn::view::IViewSiteTable {
     SlotTime nearest = kNoSlotTime;
     SlotTime askedNearest = 0;
     bool aborted = false;
+    std::vector<int> clockHeld;
 };
 
 // Opens when the site has a recording; a refused password aborts the go-to.

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qarn::viewqt {
@@ -221,10 +222,10 @@ void ExpectFourTilesPlay(ViewRig& rig, const QString& prefix)
     EXPECT_EQ(rig.view.Engine().Words().openingMask.load(), 0u);
 }
 
-void PickFirstHour(ViewRig& rig)
+void PickFirstHour(CViewerView& view)
 {
-    rig.view.Controls().DatePicker()->setDate(QDate(2024, 1, 5));
-    rig.view.Controls().TimePicker()->setTime(QTime(9, 0, 0));
+    view.Controls().DatePicker()->setDate(QDate(2024, 1, 5));
+    view.Controls().TimePicker()->setTime(QTime(9, 0, 0));
 }
 
 TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
@@ -237,12 +238,63 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
     rig.view.show();
     ASSERT_TRUE(rig.Started());
 
-    PickFirstHour(rig);
+    PickFirstHour(rig.view);
     static_cast<CTrackLookButton*>(rig.Control(1033))->click();
     ASSERT_NO_FATAL_FAILURE(ExpectFourTilesPlay(rig, "goto_first_hour_4_tiles_"));
     // The tiles of the 4-way layout.
     EXPECT_EQ(rig.view.VideoWindow(0)->geometry().topLeft(), QPoint(11, 10));
     EXPECT_EQ(rig.view.VideoWindow(3)->geometry().topLeft(), QPoint(334, 253));
+}
+
+// The sample's recordings start at different moments after 09:00:00 (the
+// protected third camera's at 09:00:09, the others' later), and an operator
+// takes a few seconds over that camera's password while the others show
+// their first pictures. The group must start from the earliest first
+// picture: the position shows that moment, not the latest camera's start.
+TEST(ViewerView, AfterAGoToTheChannelsStartFromTheEarliestPicture)
+{
+    struct SlowOperator : enginetest::ScriptedPrompter {
+        qarn::platform::PasswordEntry AskPassword(int channel) override
+        {
+            if (asked == 0)
+                RunUntil([] { return false; }, 3000);
+            return ScriptedPrompter::AskPassword(channel);
+        }
+    };
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    SlowOperator prompter;
+    for (int i = 0; i < 4; ++i)
+        prompter.entries.push_back({true, "1234", "1234"});
+    DisplayResources display;
+    CViewerView view(ViewerViewSetup{.prompter = prompter, .clock = qarn::platform::SystemClock(),
+        .display = display, .codec = qarn::display::NorvatCodecExports(), .channelCount = 4});
+    view.show();
+    ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
+    PickFirstHour(view);
+    view.Controls().Button(1033)->click();
+    ASSERT_GT(prompter.asked, 0);
+    qarn::engine::PlaybackEngine& engine = view.Engine();
+    const auto joined = [&] {
+        for (int c = 0; c < 4; ++c)
+            if (!view.VideoWindow(c)->HasFirstPicture())
+                return false;
+        return engine.Words().openingMask.load() == 0;
+    };
+    ASSERT_TRUE(RunUntil(joined, 30000));
+    SlotTime earliest = kNoSlotTime;
+    SlotTime latest = 0;
+    for (int c = 0; c < 4; ++c) {
+        earliest = std::min(earliest, engine.Site(c).GetShownTime());
+        latest = std::max(latest, engine.Site(c).GetShownTime());
+    }
+    ASSERT_GT(latest - earliest, 5000u); // the sample's starts lie apart
+    int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+    SplitTimeValue(earliest, hour, minute, second, millisecond, repeated);
+    ASSERT_EQ(minute, 0);
+    // The position follows the earliest channel (the refresh moves it once a
+    // second), not the latest camera's start.
+    EXPECT_NEAR(view.Controls().Slider(1143)->value(), second, 2);
 }
 
 // With the default skin the view takes the skin's size, its controls and its
@@ -266,7 +318,7 @@ TEST(ViewerView, SkinStartPlaysFourTilesInTheSkinsVideoArea)
     ASSERT_TRUE(search->isVisible() && search->isEnabled());
     EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "skin-started"));
 
-    PickFirstHour(rig);
+    PickFirstHour(rig.view);
     search->click();
     ASSERT_NO_FATAL_FAILURE(ExpectFourTilesPlay(rig, "skin-goto_first_hour_4_tiles_"));
     const PixelRect area = rig.view.Skin().Layout().GetMainScreenRect();
