@@ -16,37 +16,30 @@ using qarn::playback::TimeLineSlider;
 // A skin button or slider as the time line shows, hides and enables it. The
 // control belongs to the skin layout, which outlives the time line's use of
 // it; a control already gone is skipped.
-class ControlLink final : public TimeLineControl {
+template <class Interface>
+class WidgetLink : public Interface {
 public:
-    explicit ControlLink(QWidget* control) : m_control(control) {}
+    explicit WidgetLink(QWidget* widget) : m_widget(widget) {}
     void SetShown(bool shown) override
     {
-        if (m_control)
-            m_control->setVisible(shown);
+        if (m_widget)
+            m_widget->setVisible(shown);
     }
     void SetEnabled(bool enabled) override
     {
-        if (m_control)
-            m_control->setEnabled(enabled);
+        if (m_widget)
+            m_widget->setEnabled(enabled);
     }
 
 private:
-    QPointer<QWidget> m_control;
+    QPointer<QWidget> m_widget;
 };
 
-class SliderLink final : public TimeLineSlider {
+using ControlLink = WidgetLink<TimeLineControl>;
+
+class SliderLink final : public WidgetLink<TimeLineSlider> {
 public:
-    explicit SliderLink(QSlider* slider) : m_slider(slider) {}
-    void SetShown(bool shown) override
-    {
-        if (m_slider)
-            m_slider->setVisible(shown);
-    }
-    void SetEnabled(bool enabled) override
-    {
-        if (m_slider)
-            m_slider->setEnabled(enabled);
-    }
+    explicit SliderLink(QSlider* slider) : WidgetLink(slider), m_slider(slider) {}
     int RangeLow() const override { return m_slider ? m_slider->minimum() : 0; }
     int RangeHigh() const override { return m_slider ? m_slider->maximum() : 0; }
     int Position() const override { return m_slider ? m_slider->value() : 0; }

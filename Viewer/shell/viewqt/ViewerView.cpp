@@ -110,7 +110,7 @@ void CViewerView::GoToPackedDateTime(int32_t wParam, int32_t lParam)
 {
     const int hhmmss = lParam / 100;
     m_selected = lParam % 100;
-    GoTo({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
+    GoToDay({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
 }
 
 void CViewerView::SaveSettings()
