@@ -41,6 +41,8 @@ public:
     MainViewSkin& operator=(const MainViewSkin&) = delete;
 
     bool Loaded() const { return m_loaded; }
+    // The number of dialogs of the loaded file, else 0.
+    int DialogCount() const { return m_loaded ? m_layout.DialogCount() : 0; }
     view::IViewSkin& Lookups();
     CSkinLayout& Layout() { return m_layout; }
     // The background of the built dialog; none without a skin.

@@ -29,6 +29,10 @@ void CViewerView::LoadViewSkin()
         },
         static_cast<qarn::playback::ViewMessages*>(this));
     m_setup.start.skin = m_skin->Loaded();
+    // What plays reads it: the pacing of the skin's speeds, the time line's
+    // row titles.
+    m_engine->State().skinDialogCount = m_skin->DialogCount();
+    m_engine->State().bSkin = m_skin->DialogCount();
     SetupCalendars();
     if (m_skin->Loaded()) {
         m_controls.HideAll();

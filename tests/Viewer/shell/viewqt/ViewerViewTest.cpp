@@ -330,8 +330,11 @@ TEST(ViewerView, SkinStartPlaysFourTilesInTheSkinsVideoArea)
     // hour of every camera.
     qarn::playback::CVindexSearch* timeLine = rig.view.Skin().TimeLine();
     ASSERT_NE(timeLine, nullptr);
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < 4; ++c) {
         EXPECT_FALSE(timeLine->View().Catalogue().Segments(2 * 9, c).empty()) << c;
+        // The row is titled with its camera's name, not the bare "1.".
+        EXPECT_NE(timeLine->View().Title(c), std::to_string(c + 1) + ".") << c;
+    }
     // The skin's calendar waits for its button; there is no form calendar.
     ASSERT_NE(rig.view.SkinCalendar(), nullptr);
     EXPECT_FALSE(rig.view.SkinCalendar()->isVisible());
