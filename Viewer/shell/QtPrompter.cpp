@@ -17,6 +17,7 @@ QMessageBox::Icon IconOf(unsigned style)
     switch (style & kIconMask) {
     case platform::MB_ICONERROR: return QMessageBox::Critical;
     case platform::MB_ICONQUESTION: return QMessageBox::Question;
+    case platform::MB_ICONEXCLAMATION: return QMessageBox::Warning;
     default: return QMessageBox::NoIcon;
     }
 }

@@ -16,6 +16,7 @@
 #include "Viewer/shell/LegacyDisplayResources.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/skin/calendar/RecordedDays.h"
 #include "Platform/KeyStore.h"
 
 #include <QApplication>
@@ -98,7 +99,11 @@ int main(int argc, char** argv)
     }
     viewqt::ViewerViewSetup setup{prompter, platform::SystemClock(), resources.shared, display::NorvatCodecExports(),
         settings.channelCount, start, {}, [&frame] { frame.ClosePath(); }, resources.background,
-        [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile};
+        [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile,
+        {skinFileExists ? skinFile : std::string(), platform::ProgramWindowsFolder() + "\\QarnViewer.exe",
+            [&volumes](const std::string& path) { return volumes.ResolvePath(path); }},
+        settings.mpeg4Recorder, language.Index(),
+        [&volumes](std::string monthKey) { return GetRecordedDayMask(volumes, monthKey); }};
     viewqt::CViewerView mainView(std::move(setup));
     frame.SetView(&mainView);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame] { frame.ClosePath(); });

@@ -38,4 +38,36 @@ std::optional<CalendarDate> StepCalendar(const CalendarDate& shown, int yearStep
     return CalendarDate{year, month, day};
 }
 
+PixelRect TemplateCalendarRect(int languageIndex)
+{
+    constexpr int kLeft = 47;
+    constexpr int kTop = 415;
+    constexpr int kHeight = 141;
+    int width = 200;
+    switch (languageIndex) {
+    case 1:
+    case 2:
+        width = 267;
+        break;
+    case 3:
+        width = 189;
+        break;
+    case 4:
+    case 5:
+        width = 162;
+        break;
+    case 6:
+        width = 195;
+        break;
+    default:
+        break;
+    }
+    return {kLeft, kTop, kLeft + width, kTop + kHeight};
+}
+
+bool OpensTemplateCalendar(int clickX, int pickerWidth)
+{
+    return clickX >= pickerWidth - kCalendarOpenerWidth && clickX < pickerWidth;
+}
+
 } // namespace qarn::view

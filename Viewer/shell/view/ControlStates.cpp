@@ -177,4 +177,15 @@ ControlStates TransportButtonStates(const ControlSnapshot& s)
     return states;
 }
 
+ControlStates TransportSideStates(bool forward, bool enabled)
+{
+    ControlStates states;
+    if (forward) {
+        EnableForwardSide(states, enabled);
+    } else {
+        EnableBackwardSide(states, enabled);
+    }
+    return states;
+}
+
 } // namespace qarn::view

@@ -52,5 +52,8 @@ ControlStates TransportButtonStates(const ControlSnapshot& snapshot);
 // type-dependent enable states; the step types 5 and 6 change nothing.
 void ApplyTransportType(const ControlSnapshot& snapshot, int type, ControlStates& states);
 ControlStates AllControlsDisabled();
+// The transport buttons of one direction (play, fast, step and the go-edge
+// button of that side) enabled or disabled.
+ControlStates TransportSideStates(bool forward, bool enabled);
 
 } // namespace qarn::view

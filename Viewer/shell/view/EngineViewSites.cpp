@@ -1,5 +1,6 @@
 #include "Viewer/shell/view/EngineViewSites.h"
 
+#include "Viewer/playback/QsfFormat.h"
 #include "Viewer/playback/engine/ChannelTimes.h"
 
 namespace qarn::view {
@@ -36,6 +37,8 @@ public:
     void ClearLiveEnd() override { m_site->ClearLiveEnd(); }
     int QueuedFrames() override { return m_site->GetQueuedFrameCount(); }
     bool HasSource() const override { return m_site->HasSource(); }
+    // The header was read before the channel reported its first picture.
+    bool IsMpeg4() const override { return m_site->Demux().Objects().videoProperty.guid == qsf::kMpeg4Guid; }
     SlotTime ReadTime() const override
     {
         return m_site->HasSource() ? m_site->Source()->CurrentTime() + m_site->Demux().GetStartTime() : kNoSlotTime;
@@ -87,6 +90,28 @@ SlotTime EngineViewSites::EarliestTime()
 SlotTime EngineViewSites::LatestTime()
 {
     return qarn::engine::GetMaxTime(m_engine.ChannelTable(), qarn::engine::TimeKind::Shown);
+}
+
+// The engine's opening bits hold the master clock: a site sets its own when
+// its open starts and clears it with its first picture or a failure.
+void EngineViewSites::HoldClock(const std::vector<int>& channels)
+{
+    m_heldMask = 0;
+    for (const int channel : channels) {
+        m_heldMask |= qarn::engine::ChannelBit(channel);
+    }
+    m_engine.Words().openingMask.fetch_or(m_heldMask);
+}
+
+void EngineViewSites::ReleaseClock()
+{
+    for (int channel = 0; channel < qarn::engine::kMaxChannels; ++channel) {
+        const uint32_t bit = qarn::engine::ChannelBit(channel);
+        if ((m_heldMask & bit) != 0 && !m_engine.Site(channel).IsOpened()) {
+            m_engine.Words().openingMask.fetch_and(~bit);
+        }
+    }
+    m_heldMask = 0;
 }
 
 bool EngineViewSites::OpenAborted() const

@@ -22,6 +22,8 @@ public:
     SlotTime LatestTime() override;
     SlotTime NearestTime(SlotTime t) override;
     bool OpenAborted() const override;
+    void HoldClock(const std::vector<int>& channels) override;
+    void ReleaseClock() override;
     // One bit per stalled site.
     uint32_t StalledMask() const { return m_stalledMask.load(); }
 
@@ -29,6 +31,7 @@ private:
     class SiteAdapter;
     qarn::engine::PlaybackEngine& m_engine;
     std::atomic<uint32_t> m_stalledMask{0};
+    uint32_t m_heldMask = 0;
     std::array<std::unique_ptr<SiteAdapter>, qarn::engine::kMaxChannels> m_sites;
 };
 

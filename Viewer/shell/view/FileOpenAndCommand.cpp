@@ -20,6 +20,21 @@ bool AllReported(IViewSiteTable& sites)
     return true;
 }
 
+FileOpenOutcome JoinReportedChannels(IViewSiteTable& sites, PlayState& state, ViewTimes& times,
+    const Mpeg4Inputs& mpeg4);
+
+// Where the reported channels carry on together. Recordings start at
+// different moments after a go-to: going forwards (or paused) the channels
+// start from the earliest first picture and each later one waits for the
+// clock to reach its own; backwards from the latest. Starting forwards from
+// the latest would rush the earlier channels through their pictures up to it.
+SlotTime CommonStartTime(IViewSiteTable& sites, int mode)
+{
+    const bool backwards = mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
+    const SlotTime first = backwards ? sites.LatestTime() : sites.EarliestTime();
+    return first != kNoSlotTime ? first : sites.LatestTime();
+}
+
 uint32_t CommandValue(int mode, const PlayState& state)
 {
     if (mode == kPlayForward) {
@@ -41,7 +56,7 @@ std::string FileOpenTraceLine(int channel)
 }
 
 FileOpenOutcome OnFileOpenAndCommand(IViewSiteTable& sites, PlayState& state, ViewTimes& times, int channel,
-    uint32_t time)
+    uint32_t time, const Mpeg4Inputs& mpeg4)
 {
     FileOpenOutcome outcome;
     // The ninth site of an 8-channel system reports like the others.
@@ -63,12 +78,39 @@ FileOpenOutcome OnFileOpenAndCommand(IViewSiteTable& sites, PlayState& state, Vi
     if (time != 0 && time < requested && (mode == kPlayForward || mode == kPlayFastForward)) {
         reporter.SetOpenState(false);
     }
+    if (times.goToOpening) {
+        times.reportsHeld = true;
+        return outcome;
+    }
+    return JoinReportedChannels(sites, state, times, mpeg4);
+}
+
+FileOpenOutcome ReleaseHeldReports(IViewSiteTable& sites, PlayState& state, ViewTimes& times,
+    const Mpeg4Inputs& mpeg4)
+{
+    if (!times.reportsHeld || times.goToOpening) {
+        return {};
+    }
+    times.reportsHeld = false;
+    return JoinReportedChannels(sites, state, times, mpeg4);
+}
+
+namespace {
+
+// Once every open channel reported: their common time, their play clocks
+// joined to it, and all of them carrying on in the current play mode.
+FileOpenOutcome JoinReportedChannels(IViewSiteTable& sites, PlayState& state, ViewTimes& times,
+    const Mpeg4Inputs& mpeg4)
+{
+    FileOpenOutcome outcome;
     if (!AllReported(sites)) {
         return outcome;
     }
     outcome.pending = false;
+    const int mode = state.playMode.load();
+    outcome.mpeg4 = DecideMpeg4Restriction(sites, state.screenMode.load(), mpeg4);
 
-    SlotTime current = sites.LatestTime();
+    SlotTime current = CommonStartTime(sites, mode);
     if (current == kNoSlotTime) {
         current = static_cast<SlotTime>(state.nTimeMs.load());
     } else {
@@ -117,5 +159,7 @@ FileOpenOutcome OnFileOpenAndCommand(IViewSiteTable& sites, PlayState& state, Vi
     }
     return outcome;
 }
+
+} // namespace
 
 } // namespace qarn::view

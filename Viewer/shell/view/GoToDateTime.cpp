@@ -25,6 +25,12 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
         state.nVolume.load());
     state.nShownEnd = plan.shownEnd;
     GoToResult result;
+    times.goToOpening = true;
+    std::vector<int> channels;
+    for (const OpenTarget& target : plan.targets) {
+        channels.push_back(target.channel);
+    }
+    sites.HoldClock(channels);
     for (const OpenTarget& target : plan.targets) {
         IViewSite& site = sites.Site(target.channel);
         if (site.OpenAtTime(at.year, at.month, at.day, at.hour, at.minute, at.second, at.subSecond, repeated)) {
@@ -35,6 +41,8 @@ GoToResult GoToDateTime(IViewSiteTable& sites, PlayState& state, ViewTimes& time
             break;
         }
     }
+    sites.ReleaseClock();
+    times.goToOpening = false;
     return result;
 }
 

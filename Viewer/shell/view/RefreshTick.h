@@ -24,6 +24,11 @@ struct ViewTimes {
     // The time of day of the last go-to request, as it was requested (the
     // play state's copy moves on with what plays).
     SlotTime requestTime = kNoSlotTime;
+    // A go-to is opening its channels. An operator's password prompt lets the
+    // channels opened before it report meanwhile; they wait for the go-to to
+    // end instead of starting to play ahead of the channels still to open.
+    bool goToOpening = false;
+    bool reportsHeld = false;
 };
 
 enum class TransportSide { None, Forward, Backward };

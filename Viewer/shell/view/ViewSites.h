@@ -7,6 +7,7 @@
 #include "Viewer/playback/SlotTime.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace qarn::view {
 
@@ -31,6 +32,8 @@ public:
     virtual void ClearLiveEnd() = 0;
     virtual int QueuedFrames() = 0;
     virtual bool HasSource() const = 0;
+    // The open recording's video is MPEG-4.
+    virtual bool IsMpeg4() const = 0;
     // The time read so far (source time plus the recording's start) and the
     // time of the frame last handed to the decoder; whether the video
     // window's queue is empty.
@@ -58,6 +61,11 @@ public:
     // The operator refused the password of a protected recording at the
     // last open: the go-to opens no further channels.
     virtual bool OpenAborted() const = 0;
+    // The master clock waits for these channels while a go-to opens them one
+    // after the other (each one's first picture lets it go) ...
+    virtual void HoldClock(const std::vector<int>& channels) = 0;
+    // ... and, once the go-to is done, no longer for those it did not open.
+    virtual void ReleaseClock() = 0;
 };
 
 } // namespace qarn::view

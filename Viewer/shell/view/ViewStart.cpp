@@ -55,6 +55,8 @@ void ViewStart::SkinStart()
     m_actions.ResetChannelOrder();
     m_actions.StopAll();
     m_actions.RedrawChannels();
+    if (!PasswordAccepted())
+        return;
     ViewDateTime at = m_options.start;
     if (!m_options.commandLineStart) {
         const qarn::platform::LocalTime now = m_clock.Now();
@@ -62,6 +64,7 @@ void ViewStart::SkinStart()
     }
     m_actions.GoToDay(at);
     m_timers.Arm(kRefreshTimer, kRefreshPeriodMs);
+    m_started = true;
 }
 
 void ViewStart::FormStart()
@@ -70,13 +73,21 @@ void ViewStart::FormStart()
     StartSites();
     m_actions.ResetChannelOrder();
     m_actions.RedrawChannels();
-    if (!m_actions.CheckStartPassword()) {
-        m_actions.PowerOff();
+    if (!PasswordAccepted())
         return;
-    }
     m_actions.EnableTemplateButtons(kEnabledByFormStart);
     m_timers.Arm(kRefreshTimer, kRefreshPeriodMs);
+    m_started = true;
     Refresh();
+}
+
+// The start-up password of either layout; a refusal closes the program.
+bool ViewStart::PasswordAccepted()
+{
+    if (m_actions.CheckStartPassword())
+        return true;
+    m_actions.PowerOff();
+    return false;
 }
 
 void ViewStart::Refresh()

@@ -54,12 +54,16 @@ public:
     ViewTimers& Timers() { return m_timers; }
     // The screen mode the start laid out.
     int ScreenMode() const { return m_options.screenMode; }
+    // The start tick ran to its end: the operator was let in and the
+    // refresh runs.
+    bool Started() const { return m_started; }
 
 private:
     void OnTimer(int id);
     void StartSites();
     void SkinStart();
     void FormStart();
+    bool PasswordAccepted();
     void Refresh();
 
     qarn::platform::Clock& m_clock;
@@ -70,6 +74,7 @@ private:
     StartOptions m_options;
     StartGate m_gate;
     ViewTimers m_timers;
+    bool m_started = false;
 };
 
 } // namespace qarn::view

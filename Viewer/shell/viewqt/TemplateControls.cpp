@@ -7,6 +7,8 @@
 #include <QDateEdit>
 #include <QTimeEdit>
 
+#include <charconv>
+
 namespace qarn::viewqt {
 namespace {
 
@@ -107,6 +109,44 @@ void TemplateControls::Enable(const std::array<int, 3>& ids) const
     for (int id : ids)
         if (CTrackLookButton* button = Button(id))
             button->setEnabled(true);
+}
+
+void TemplateControls::HideAll() const
+{
+    for (const auto& [id, button] : m_buttons)
+        button->hide();
+    for (const auto& [id, slider] : m_sliders)
+        slider->hide();
+    m_date->hide();
+    m_time->hide();
+}
+
+QWidget* TemplateControls::Find(std::string_view name) const
+{
+    int id = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), id);
+    if (error != std::errc() || end != name.data() + name.size())
+        return nullptr;
+    if (CTrackLookButton* button = Button(id))
+        return button;
+    return Slider(id);
+}
+
+bool TemplateControls::Has(std::string_view name) const
+{
+    return Find(name) != nullptr;
+}
+
+void TemplateControls::Enable(std::string_view name, bool enabled)
+{
+    if (QWidget* control = Find(name))
+        control->setEnabled(enabled);
+}
+
+void TemplateControls::Check(std::string_view name, bool checked)
+{
+    if (auto* button = qobject_cast<CTrackLookButton*>(Find(name)))
+        button->SetCheck(checked);
 }
 
 } // namespace qarn::viewqt

@@ -5,6 +5,7 @@
 // pickers, each named by its id ("1111") and given its tool tip.
 
 #include "Viewer/shell/view/TemplateLayout.h"
+#include "Viewer/shell/view/ViewSkin.h"
 
 #include <QString>
 
@@ -22,7 +23,7 @@ namespace qarn::viewqt {
 // The tool tip text of a string id; empty gives the English text.
 using ToolTipText = std::function<QString(int stringId)>;
 
-class TemplateControls {
+class TemplateControls final : public qarn::view::IViewControls {
 public:
     // Creates the controls as children of `parent`, laid out for the count.
     TemplateControls(QWidget& parent, int channelCount, const ToolTipText& text = {});
@@ -33,8 +34,18 @@ public:
     QTimeEdit* TimePicker() const { return m_time; }
     // Enables the buttons that the form start enables.
     void Enable(const std::array<int, 3>& ids) const;
+    // Takes the form out of sight: a loaded skin stands in its place. The
+    // pickers keep their values for the go-to.
+    void HideAll() const;
+
+    // The buttons and sliders by their ids ("1111"), as the control states
+    // name them.
+    bool Has(std::string_view name) const override;
+    void Enable(std::string_view name, bool enabled) override;
+    void Check(std::string_view name, bool checked) override;
 
 private:
+    QWidget* Find(std::string_view name) const;
     void AddButton(QWidget& parent, const qarn::view::TemplateControl& control);
     void AddSlider(QWidget& parent, const qarn::view::TemplateControl& control);
     void AddPicker(QWidget& parent, const qarn::view::TemplateControl& control);

@@ -2,6 +2,7 @@
 
 #include "Platform/Messages.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/playback/windows/TimeLineDayLoad.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 #include "Viewer/shell/view/GoToDateTime.h"
@@ -17,8 +18,6 @@ namespace qarn::viewqt {
 namespace {
 
 constexpr int kSearchButton = 1033;
-constexpr int kPositionSlider = 1143;
-constexpr int kSecondsPerHour = 3600;
 
 } // namespace
 
@@ -35,13 +34,13 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     m_engine->SetRecordingIndex(&m_index);
     m_engine->State().playMode = kPlayForward;
     m_sites = std::make_unique<qarn::view::EngineViewSites>(*m_engine);
+    LoadViewSkin();
     qarn::view::IViewStartActions& actions = *this;
     m_start = std::make_unique<qarn::view::ViewStart>(
         m_timerHost, m_setup.clock, *m_sites, m_engine->State(), m_times, actions, m_setup.start);
     if (CTrackLookButton* search = m_controls.Button(kSearchButton))
         connect(search, &QAbstractButton::clicked, this, [this] { OnSearch(); });
-    if (CBitmapSliderCtrl* position = m_controls.Slider(kPositionSlider))
-        position->setRange(0, kSecondsPerHour - 1);
+    SetUpSliders();
     const qarn::platform::LocalTime now = m_setup.clock.Now();
     m_controls.DatePicker()->setDate(QDate(now.year, now.month, now.day));
     m_start->Arm();
@@ -73,7 +72,9 @@ std::unique_ptr<qarn::engine::IVideoWindow> CViewerView::MakeVideoWindow(int cha
 void CViewerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (m_setup.background.isNull())
+    if (const QImage* skin = m_skin->Background())
+        painter.drawImage(0, 0, *skin);
+    else if (m_setup.background.isNull())
         painter.fillRect(rect(), QColor(68, 74, 93));
     else
         painter.drawImage(0, 0, m_setup.background);
@@ -92,10 +93,9 @@ void CViewerView::OnViewMessage(uint32_t message, uintptr_t wParam, intptr_t lPa
 {
     if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
         return;
-    const qarn::view::FileOpenOutcome outcome = qarn::view::OnFileOpenAndCommand(
-        *m_sites, m_engine->State(), m_times, static_cast<int>(wParam), static_cast<uint32_t>(lParam));
-    if (!outcome.pending && outcome.timeError.empty())
-        ShowPosition(outcome.hour, outcome.minute, outcome.second, outcome.sliderPosition);
+    const qarn::view::FileOpenOutcome outcome = qarn::view::OnFileOpenAndCommand(*m_sites, m_engine->State(),
+        m_times, static_cast<int>(wParam), static_cast<uint32_t>(lParam), Mpeg4Situation());
+    ShowOpenOutcome(outcome);
 }
 
 int64_t CViewerView::HandleMessage(uint32_t message, int32_t wParam, int32_t lParam)
@@ -110,7 +110,7 @@ void CViewerView::GoToPackedDateTime(int32_t wParam, int32_t lParam)
 {
     const int hhmmss = lParam / 100;
     m_selected = lParam % 100;
-    GoTo({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
+    GoToDay({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
 }
 
 void CViewerView::SaveSettings()
@@ -130,25 +130,35 @@ void CViewerView::OnSearch()
         return;
     const QDate date = m_controls.DatePicker()->date();
     const QTime time = m_controls.TimePicker()->time();
-    GoTo({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0});
+    GoToDay({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0});
+}
+
+// The day's recordings are looked up (and shown on the skin's time line),
+// then the shown channels go to the moment.
+void CViewerView::GoToDay(const qarn::view::ViewDateTime& at)
+{
+    m_files.SetRootFolderName(nullptr);
+    m_files.LoadDay(at.year, at.month, at.day, m_files.CdOnly());
+    if (qarn::playback::CVindexSearch* timeLine = m_skin->TimeLine())
+        qarn::playback::LoadDayIntoTimeLine(timeLine->View(), *m_files.Files(), m_files.CdOnly(), m_archiveUi);
+    GoTo(at);
 }
 
 void CViewerView::GoTo(const qarn::view::ViewDateTime& at)
 {
-    m_files.LoadDay(at.year, at.month, at.day, 0);
     qarn::view::ShownGroup group;
     group.screenMode = m_layout.mode;
     group.groupFirst = m_layout.first;
     group.order = m_order;
     group.selectedChannel = m_selected.load();
     qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, {at, 0, false}, m_position);
+    ShowOpenOutcome(qarn::view::ReleaseHeldReports(*m_sites, m_engine->State(), m_times, Mpeg4Situation()));
 }
 
 void CViewerView::ShowPosition(int hour, int minute, int second, int sliderPosition)
 {
     m_controls.TimePicker()->setTime(QTime(hour, minute, second));
-    if (CBitmapSliderCtrl* position = m_controls.Slider(kPositionSlider))
-        position->setValue(sliderPosition);
+    SetPosition(sliderPosition);
 }
 
 void CViewerView::StopChannel(int channel)
@@ -173,6 +183,7 @@ void CViewerView::ShowChannelLayout(int mode, int channel)
     request.channel = channel;
     request.channelCount = m_channelCount;
     request.order = m_order;
+    request.skinArea = m_skin->Lookups().GetMainScreenRect();
     m_layout = qarn::view::PlanChannelLayout(request);
     m_selected = m_layout.selected;
     m_engine->State().screenMode = m_layout.mode;
@@ -235,14 +246,6 @@ void CViewerView::PowerOff()
 void CViewerView::EnableTemplateButtons(const std::array<int, 3>& ids)
 {
     m_controls.Enable(ids);
-    m_ready = true;
-}
-
-void CViewerView::ShowRefresh(const qarn::view::RefreshOutcome& outcome, SlotTime)
-{
-    if (outcome.sliderPosition)
-        if (CBitmapSliderCtrl* position = m_controls.Slider(kPositionSlider))
-            position->setValue(*outcome.sliderPosition);
 }
 
 } // namespace qarn::viewqt

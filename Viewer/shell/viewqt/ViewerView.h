@@ -1,11 +1,12 @@
 #pragma once
 
-// CViewerView: the main view in the form layout (no skin). It owns the
-// playback engine and its site table, hands the engine the channels' video
-// windows, serves the engine as its view (posted messages become queued
-// calls on this thread), runs the view's timers on QTimers and wires the
-// form's controls to the view's core: start-up, layout of the tiles, and the
-// go-to of the date and time pickers with Search.
+// CViewerView: the main view, in its skin when the skin file loads, else in
+// the form layout. It owns the playback engine and its site table, hands the
+// engine the channels' video windows, serves the engine as its view (posted
+// messages become queued calls on this thread), runs the view's timers on
+// QTimers and wires the skin's or the form's controls to the view's core:
+// start-up, layout of the tiles, and the go-to of the date and time pickers
+// with Search.
 
 #include "Platform/Clock.h"
 #include "Platform/KeyStore.h"
@@ -15,12 +16,19 @@
 #include "Viewer/playback/archive/FileManager.h"
 #include "Viewer/playback/engine/FileManagerIndex.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
+#include "Viewer/playback/windows/ViewMessages.h"
 #include "Viewer/shell/FrameView.h"
+#include "Viewer/shell/skinview/MainViewSkin.h"
 #include "Viewer/shell/view/ChannelLayout.h"
 #include "Viewer/shell/view/EngineViewSites.h"
+#include "Viewer/shell/view/FileOpenAndCommand.h"
+#include "Viewer/shell/view/Mpeg4Restriction.h"
+#include "Viewer/shell/view/RefreshScreen.h"
 #include "Viewer/shell/view/ViewStart.h"
 #include "Viewer/shell/viewqt/GuiCallQueue.h"
 #include "Viewer/shell/viewqt/QtTimerHost.h"
+#include "Viewer/shell/viewqt/TemplateCalendar.h"
+#include "Viewer/skin/calendar/MonthCalCtrlX.h"
 #include "Viewer/shell/viewqt/TemplateControls.h"
 #include "Viewer/shell/viewqt/VideoSiteLink.h"
 
@@ -42,36 +50,52 @@ struct ViewerViewSetup {
     DisplayResources& display;
     const qarn::display::CodecTable& codec;
     int channelCount = 16;
-    qarn::view::StartOptions start;
+    qarn::view::StartOptions start{};
     // The start-up password check; empty accepts.
-    std::function<bool()> checkStartPassword;
+    std::function<bool()> checkStartPassword{};
     // Closes the program (Power, or a refused start-up password).
-    std::function<void()> close;
+    std::function<void()> close{};
     // The 800 x 600 form background.
-    QImage background;
-    ToolTipText toolTips;
+    QImage background{};
+    ToolTipText toolTips{};
     // The application profile the screen mode is kept in; none keeps nothing.
     qarn::platform::KeyStore* profile = nullptr;
+    // The language skin; without one, or when it does not load, the form.
+    // Its program path and resolver also find the form's logos.
+    qarn::skinview::MainViewSkinFiles skin{};
+    // The recorder's video encoder is MPEG-4.
+    bool mpeg4Recorder = false;
+    // The user-interface language's index, and the recorded days of a month
+    // for the calendar (none: no day is marked).
+    int languageIndex = 0;
+    CMonthCalCtrlEx::DayMaskCallback recordedDays{};
 };
 
 class CViewerView : public QWidget,
                     public qarn::shell::FrameView,
                     private ViewServices,
                     private qarn::display::IVideoView,
-                    private qarn::view::IViewStartActions {
+                    private qarn::view::IViewStartActions,
+                    private qarn::view::IRefreshScreen,
+                    private qarn::playback::ViewMessages {
 public:
     explicit CViewerView(ViewerViewSetup setup, QWidget* parent = nullptr);
     ~CViewerView() override;
 
     // FrameView.
     QWidget* Widget() override { return this; }
-    bool Ready() const override { return m_ready; }
+    bool Ready() const override { return m_start && m_start->Started(); }
     void GoToPackedDateTime(int32_t wParam, int32_t lParam) override;
     int64_t HandleMessage(uint32_t message, int32_t wParam, int32_t lParam) override;
     void StopAllChannels() override { StopAll(); }
     void SaveSettings() override;
 
     const TemplateControls& Controls() const { return m_controls; }
+    qarn::skinview::MainViewSkin& Skin() { return *m_skin; }
+    // The form's calendar; none in a skin without a search slider.
+    TemplateCalendar* CalendarEx() const { return m_calendarEx; }
+    // The skin's calendar beside its time line; none without one.
+    CMonthCalCtrlX* SkinCalendar() const { return m_calendar; }
     CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }
     qarn::engine::PlaybackEngine& Engine() { return *m_engine; }
 
@@ -85,13 +109,24 @@ private:
     void GoTo(const qarn::view::ViewDateTime& at);
     void ShowPosition(int hour, int minute, int second, int sliderPosition);
     void StopClock();
+    // The skin's part (ViewerViewSkin.cpp).
+    void LoadViewSkin();
+    void SetupCalendars();
+    void SetupSkinCalendar();
+    void SetUpSliders();
+    CBitmapSliderCtrl* PositionSlider() const;
+    void OnSkinButton(uint32_t message, CxSkinButton2* button, const std::string& name);
+    // What the refresh and the channels' reports change (ViewerViewOutcomes.cpp).
+    qarn::view::Mpeg4Inputs Mpeg4Situation() const;
+    void ApplyMpeg4Restriction(const qarn::view::Mpeg4Restriction& restriction);
+    void ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome);
 
     // ViewServices.
     void PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
     int SelectedChannel() const override { return m_selected.load(); }
-    ViewRect SkinVideoArea() const override { return {}; }
-    bool HasTimeLine() const override { return false; }
-    void SetTimeLineRowTitle(int, const std::string&) override {}
+    ViewRect SkinVideoArea() const override { return m_skin->Lookups().GetMainScreenRect(); }
+    bool HasTimeLine() const override { return m_skin->Lookups().HasTimeLine(); }
+    void SetTimeLineRowTitle(int channel, const std::string& title) override;
     std::string ApplicationName() const override;
 
     // IVideoView.
@@ -111,8 +146,14 @@ private:
     bool CheckStartPassword() override;
     void PowerOff() override;
     void EnableTemplateButtons(const std::array<int, 3>& ids) override;
-    void GoToDay(const qarn::view::ViewDateTime&) override {}
+    void GoToDay(const qarn::view::ViewDateTime& at) override;
     void ShowRefresh(const qarn::view::RefreshOutcome& outcome, SlotTime currentTime) override;
+
+    // IRefreshScreen.
+    void Pause() override;
+    void ApplyControls(const qarn::view::ControlStates& states) override;
+    void SetPosition(int sliderPosition) override;
+    void DrawClock(SlotTime currentTime) override;
 
     ViewerViewSetup m_setup;
     const int m_channelCount;
@@ -120,6 +161,7 @@ private:
     GuiCallQueue m_ui;
     qarn::display::VideoWindowShared m_shared;
     qarn::playback::clsFileManager m_files;
+    qarn::playback::SilentArchiveUi m_archiveUi;
     qarn::engine::FileManagerIndex m_index;
     std::array<std::unique_ptr<VideoSiteLink>, qarn::engine::kMaxChannels> m_links;
     std::array<CVideoWnd*, qarn::engine::kMaxChannels> m_windows{};
@@ -128,11 +170,13 @@ private:
     qarn::view::ViewTimes m_times;
     std::unique_ptr<qarn::view::ViewStart> m_start;
     TemplateControls m_controls;
+    std::unique_ptr<qarn::skinview::MainViewSkin> m_skin;
+    TemplateCalendar* m_calendarEx = nullptr; // a child of the view
+    CMonthCalCtrlX* m_calendar = nullptr;     // a child of the view
     qarn::view::ChannelOrder m_order = qarn::view::IdentityOrder();
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;
     std::atomic<int> m_selected{0};
-    bool m_ready = false;
     bool m_sitesInitialized = false;
     bool m_clockRunning = false;
 };

@@ -61,6 +61,23 @@ TEST(CalendarStep, MovesWithinTheMonthsThatExist)
     }
 }
 
+// The template calendar drops below the date picker at the language's
+// width, and opens from the picker's right-hand end only.
+TEST(CalendarStep, TemplateCalendarPlaceAndOpener)
+{
+    const struct {
+        int language;
+        int width;
+    } cases[] = {{0, 200}, {1, 267}, {2, 267}, {3, 189}, {4, 162}, {5, 162}, {6, 195}, {9, 200}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(TemplateCalendarRect(c.language), (PixelRect{47, 415, 47 + c.width, 415 + 141})) << c.language;
+    }
+    EXPECT_FALSE(OpensTemplateCalendar(128, 157));
+    EXPECT_TRUE(OpensTemplateCalendar(129, 157));
+    EXPECT_TRUE(OpensTemplateCalendar(156, 157));
+    EXPECT_FALSE(OpensTemplateCalendar(157, 157));
+}
+
 TEST(DateLists, ValuesWithRecordingsOnceInOrder)
 {
     const std::vector<std::string> folders = {"20240105", "20240301", "20240105", "20230110", "2024010x",

@@ -1,5 +1,6 @@
 #include "Viewer/shell/view/EngineViewSites.h"
 #include "Viewer/shell/view/FileOpenAndCommand.h"
+#include "Viewer/shell/view/GoToDateTime.h"
 #include "SiteFakes.h"
 #include "ViewFakes.h"
 
@@ -64,6 +65,43 @@ TEST_F(FileOpenFixture, TheGroupCarriesOnOnceTheLastChannelReports)
         EXPECT_EQ(sites.sites[n].commands, (std::vector<std::pair<int, uint32_t>>{{kPlayForward, 1}})) << n;
     }
     EXPECT_TRUE(sites.sites[0].commands.empty());
+}
+
+// Recordings start at different moments after a go-to (09:00:09 on one
+// channel, 09:00:23 on another). Forwards the group carries on from the
+// earliest first picture, so that no channel is rushed through its pictures
+// up to the latest; backwards from the latest.
+TEST_F(FileOpenFixture, TheGroupStartsFromTheEarliestFirstPicture)
+{
+    const struct {
+        int mode;
+        SlotTime earliest;
+        SlotTime expected;
+    } cases[] = {
+        {kPlayForward, Packed(9, 0, 9), Packed(9, 0, 9)},
+        {kPlayFastForward, Packed(9, 0, 9), Packed(9, 0, 9)},
+        {kPlayPause, Packed(9, 0, 9), Packed(9, 0, 9)},
+        {kPlayBackward, Packed(9, 0, 9), Packed(9, 0, 23)},
+        {kPlayForward, kNoSlotTime, Packed(9, 0, 23)},
+    };
+    for (const auto& c : cases) {
+        FakeSiteTable table(4);
+        PlayState playState;
+        playState.playMode = c.mode;
+        ViewTimes viewTimes;
+        table.earliest = c.earliest;
+        table.latest = Packed(9, 0, 23);
+        for (int n = 0; n < 4; ++n) {
+            table.sites[n].open = true;
+            table.sites[n].ready = true;
+            table.sites[n].clock = Packed(9, 0, 9) + static_cast<SlotTime>(n) * 4000;
+        }
+        const FileOpenOutcome outcome = OnFileOpenAndCommand(table, playState, viewTimes, 0, 0);
+        EXPECT_EQ(outcome.time, c.expected) << c.mode;
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(table.sites[n].clock, c.expected) << c.mode << " " << n;
+        }
+    }
 }
 
 TEST_F(FileOpenFixture, ARecordingBeforeTheRequestDoesNotCountInForwardPlay)
@@ -212,6 +250,113 @@ TEST(FileOpenOverTheEngine, ReportMarksTheSiteOpen)
     EXPECT_EQ(sites.StalledMask(), 0u);
     EXPECT_TRUE(outcome.pending); // no picture shown yet
     EXPECT_EQ(sites.ChannelCount(), 4);
+}
+
+// MPEG-4 pictures on a computer of at most 128 MiB refuse the 9- and
+// 16-way layouts once the open channels have all reported; a larger layout
+// in use drops to 4 tiles from the first open MPEG-4 channel (else the
+// selected one).
+TEST_F(FileOpenFixture, Mpeg4OnASmallComputerRefusesNineAndSixteenTiles)
+{
+    constexpr uint64_t kSmall = kSmallComputerMemory;
+    constexpr uint64_t kLarge = kSmallComputerMemory + 1;
+    const struct {
+        const char* name;
+        int mpeg4Channel; // -1: none open
+        bool mpeg4Recorder;
+        uint64_t memory;
+        int screenMode;
+        bool restricted;
+        int fourTilesFrom;
+    } cases[] = {
+        {"16 tiles, MPEG-4 channel, small", 6, false, kSmall, 16, true, 6},
+        {"9 tiles, MPEG-4 channel, small", 5, false, kSmall, 9, true, 5},
+        {"4 tiles, MPEG-4 channel, small", 6, false, kSmall, 4, true, -1},
+        {"16 tiles, MPEG-4 channel, large", 6, false, kLarge, 16, false, -1},
+        {"16 tiles, recorder alone, small", -1, true, kSmall, 16, true, 2},
+        {"16 tiles, no MPEG-4, small", -1, false, kSmall, 16, false, -1},
+        {"memory unknown", 6, true, 0, 16, false, -1},
+    };
+    for (const auto& c : cases) {
+        FakeSiteTable table(16);
+        PlayState playState;
+        playState.playMode = kPlayPause;
+        playState.screenMode = c.screenMode;
+        ViewTimes viewTimes;
+        for (int n = 4; n < 8; ++n) {
+            table.sites[n].open = true;
+            table.sites[n].ready = true;
+            table.sites[n].mpeg4 = n >= c.mpeg4Channel && c.mpeg4Channel >= 0;
+        }
+        const FileOpenOutcome outcome =
+            OnFileOpenAndCommand(table, playState, viewTimes, 4, 0, {c.mpeg4Recorder, c.memory, 2});
+        ASSERT_FALSE(outcome.pending) << c.name;
+        EXPECT_EQ(outcome.mpeg4.restrict9And16, c.restricted) << c.name;
+        EXPECT_EQ(outcome.mpeg4.fourTilesFrom, c.fourTilesFrom) << c.name;
+    }
+}
+
+// A protected channel's password prompt lets the channels opened before it
+// report their first pictures while the go-to still opens the group. They
+// must not start playing then (they would run ahead of the channels still to
+// open): the master clock waits for the whole group, and their reports wait
+// for the go-to, which answers them at its end or leaves them to the last
+// channel's report.
+TEST_F(FileOpenFixture, ReportsDuringAGoToWaitForItsEnd)
+{
+    const auto goTo = [](FakeSiteTable& table, PlayState& playState, ViewTimes& viewTimes) {
+        ViewDateTime position;
+        GoToDateTime(table, playState, viewTimes, ShownGroup{}, {{2024, 1, 5, 9, 0, 0, 0}, 0, false}, position);
+    };
+    const auto reportFrom = [](FakeSiteTable& table, PlayState& playState, ViewTimes& viewTimes, int channel) {
+        table.sites[static_cast<size_t>(channel)].ready = true;
+        return OnFileOpenAndCommand(table, playState, viewTimes, channel, 0);
+    };
+    const auto played = [](const FakeSite& site) { return !site.commands.empty(); };
+
+    // Channel 2 prompts; 0 and 1 report meanwhile; 2 and 3 report later.
+    state.playMode = kPlayForward;
+    sites.latest = Packed(9, 0, 1);
+    sites.sites[2].whileOpening = [&] {
+        // The master clock waits for the whole group meanwhile.
+        EXPECT_EQ(sites.clockHeld, (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_TRUE(reportFrom(sites, state, times, 0).pending);
+        EXPECT_TRUE(reportFrom(sites, state, times, 1).pending);
+    };
+    goTo(sites, state, times);
+    EXPECT_TRUE(sites.clockHeld.empty());
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_FALSE(played(sites.sites[n])) << n;
+    }
+    EXPECT_TRUE(ReleaseHeldReports(sites, state, times).pending); // 2 and 3 still to report
+    EXPECT_TRUE(reportFrom(sites, state, times, 2).pending);
+    EXPECT_FALSE(reportFrom(sites, state, times, 3).pending);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_TRUE(played(sites.sites[n])) << n;
+    }
+
+    // The last channel prompts and has no recording: the go-to's end answers
+    // the reports that came during its prompt.
+    FakeSiteTable table(4);
+    PlayState playState;
+    playState.playMode = kPlayForward;
+    ViewTimes viewTimes;
+    table.latest = Packed(9, 0, 1);
+    table.sites[3].hasRecording = false;
+    table.sites[3].whileOpening = [&] {
+        for (int n = 0; n < 3; ++n) {
+            reportFrom(table, playState, viewTimes, n);
+        }
+    };
+    goTo(table, playState, viewTimes);
+    EXPECT_FALSE(played(table.sites[0]));
+    const FileOpenOutcome outcome = ReleaseHeldReports(table, playState, viewTimes);
+    ASSERT_FALSE(outcome.pending);
+    EXPECT_EQ(outcome.time, Packed(9, 0, 1));
+    for (int n = 0; n < 3; ++n) {
+        EXPECT_EQ(table.sites[n].commands, (std::vector<std::pair<int, uint32_t>>{{kPlayForward, 1}})) << n;
+    }
+    EXPECT_TRUE(ReleaseHeldReports(table, playState, viewTimes).pending); // answered once
 }
 
 } // namespace

@@ -1,9 +1,13 @@
+#include "Viewer/shell/view/RefreshScreen.h"
 #include "Viewer/shell/view/RefreshTick.h"
 #include "Viewer/shell/view/SiteStart.h"
 #include "Viewer/shell/view/ViewTimers.h"
 #include "ViewFakes.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace qarn::view {
 namespace {
@@ -248,6 +252,47 @@ TEST(SiteStart, SitesProgressAndFirstLayout)
     const StartLayout plain = StartLayoutOf(false, 5, 9, 8);
     EXPECT_EQ(plain.mode, 9);
     EXPECT_EQ(plain.channel, 0);
+}
+
+struct RecordingScreen : IRefreshScreen {
+    void Pause() override { calls.push_back("pause"); }
+    void ApplyControls(const ControlStates& states) override
+    {
+        for (const auto& [control, enabled] : states.enabled)
+            calls.push_back(std::string(enabled ? "enable " : "disable ") + SkinName(control));
+    }
+    void SetPosition(int position) override { calls.push_back("slider " + std::to_string(position)); }
+    void DrawClock(SlotTime t) override { calls.push_back("clock " + std::to_string(t)); }
+    std::vector<std::string> calls;
+};
+
+// Every open channel met the end in forward play below the top speed: the
+// view pauses, disables the forward buttons, moves the slider and draws the
+// clock, in that order. At the top speed it only pauses; a skipped refresh
+// changes nothing.
+TEST(RefreshScreen, TheOutcomeReachesTheScreenInOrder)
+{
+    const auto show = [](int mode, int speed, bool tracking) {
+        FakeSiteTable sites(4);
+        sites.sites[0].open = true;
+        sites.sites[0].atEnd = true;
+        sites.earliest = At(9, 10, 5);
+        PlayState state;
+        state.playMode = mode;
+        state.speed = speed;
+        ViewTimes times;
+        times.sliderTracking = tracking;
+        RecordingScreen screen;
+        const RefreshOutcome outcome = RunRefresh(sites, state, times);
+        ShowRefreshOutcome(outcome, times.currentTime, screen);
+        return screen.calls;
+    };
+    const std::string clock = "clock " + std::to_string(At(9, 10, 5));
+    EXPECT_EQ(show(kPlayForward, 0, false),
+        (std::vector<std::string>{"pause", "disable Forward_Play", "disable Fast_Forward", "disable Forward_Step",
+            "disable Go_End", "slider 605", clock}));
+    EXPECT_EQ(show(kPlayForward, 3, false), (std::vector<std::string>{"pause", "slider 605", clock}));
+    EXPECT_TRUE(show(kPlayForward, 0, true).empty());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "Viewer/shell/view/ViewSites.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct FakeSite : qarn::view::IViewSite {
     void ClearLiveEnd() override { liveEnd = false; }
     int QueuedFrames() override { return queued; }
     bool HasSource() const override { return source; }
+    bool IsMpeg4() const override { return mpeg4; }
     SlotTime ReadTime() const override { return readTime; }
     SlotTime DrawnTime() const override { return drawnTime; }
     bool VideoQueueEmpty() const override { return videoQueueEmpty; }
@@ -54,6 +56,7 @@ struct FakeSite : qarn::view::IViewSite {
     bool liveEnd = false;
     int queued = 0;
     bool source = true;
+    bool mpeg4 = false;
     SlotTime readTime = 0;
     SlotTime drawnTime = 0;
     bool videoQueueEmpty = true;
@@ -66,6 +69,9 @@ struct FakeSite : qarn::view::IViewSite {
     std::vector<std::array<int, 8>> opens;
     bool hasRecording = true;
     bool refusePassword = false;
+    // Runs inside the open, as an operator's password prompt lets other
+    // messages through.
+    std::function<void()> whileOpening;
     FakeSiteTable* table = nullptr;
 };
 
@@ -79,6 +85,8 @@ struct FakeSiteTable : qarn::view::IViewSiteTable {
     FakeSiteTable(const FakeSiteTable&) = delete;
     FakeSiteTable& operator=(const FakeSiteTable&) = delete;
     bool OpenAborted() const override { return aborted; }
+    void HoldClock(const std::vector<int>& channels) override { clockHeld = channels; }
+    void ReleaseClock() override { clockHeld.clear(); }
     int ChannelCount() const override { return channels; }
     qarn::view::IViewSite& Site(int channel) override { return sites.at(static_cast<size_t>(channel)); }
     SlotTime EarliestTime() override { return earliest; }
@@ -96,6 +104,7 @@ struct FakeSiteTable : qarn::view::IViewSiteTable {
     SlotTime nearest = kNoSlotTime;
     SlotTime askedNearest = 0;
     bool aborted = false;
+    std::vector<int> clockHeld;
 };
 
 // Opens when the site has a recording; a refused password aborts the go-to.
@@ -103,6 +112,9 @@ inline bool FakeSite::OpenAtTime(int year, int month, int day, int hour, int min
     int repeated)
 {
     opens.push_back({year, month, day, hour, minute, second, millisecond, repeated});
+    if (whileOpening) {
+        whileOpening();
+    }
     if (refusePassword) {
         table->aborted = true;
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace qarn::view {
@@ -72,10 +73,12 @@ TEST_F(ViewStartFixture, SkinStartGoesToNowAndRefreshesEverySecond)
     EXPECT_TRUE(actions.calls.empty());
     EXPECT_FALSE(start->Gate().AcceptsUserInput());
     Advance(clock, host, 1);
-    const std::vector<std::string> expected{"sites", "layout 9 on 0", "order", "stop", "redraw", "go to 2024-3-2 14:25"};
+    const std::vector<std::string> expected{
+        "sites", "layout 9 on 0", "order", "stop", "redraw", "password", "go to 2024-3-2 14:25"};
     EXPECT_EQ(actions.calls, expected);
     EXPECT_EQ(held, std::vector<int>{1});
     EXPECT_FALSE(start->Timers().IsArmed(kSkinStartTimer));
+    EXPECT_TRUE(start->Started());
     Advance(clock, host, 3000);
     EXPECT_EQ(actions.refreshes, 3);
     EXPECT_EQ(actions.calls.size(), expected.size()); // the start ran once
@@ -91,9 +94,9 @@ TEST_F(ViewStartFixture, CommandLineStartShowsItsChannelAlone)
     options.startChannel = 6;
     auto start = Start(options);
     Advance(clock, host, 100);
-    ASSERT_GE(actions.calls.size(), 6u);
+    ASSERT_GE(actions.calls.size(), 7u);
     EXPECT_EQ(actions.calls[1], "layout 1 on 6");
-    EXPECT_EQ(actions.calls[5], "go to 2024-1-5 9:30");
+    EXPECT_EQ(actions.calls[6], "go to 2024-1-5 9:30");
     EXPECT_EQ(start->ScreenMode(), 1);
     EXPECT_EQ(state.screenMode.load(), 1);
 }
@@ -110,14 +113,23 @@ TEST_F(ViewStartFixture, FormStartEnablesTheSearchButtonsAndRefreshesAtOnce)
     EXPECT_EQ(actions.refreshes, 2);
 }
 
+// Either layout's start asks for the start-up password; a refusal closes
+// the program before anything is gone to or refreshed.
 TEST_F(ViewStartFixture, RefusedPasswordPowersOff)
 {
-    actions.passwordAccepted = false;
-    auto start = Start({});
-    Advance(clock, host, 2000);
-    EXPECT_EQ(actions.calls.back(), "power off");
-    EXPECT_EQ(actions.refreshes, 0);
-    EXPECT_FALSE(start->Timers().IsArmed(kRefreshTimer));
+    for (const bool skin : {false, true}) {
+        actions = {};
+        actions.passwordAccepted = false;
+        StartOptions options;
+        options.skin = skin;
+        auto start = Start(options);
+        Advance(clock, host, 2000);
+        EXPECT_EQ(actions.calls.back(), "power off") << skin;
+        EXPECT_EQ(std::count(actions.calls.begin(), actions.calls.end(), "password"), 1) << skin;
+        EXPECT_EQ(actions.refreshes, 0) << skin;
+        EXPECT_FALSE(start->Timers().IsArmed(kRefreshTimer)) << skin;
+        EXPECT_FALSE(start->Started()) << skin;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-// The main view in its form layout: the controls built from the template,
-// the start, and a go-to on a generated archive that plays four tiles on the
-// master clock through real sites, decoders and video windows.
+// The main view in its form layout and in the default skin: the controls
+// built from the template, the start, and a go-to on a generated archive
+// that plays four tiles on the master clock through real sites, decoders and
+// video windows.
 
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
@@ -10,15 +11,18 @@
 #include "SiteFakes.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "Screenshot.h"
+#include "tests/support/TestEnvironment.h"
 #include "tools/qsfgen/ArchiveGenerator.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace qarn::viewqt {
@@ -36,10 +40,31 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+// A program installed in C:\\QarnTech\\Bin whose folder is `host`. The
+// build writes the skin's file names in lower case.
+SkinPathResolver InstalledAt(std::filesystem::path host, bool lowerCase)
+{
+    return [host, lowerCase](const std::string& path) -> std::optional<std::filesystem::path> {
+        const QString folder = QStringLiteral("c:\\qarntech\\bin\\");
+        QString rest = QString::fromStdString(path);
+        if (!rest.toLower().startsWith(folder))
+            return std::nullopt;
+        rest = rest.mid(folder.size()).replace('\\', '/');
+        return host / (lowerCase ? rest.toLower() : rest).toStdString();
+    };
+}
+
+// The default skin the build draws into <build>/bin/skin.
+qarn::skinview::MainViewSkinFiles DefaultSkin()
+{
+    return {"C:\\QarnTech\\Bin\\Skin\\v_usa.xml", "C:\\QarnTech\\Bin\\QarnViewer.exe",
+        InstalledAt(qarn::test::BinFolder(), true)};
+}
+
 struct ViewRig {
-    explicit ViewRig(int channels)
-        : view(ViewerViewSetup{prompter, qarn::platform::SystemClock(), display,
-              qarn::display::NorvatCodecExports(), channels, {}, {}, {}, {}, {}, {}})
+    explicit ViewRig(int channels, qarn::skinview::MainViewSkinFiles skin = {})
+        : view(ViewerViewSetup{.prompter = prompter, .clock = qarn::platform::SystemClock(), .display = display,
+              .codec = qarn::display::NorvatCodecExports(), .channelCount = channels, .skin = std::move(skin)})
     {
     }
     QWidget* Control(int id) { return view.findChild<QWidget*>(QString::number(id)); }
@@ -72,6 +97,60 @@ TEST(ViewerView, TemplateControlsAreNamedPlacedAndTipped)
         EXPECT_TRUE(rig.Control(id)->isEnabled()) << id;
     rig.view.show();
     EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "form_16_channels_started"));
+}
+
+// The form shows the logos of the program folder that exist, at their
+// places; the others leave the panel.
+TEST(ViewerView, FormShowsTheProgramFoldersLogos)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    const std::filesystem::path program = drives.Host('C') / "program";
+    std::filesystem::create_directories(program / "Logo");
+    QImage symbol(120, 56, QImage::Format_RGB32);
+    symbol.fill(Qt::red);
+    ASSERT_TRUE(symbol.save(QString::fromStdString((program / "Logo" / "ViewerSymbol.BMP").string()), "BMP"));
+    ViewRig rig(8, {"", "C:\\QarnTech\\Bin\\QarnViewer.exe", InstalledAt(program, false)});
+    const QImage shown = rig.view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(671 + 100, 540 + 40), QColor(Qt::red)); // the symbol, at 671, 540
+    EXPECT_EQ(shown.pixelColor(658 + 70, 391 + 40), QColor(68, 74, 93)); // the 8-channel front: no file
+}
+
+// The form's calendar drops below the date picker from the picker's
+// right-hand end, with the recorded days of the picker's month marked; a
+// press elsewhere on the picker closes it.
+TEST(ViewerView, DatePickerEndOpensTheCalendarOfRecordedDays)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    enginetest::ScriptedPrompter prompter;
+    DisplayResources display;
+    std::vector<std::string> asked;
+    ViewerViewSetup setup{.prompter = prompter, .clock = qarn::platform::SystemClock(), .display = display,
+        .codec = qarn::display::NorvatCodecExports(), .channelCount = 4, .languageIndex = 3,
+        .recordedDays = [&asked](std::string monthKey) {
+            asked.push_back(monthKey.substr(0, 6));
+            return int32_t{1 << 4};
+        }};
+    CViewerView view(std::move(setup));
+    view.show();
+    QDateEdit* picker = view.Controls().DatePicker();
+    picker->setDate(QDate(2024, 1, 20));
+    ASSERT_NE(view.CalendarEx(), nullptr);
+    const CMonthCalCtrlEx& calendar = view.CalendarEx()->Calendar();
+    const auto press = [picker](int x) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(x, 5), picker->mapToGlobal(QPointF(x, 5)),
+            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(picker, &event);
+    };
+    press(picker->width() - 5);
+    EXPECT_TRUE(calendar.isVisible());
+    EXPECT_EQ(calendar.geometry(), QRect(47, 415, 189, 141));
+    EXPECT_EQ(calendar.DayMask(), 1 << 4);
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back(), "202401");
+    EXPECT_EQ(calendar.selectedDate(), QDate(2024, 1, 20));
+    EXPECT_TRUE(qarn::test::SaveScreenshot(view, "form_calendar_open"));
+    press(5);
+    EXPECT_FALSE(calendar.isVisible());
 }
 
 // Which screen-mode buttons a channel count shows.
@@ -112,20 +191,10 @@ void GenerateSample(const std::filesystem::path& drive)
     ASSERT_TRUE(qsfgen::GenerateArchive(qsfgen::PlanSample(options), "", 2, report, error)) << error;
 }
 
-TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
+// After a go-to of the first hour: each of the four tiles shows a picture,
+// and every picture moves on (two screenshots, `<prefix>a` and `<prefix>b`).
+void ExpectFourTilesPlay(ViewRig& rig, const QString& prefix)
 {
-    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
-    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
-    ViewRig rig(4);
-    for (int i = 0; i < 4; ++i)
-        rig.prompter.entries.push_back({true, "1234", "1234"});
-    rig.view.show();
-    ASSERT_TRUE(rig.Started());
-
-    static_cast<QDateEdit*>(rig.Control(1034))->setDate(QDate(2024, 1, 5));
-    static_cast<QTimeEdit*>(rig.Control(1035))->setTime(QTime(9, 0, 0));
-    static_cast<CTrackLookButton*>(rig.Control(1033))->click();
-
     const auto everyTileShows = [&] {
         for (int c = 0; c < 4; ++c) {
             CVideoWnd* window = rig.view.VideoWindow(c);
@@ -138,7 +207,7 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
     std::array<QImage, 4> first;
     for (int c = 0; c < 4; ++c)
         first[static_cast<size_t>(c)] = rig.view.VideoWindow(c)->BackBuffer();
-    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "goto_first_hour_4_tiles_a"));
+    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, prefix + "a"));
     // Channels that ran ahead before their clocks were joined wait for the
     // others: every tile moves within a few seconds of the master clock.
     const auto everyTileMoved = [&] {
@@ -148,12 +217,133 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
         return true;
     };
     EXPECT_TRUE(RunUntil(everyTileMoved, 30000));
-    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "goto_first_hour_4_tiles_b"));
+    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, prefix + "b"));
     // Every channel reported its first picture.
     EXPECT_EQ(rig.view.Engine().Words().openingMask.load(), 0u);
+}
+
+void PickFirstHour(CViewerView& view)
+{
+    view.Controls().DatePicker()->setDate(QDate(2024, 1, 5));
+    view.Controls().TimePicker()->setTime(QTime(9, 0, 0));
+}
+
+TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ViewRig rig(4);
+    for (int i = 0; i < 4; ++i)
+        rig.prompter.entries.push_back({true, "1234", "1234"});
+    rig.view.show();
+    ASSERT_TRUE(rig.Started());
+
+    PickFirstHour(rig.view);
+    static_cast<CTrackLookButton*>(rig.Control(1033))->click();
+    ASSERT_NO_FATAL_FAILURE(ExpectFourTilesPlay(rig, "goto_first_hour_4_tiles_"));
     // The tiles of the 4-way layout.
     EXPECT_EQ(rig.view.VideoWindow(0)->geometry().topLeft(), QPoint(11, 10));
     EXPECT_EQ(rig.view.VideoWindow(3)->geometry().topLeft(), QPoint(334, 253));
+}
+
+// The sample's recordings start at different moments after 09:00:00 (the
+// protected third camera's at 09:00:09, the others' later), and an operator
+// takes a few seconds over that camera's password while the others show
+// their first pictures. The group must start from the earliest first
+// picture: the position shows that moment, not the latest camera's start.
+TEST(ViewerView, AfterAGoToTheChannelsStartFromTheEarliestPicture)
+{
+    struct SlowOperator : enginetest::ScriptedPrompter {
+        qarn::platform::PasswordEntry AskPassword(int channel) override
+        {
+            if (asked == 0)
+                RunUntil([] { return false; }, 3000);
+            return ScriptedPrompter::AskPassword(channel);
+        }
+    };
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    SlowOperator prompter;
+    for (int i = 0; i < 4; ++i)
+        prompter.entries.push_back({true, "1234", "1234"});
+    DisplayResources display;
+    CViewerView view(ViewerViewSetup{.prompter = prompter, .clock = qarn::platform::SystemClock(),
+        .display = display, .codec = qarn::display::NorvatCodecExports(), .channelCount = 4});
+    view.show();
+    ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
+    PickFirstHour(view);
+    view.Controls().Button(1033)->click();
+    ASSERT_GT(prompter.asked, 0);
+    qarn::engine::PlaybackEngine& engine = view.Engine();
+    const auto joined = [&] {
+        for (int c = 0; c < 4; ++c)
+            if (!view.VideoWindow(c)->HasFirstPicture())
+                return false;
+        return engine.Words().openingMask.load() == 0;
+    };
+    ASSERT_TRUE(RunUntil(joined, 30000));
+    SlotTime earliest = kNoSlotTime;
+    SlotTime latest = 0;
+    for (int c = 0; c < 4; ++c) {
+        earliest = std::min(earliest, engine.Site(c).GetShownTime());
+        latest = std::max(latest, engine.Site(c).GetShownTime());
+    }
+    ASSERT_GT(latest - earliest, 5000u); // the sample's starts lie apart
+    int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+    SplitTimeValue(earliest, hour, minute, second, millisecond, repeated);
+    ASSERT_EQ(minute, 0);
+    // The position follows the earliest channel (the refresh moves it once a
+    // second), not the latest camera's start.
+    EXPECT_NEAR(view.Controls().Slider(1143)->value(), second, 2);
+}
+
+// With the default skin the view takes the skin's size, its controls and its
+// video area; the form stays out of sight. The skin's Search goes to the
+// pickers' time as the form's does.
+TEST(ViewerView, SkinStartPlaysFourTilesInTheSkinsVideoArea)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ViewRig rig(4, DefaultSkin());
+    ASSERT_TRUE(rig.view.Skin().Loaded()) << rig.view.Skin().Layout().ErrorText();
+    for (int i = 0; i < 4; ++i)
+        rig.prompter.entries.push_back({true, "1234", "1234"});
+    rig.view.show();
+    ASSERT_TRUE(rig.Started());
+    EXPECT_EQ(rig.view.size(), QSize(1024, 768));
+    for (int id : {1033, 1034, 1143})
+        EXPECT_FALSE(rig.Control(id)->isVisible()) << id;
+    CxSkinButton2* search = rig.view.Skin().Button("Search");
+    ASSERT_NE(search, nullptr);
+    ASSERT_TRUE(search->isVisible() && search->isEnabled());
+    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "skin-started"));
+
+    PickFirstHour(rig.view);
+    search->click();
+    ASSERT_NO_FATAL_FAILURE(ExpectFourTilesPlay(rig, "skin-goto_first_hour_4_tiles_"));
+    const PixelRect area = rig.view.Skin().Layout().GetMainScreenRect();
+    EXPECT_EQ(rig.view.VideoWindow(0)->geometry().topLeft(), QPoint(area.left, area.top));
+    const QRect last = rig.view.VideoWindow(3)->geometry();
+    EXPECT_LT(last.right(), area.right);
+    EXPECT_LT(last.bottom(), area.bottom);
+    // The go-to loaded the day into the skin's time line: the 9 o'clock
+    // hour of every camera.
+    qarn::playback::CVindexSearch* timeLine = rig.view.Skin().TimeLine();
+    ASSERT_NE(timeLine, nullptr);
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_FALSE(timeLine->View().Catalogue().Segments(2 * 9, c).empty()) << c;
+        // The row is titled with its camera's name, not the bare "1.".
+        EXPECT_NE(timeLine->View().Title(c), std::to_string(c + 1) + ".") << c;
+    }
+    // The skin's calendar waits for its button; there is no form calendar.
+    ASSERT_NE(rig.view.SkinCalendar(), nullptr);
+    EXPECT_FALSE(rig.view.SkinCalendar()->isVisible());
+    EXPECT_EQ(rig.view.CalendarEx(), nullptr);
+    // The refresh moves the skin's position slider with what plays.
+    CBitmapSliderCtrl* position = rig.view.Skin().Slider("Play_Pos_Slider");
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->maximum(), 3599);
+    EXPECT_TRUE(RunUntil([&] { return position->value() > 0; }, 10000));
 }
 
 TEST(ViewerView, ScreenModeIsKeptAtExit)
@@ -164,8 +354,8 @@ TEST(ViewerView, ScreenModeIsKeptAtExit)
     DisplayResources display;
     qarn::view::StartOptions start;
     start.screenMode = 9;
-    CViewerView view(ViewerViewSetup{prompter, qarn::platform::SystemClock(), display,
-        qarn::display::NorvatCodecExports(), 16, start, {}, {}, {}, {}, &profile});
+    CViewerView view(ViewerViewSetup{.prompter = prompter, .clock = qarn::platform::SystemClock(), .display = display,
+        .codec = qarn::display::NorvatCodecExports(), .channelCount = 16, .start = start, .profile = &profile});
     ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
     view.SaveSettings();
     EXPECT_EQ(profile.GetDword(qarn::view::kOptionsKey, "ScreenMode"), 9u);

@@ -1,0 +1,99 @@
+// What the view's refresh and its channels' reports change on the screen:
+// the pause at the end of the recordings, the transport buttons, the
+// position slider, the skin's clock, and the MPEG-4 restriction of the
+// layouts.
+#include "Viewer/shell/viewqt/ViewerView.h"
+
+#include "Platform/Prompter.h"
+#include "Viewer/shell/view/ChannelCommands.h"
+#include "Viewer/shell/view/ControlTargets.h"
+#include "Viewer/skin/qt/BitmapSliderCtrl.h"
+
+#include <QDateTime>
+
+#include <unistd.h>
+
+namespace qarn::viewqt {
+namespace {
+
+uint64_t PhysicalMemoryBytes()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0;
+    return static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
+}
+
+} // namespace
+
+void CViewerView::ShowRefresh(const qarn::view::RefreshOutcome& outcome, SlotTime currentTime)
+{
+    qarn::view::ShowRefreshOutcome(outcome, currentTime, *this);
+}
+
+// Every open channel met the end of its recording: they stop where they are.
+void CViewerView::Pause()
+{
+    for (int n = 0; n < m_sites->ChannelCount(); ++n)
+        m_sites->Site(n).ExecuteCommand(qarn::view::kCommandStop, 0);
+    m_engine->State().playMode = kPlayPause;
+}
+
+void CViewerView::ApplyControls(const qarn::view::ControlStates& states)
+{
+    qarn::view::ApplyControlStates(states, m_channelCount, m_skin->Lookups(), m_controls);
+}
+
+void CViewerView::SetPosition(int sliderPosition)
+{
+    if (CBitmapSliderCtrl* position = PositionSlider())
+        position->setValue(sliderPosition);
+}
+
+// The skin's date and time of day and the time line's cursor; the form has
+// neither.
+void CViewerView::DrawClock(SlotTime currentTime)
+{
+    if (!m_skin->Loaded())
+        return;
+    if (qarn::playback::CVindexSearch* timeLine = m_skin->TimeLine())
+        timeLine->SelectChannel(static_cast<uint32_t>(currentTime));
+    const qarn::platform::LocalTime now = m_setup.clock.Now();
+    const QDateTime shown(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second));
+    m_skin->Layout().SetText(this, "Date", shown.toString(QStringLiteral("yyyy/MM/dd")).toStdString());
+    m_skin->Layout().SetText(this, "Time", shown.toString(QStringLiteral("HH:mm:ss")).toStdString());
+}
+
+// Every open channel reported its first picture: the position they carry on
+// from, and the layouts their pictures allow.
+void CViewerView::ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome)
+{
+    if (outcome.pending)
+        return;
+    if (qarn::playback::CVindexSearch* timeLine = m_skin->TimeLine())
+        timeLine->SelectChannel(static_cast<uint32_t>(outcome.time));
+    ApplyMpeg4Restriction(outcome.mpeg4);
+    if (outcome.timeError.empty())
+        ShowPosition(outcome.hour, outcome.minute, outcome.second, outcome.sliderPosition);
+}
+
+qarn::view::Mpeg4Inputs CViewerView::Mpeg4Situation() const
+{
+    return {m_setup.mpeg4Recorder, PhysicalMemoryBytes(), m_selected.load()};
+}
+
+void CViewerView::ApplyMpeg4Restriction(const qarn::view::Mpeg4Restriction& restriction)
+{
+    qarn::view::ControlStates states;
+    states.enabled[qarn::view::Control::Mode09] = !restriction.restrict9And16;
+    states.enabled[qarn::view::Control::Mode16] = !restriction.restrict9And16;
+    ApplyControls(states);
+    if (restriction.fourTilesFrom < 0)
+        return;
+    ShowChannelLayout(4, restriction.fourTilesFrom);
+    m_setup.prompter.PostMessageBox(
+        qarn::view::kMpeg4LayoutMessage, ApplicationName(), qarn::platform::MB_OK | qarn::platform::MB_ICONEXCLAMATION);
+}
+
+} // namespace qarn::viewqt
