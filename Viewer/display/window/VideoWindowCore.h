@@ -185,6 +185,8 @@ private:
     static int32_t ReadFrame(uint8_t* buffer, int32_t size, int32_t* info, void* user);
     static void DecodedPicture(YuvPlanes* planes, int32_t frameNumber, void* user);
     static void MakerPicture(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t timestamp);
+    void PassSound(const YuvPlanes& block, uint32_t timestamp);
+    void KeepMakerPicture(const YuvPlanes& planes, uint32_t timestamp);
     static void QueuedPicture(YuvPlanes* planes, int reserved, int value, RenderQueueOwner* owner);
     void HandleDecodedPicture(const YuvPlanes& planes, int frameNumber);
     void ShowQueuedPicture(const YuvPlanes& planes, SlotTime time);

@@ -19,6 +19,12 @@ void PlayerVideoSite::HandOffPicture(const qarn::engine::ForwardedPicture& pictu
     m_context.engine->ForwardPanoramaPicture(picture);
 }
 
+void PlayerVideoSite::AddSound(QsfMediaBlock&& sound)
+{
+    if (qarn::engine::ISiteAudio* audio = m_context.engine->Site(m_context.channel).Audio())
+        audio->AddPacket(std::move(sound));
+}
+
 bool PlayerVideoSite::HasRecording() const
 {
     return !m_context.engine->Site(m_context.channel).Path().empty();

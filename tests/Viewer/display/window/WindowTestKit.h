@@ -27,13 +27,23 @@ namespace qarn::display::test {
 
 // One encoded frame of the fake stream: byte 0 is the picture's luma value;
 // a frame of 5 bytes or more also carries a new picture size (16-bit width
-// and height).
+// and height). In the maker's form a sound frame (2 bytes) decodes to a
+// sound block of kFakeSoundBytes bytes of its luma value.
 struct FakeFrame {
     uint8_t luma = 0;
     SlotTime time = 0;
     int display = 1;
     uint16_t width = 0;
     uint16_t height = 0;
+    bool sound = false;
+};
+
+constexpr int kFakeSoundBytes = 640; // 20 ms at 16,000 Hz, 16-bit
+
+struct HeardSound {
+    std::vector<uint8_t> pcm;
+    uint32_t time = 0;
+    bool operator==(const HeardSound&) const = default;
 };
 
 class FakeCodec {
@@ -96,6 +106,7 @@ class FakeSite : public IVideoSite {
 public:
     void UpdateShownTime(SlotTime time) override;
     void HandOffPicture(const qarn::engine::ForwardedPicture& picture) override;
+    void AddSound(QsfMediaBlock&& sound) override;
     bool IsVisible() const override { return true; }
     bool HasRecording() const override { return recording; }
 
@@ -103,6 +114,7 @@ public:
     bool WaitForShown(size_t count);
     std::vector<SlotTime> Shown() const;
     std::vector<qarn::engine::ForwardedPicture> HandedOff() const;
+    std::vector<HeardSound> Sounds() const;
     std::function<void(const qarn::engine::ForwardedPicture&)> onHandOff;
     bool recording = true;
 
@@ -111,6 +123,7 @@ private:
     std::condition_variable m_changed;
     std::vector<SlotTime> m_shown;
     std::vector<qarn::engine::ForwardedPicture> m_handedOff;
+    std::vector<HeardSound> m_sounds;
 };
 
 struct ViewMessage {
