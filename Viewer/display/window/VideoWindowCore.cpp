@@ -37,7 +37,7 @@ NorvatCodecGuid ToCodecGuid(const qsf::Guid& guid)
 VideoWindowCore::VideoWindowCore(const VideoWindowDeps& deps)
     : m_channel(deps.channel), m_playState(deps.playState), m_resources(deps.resources), m_shared(deps.shared),
       m_clockSource(deps.clock), m_paceAdjustment(deps.paceAdjustment), m_view(deps.view),
-      m_videoView(deps.videoView), m_handle(deps.codec), m_offsets(OverlayOffsets(deps.videoView.OemLayout()))
+      m_videoView(deps.videoView), m_prompter(deps.prompter), m_handle(deps.codec), m_offsets(OverlayOffsets(deps.videoView.OemLayout()))
 {
     m_format.width = 320;
     m_format.height = 240;

@@ -23,6 +23,10 @@ QColor FromColorRef(uint32_t colour)
         static_cast<int>((colour >> 16) & 0xFF));
 }
 
+// No screen the view lays windows out on is larger: a back buffer beyond
+// it is not allocated, and the window cannot be made.
+constexpr int kMaxBufferSide = 8192;
+
 constexpr uint32_t kActiveBorder = 0x00FFFF;   // yellow
 constexpr uint32_t kInactiveBorder = 0x800080; // purple
 
@@ -67,6 +71,8 @@ QImage CVideoWnd::BackBuffer() const
 void CVideoWnd::DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
     const BitmapInfo& info)
 {
+    if (m_buffer.isNull())
+        return;
     QPainter painter(&m_buffer);
     m_drawer.Draw(&painter, destination, source, bits, info, 0);
     QueueUpdate();
@@ -75,7 +81,7 @@ void CVideoWnd::DrawPicture(const PixelRect& destination, const PixelRect& sourc
 void CVideoWnd::DrawNoVideo(const PixelRect& destination)
 {
     const CDibImage* noVideo = m_resources.noVideo;
-    if (!noVideo || !noVideo->IsLoaded())
+    if (!noVideo || !noVideo->IsLoaded() || m_buffer.isNull())
         return;
     QPainter painter(&m_buffer);
     noVideo->Draw(destination.left, destination.top, destination.Width(), destination.Height(), &painter);
@@ -84,6 +90,8 @@ void CVideoWnd::DrawNoVideo(const PixelRect& destination)
 
 void CVideoWnd::DrawTexts(const std::vector<OverlayText>& texts)
 {
+    if (m_buffer.isNull())
+        return;
     QPainter painter(&m_buffer);
     painter.setFont(m_font);
     for (const OverlayText& text : texts) {
@@ -121,14 +129,24 @@ void CVideoWnd::QueueUpdate()
     }, Qt::QueuedConnection);
 }
 
-void CVideoWnd::MoveWindow(int x, int y, int width, int height)
+bool CVideoWnd::MoveWindow(int x, int y, int width, int height)
 {
+    QImage buffer;
+    if (width <= kMaxBufferSide && height <= kMaxBufferSide)
+        buffer = QImage(width, height, QImage::Format_RGB32);
+    const bool made = !buffer.isNull();
+    if (made)
+        buffer.fill(Qt::black);
     {
         std::lock_guard draw(Shared().drawLock);
-        m_buffer = QImage(width, height, QImage::Format_RGB32);
-        m_buffer.fill(Qt::black);
+        m_buffer = std::move(buffer);
+    }
+    if (!made) {
+        hide();
+        return false;
     }
     setGeometry(x, y, width, height);
+    return true;
 }
 
 void CVideoWnd::SetWindowCursor(WindowCursor cursor)

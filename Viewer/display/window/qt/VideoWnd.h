@@ -39,7 +39,7 @@ protected:
     void DrawTexts(const std::vector<qarn::display::OverlayText>& texts) override;
     void DrawBorder(bool active) override;
     void RepaintLater() override;
-    void MoveWindow(int x, int y, int width, int height) override;
+    bool MoveWindow(int x, int y, int width, int height) override;
     void SetWindowCursor(qarn::display::WindowCursor cursor) override;
 
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 // whose sleeps move the channel's play clock along as the master clock would.
 
 #include "Platform/Clock.h"
+#include "Platform/Prompter.h"
 #include "Viewer/display/window/CodecTable.h"
 #include "Viewer/display/window/VideoWindowCore.h"
 #include "Viewer/display/window/VideoWindowLinks.h"
@@ -163,6 +164,28 @@ private:
     std::vector<ViewMessage> m_sent;
 };
 
+// Records the message boxes a window shows.
+class RecordingPrompter : public qarn::platform::Prompter {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        unsigned style = 0;
+        bool operator==(const Box&) const = default;
+    };
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
+    {
+        boxes.push_back({text, caption, style});
+        return qarn::platform::IDOK;
+    }
+    void PostMessageBox(std::string text, std::string caption, unsigned style) override
+    {
+        MessageBox(text, caption, style);
+    }
+    qarn::platform::PasswordEntry AskPassword(int) override { return {}; }
+    std::vector<Box> boxes; // user-interface thread
+};
+
 // Sleeps record their length and move the tick count and the play clock
 // (when one is given) on by it.
 class PacedClock : public qarn::platform::Clock {
@@ -188,7 +211,7 @@ struct WindowWorld {
     WindowWorld() { playState.processorMhz = 2400; }
     VideoWindowDeps Deps(int channel)
     {
-        return {channel, playState, resources, shared, FakeCodec::Table(), clock, paceAdjustment, view, view};
+        return {channel, playState, resources, shared, FakeCodec::Table(), clock, paceAdjustment, view, view, &prompter};
     }
 
     FakeCodec codec;
@@ -198,6 +221,7 @@ struct WindowWorld {
     PacedClock clock;
     std::atomic<int> paceAdjustment{0};
     FakeView view;
+    RecordingPrompter prompter;
 };
 
 } // namespace qarn::display::test
