@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QUrl>
 
 using qarn::display::OverlayText;
@@ -44,8 +43,8 @@ std::string DroppedPath(const QUrl& url)
 CVideoWnd::CVideoWnd(const qarn::display::VideoWindowDeps& deps, QWidget* parent)
     : QWidget(parent), VideoWindowCore(deps), m_resources(deps.resources),
       m_font(QString::fromStdString(deps.resources.overlayFont.family)),
-      m_panOpen(QPixmap(QStringLiteral(":/display/bitmaps/800.png")), 16, 16),
-      m_panGrab(QPixmap(QStringLiteral(":/display/bitmaps/801.png")), 16, 16)
+      m_cursors(deps.resources.cursors ? *deps.resources.cursors : m_standardCursors),
+      m_standardCursors(deps.resources.cursors ? DisplayCursors{} : StandardDisplayCursors())
 {
     m_font.setPixelSize(deps.resources.overlayFont.pixelSize);
     setWindowTitle(QStringLiteral("Video Window"));
@@ -153,22 +152,22 @@ void CVideoWnd::SetWindowCursor(WindowCursor cursor)
 {
     switch (cursor) {
     case WindowCursor::ZoomTool:
-        setCursor(Qt::CrossCursor);
+        setCursor(m_cursors.zoomTool);
         break;
     case WindowCursor::Panorama:
-        setCursor(Qt::PointingHandCursor);
+        setCursor(m_cursors.panorama);
         break;
     case WindowCursor::PanOpen:
-        setCursor(m_panOpen);
+        setCursor(m_cursors.panOpen);
         break;
     case WindowCursor::PanGrab:
-        setCursor(m_panGrab);
+        setCursor(m_cursors.panGrab);
         break;
     case WindowCursor::Capture:
-        setCursor(Qt::SizeAllCursor);
+        setCursor(m_cursors.capture);
         break;
     case WindowCursor::Default:
-        setCursor(Qt::ArrowCursor);
+        setCursor(m_cursors.normal);
         break;
     }
 }
