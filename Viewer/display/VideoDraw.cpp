@@ -49,19 +49,15 @@ QImage StoredPaletteImage(const uchar* bits, const BitmapInfo& info, int rows)
     return stored;
 }
 
-// The source rectangle as a top-down image of its own: the rows of a
-// bottom-up picture are counted from its last stored row.
-QImage SourceImage(const void* bits, const BitmapInfo& info, const QRect& source)
+// The stored rows of the picture as an image, top row first in memory: a
+// bottom-up picture shows upside down until it is drawn mirrored. A 24-bit
+// picture is used in place, without a copy.
+QImage StoredImage(const void* bits, const BitmapInfo& info)
 {
     const int rows = info.height < 0 ? -info.height : info.height;
     const auto* bytes = static_cast<const uchar*>(bits);
-    const QImage stored = IsPaletteDepth(info.bitCount)
-                              ? StoredPaletteImage(bytes, info, rows)
-                              : QImage(bytes, info.width, rows, info.RowBytes(), QImage::Format_BGR888);
-    if (info.height < 0)
-        return stored.copy(source);
-    const QRect storedRect(source.left(), rows - 1 - source.bottom(), source.width(), source.height());
-    return stored.copy(storedRect).mirrored(false, true);
+    return IsPaletteDepth(info.bitCount) ? StoredPaletteImage(bytes, info, rows)
+                                         : QImage(bytes, info.width, rows, info.RowBytes(), QImage::Format_BGR888);
 }
 
 } // namespace
@@ -97,9 +93,19 @@ int CVideoDraw::Draw(QPainter* dc, const PixelRect& destination, const PixelRect
     const QRect target(destination.left, destination.top, destination.Width(), destination.Height());
     if (wanted.isEmpty() || target.isEmpty())
         return 1;
+    const QImage stored = StoredImage(bits, info);
     dc->save();
     dc->setRenderHint(QPainter::SmoothPixmapTransform, false);
-    dc->drawImage(target, SourceImage(bits, info, wanted));
+    if (info.height < 0) {
+        dc->drawImage(target, stored, wanted);
+    } else {
+        // Bottom-up rows: the wanted rectangle counted from the last stored
+        // row, drawn through a vertical mirror.
+        const QRect storedRect(wanted.left(), rows - 1 - wanted.bottom(), wanted.width(), wanted.height());
+        dc->translate(0, target.top() + target.bottom() + 1);
+        dc->scale(1, -1);
+        dc->drawImage(target, stored, storedRect);
+    }
     dc->restore();
     return 1;
 }

@@ -2,8 +2,9 @@
 
 // The application's shared display resources: the tool flags that the view's
 // tool buttons set, the pictures the video windows and the printed page show
-// (owned by the view, each may be null), the overlay and print fonts, and the
-// print title and labels.
+// and the window cursors (owned by DisplayPictures of the Qt target beside
+// this one, each may be null), the overlay and print fonts, and the print
+// title and labels.
 
 #include <array>
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <string>
 
 class CDibImage;
+struct DisplayCursors;
 
 struct DisplayFont {
     std::string family = "DejaVu Sans";
@@ -27,6 +29,8 @@ struct DisplayResources {
     const CDibImage* printHeader = nullptr;
     const CDibImage* printFooter = nullptr;
     const CDibImage* printLogo = nullptr;
+    // The window cursors (a Qt record); none: the windows' standard set.
+    const DisplayCursors* cursors = nullptr;
 
     DisplayFont overlayFont;
     DisplayFont printFont{"DejaVu Sans", 16};

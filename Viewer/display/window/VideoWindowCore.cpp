@@ -18,6 +18,9 @@ constexpr uint32_t kDrawPauseSlowMs = 20; // after a drawn picture, processors b
 constexpr uint32_t kDrawPauseMs = 5;
 constexpr uint32_t kQueuedDrawPauseMs = 10;
 constexpr uint32_t kSlowProcessorMhz = 1600;
+// Two seconds of the maker's sound (16,000 Hz, 16-bit, one channel): no
+// block of its decoder is longer.
+constexpr intptr_t kMaxSoundBytes = 64000;
 
 NorvatCodecGuid ToCodecGuid(const qsf::Guid& guid)
 {
@@ -34,7 +37,7 @@ NorvatCodecGuid ToCodecGuid(const qsf::Guid& guid)
 VideoWindowCore::VideoWindowCore(const VideoWindowDeps& deps)
     : m_channel(deps.channel), m_playState(deps.playState), m_resources(deps.resources), m_shared(deps.shared),
       m_clockSource(deps.clock), m_paceAdjustment(deps.paceAdjustment), m_view(deps.view),
-      m_videoView(deps.videoView), m_handle(deps.codec), m_offsets(OverlayOffsets(deps.videoView.OemLayout()))
+      m_videoView(deps.videoView), m_prompter(deps.prompter), m_handle(deps.codec), m_offsets(OverlayOffsets(deps.videoView.OemLayout()))
 {
     m_format.width = 320;
     m_format.height = 240;
@@ -214,29 +217,52 @@ void VideoWindowCore::DecodedPicture(YuvPlanes* planes, int32_t frameNumber, voi
 
 void VideoWindowCore::MakerPicture(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t timestamp)
 {
-    // The maker's pictures go to the frame list as one chunk Y, V, U with
-    // their time; the render thread draws them. Sound blocks (frame -1) and
-    // failed pictures have no picture to keep.
     auto* self = static_cast<VideoWindowCore*>(user);
-    // A picture the site marked not to be shown (one decoded on the way to
-    // the time asked for) stays out of the list: drawn, it would set the
-    // play clock back to its own time.
-    if (!planes || !planes->first || frameNumber < 0 || self->m_gate.StopRequested() || !self->m_showFlag.load())
+    if (!planes || !planes->first || self->m_gate.StopRequested())
+        return;
+    if (frameNumber < 0)
+        self->PassSound(*planes, timestamp);
+    else
+        self->KeepMakerPicture(*planes, timestamp);
+}
+
+void VideoWindowCore::PassSound(const YuvPlanes& block, uint32_t timestamp)
+{
+    // A sound block carries its bytes in the first pointer and their count
+    // in the second.
+    const auto length = reinterpret_cast<intptr_t>(block.second);
+    if (length <= 0 || length > kMaxSoundBytes || !m_site)
+        return;
+    QsfMediaBlock sound;
+    sound.block.assign(block.first, block.first + length);
+    sound.dataLength = static_cast<uint32_t>(length);
+    sound.time = timestamp;
+    m_site->AddSound(std::move(sound));
+}
+
+void VideoWindowCore::KeepMakerPicture(const YuvPlanes& planes, uint32_t timestamp)
+{
+    // The maker's pictures go to the frame list as one chunk Y, V, U with
+    // their time; the render thread draws them. A picture the site marked
+    // not to be shown (one decoded on the way to the time asked for) stays
+    // out of the list: drawn, it would set the play clock back to its own
+    // time.
+    if (!m_showFlag.load())
         return;
     size_t luma = 0;
     {
-        std::lock_guard draw(self->m_shared.drawLock);
-        luma = static_cast<size_t>(self->m_format.width) * self->m_format.height;
+        std::lock_guard draw(m_shared.drawLock);
+        luma = static_cast<size_t>(m_format.width) * m_format.height;
     }
     std::vector<uint8_t> chunk(luma + luma / 2);
-    std::memcpy(chunk.data(), planes->first, luma);
-    std::memcpy(chunk.data() + luma, planes->second, luma / 4);
-    std::memcpy(chunk.data() + luma + luma / 4, planes->third, luma / 4);
+    std::memcpy(chunk.data(), planes.first, luma);
+    std::memcpy(chunk.data() + luma, planes.second, luma / 4);
+    std::memcpy(chunk.data() + luma + luma / 4, planes.third, luma / 4);
     {
-        std::lock_guard lock(self->m_listLock);
-        self->m_frameList.Append(chunk.data(), static_cast<uint32_t>(chunk.size()), timestamp);
+        std::lock_guard lock(m_listLock);
+        m_frameList.Append(chunk.data(), static_cast<uint32_t>(chunk.size()), timestamp);
     }
-    self->m_listChanged.notify_all();
+    m_listChanged.notify_all();
 }
 
 void VideoWindowCore::QueuedPicture(YuvPlanes* planes, int, int value, RenderQueueOwner* owner)

@@ -15,6 +15,7 @@
 // half-destroyed window.
 
 #include "Platform/Clock.h"
+#include "Platform/Prompter.h"
 #include "Viewer/display/BitmapInfo.h"
 #include "Viewer/display/Dither.h"
 #include "Viewer/display/RenderBuffer.h"
@@ -49,6 +50,9 @@ struct VideoWindowDeps {
     const std::atomic<int>& paceAdjustment;
     ViewServices& view;
     IVideoView& videoView;
+    // Tells the operator when the window cannot be made; none in runs
+    // without message boxes.
+    qarn::platform::Prompter* prompter = nullptr;
 };
 
 // The picture a window prints: bottom-up BGR24 rows of width pixels (none
@@ -67,6 +71,8 @@ enum class WindowCursor { Default, ZoomTool, Panorama, PanOpen, PanGrab, Capture
 
 class VideoWindowCore : public qarn::engine::IVideoWindow, private RenderQueueOwner {
 public:
+    static constexpr const char* kWindowCreationFail = "Window Creation Fail";
+
     explicit VideoWindowCore(const VideoWindowDeps& deps);
     ~VideoWindowCore() override;
     VideoWindowCore(const VideoWindowCore&) = delete;
@@ -166,8 +172,9 @@ protected:
     virtual void DrawBorder(bool active) = 0;
     // Queues a repaint of the window (any thread; never waits).
     virtual void RepaintLater() = 0;
-    // User-interface thread.
-    virtual void MoveWindow(int x, int y, int width, int height) = 0;
+    // User-interface thread. False when the window cannot be made at that
+    // size (its back buffer cannot be allocated): it is then hidden.
+    virtual bool MoveWindow(int x, int y, int width, int height) = 0;
     virtual void SetWindowCursor(WindowCursor cursor) = 0;
 
 private:
@@ -185,6 +192,8 @@ private:
     static int32_t ReadFrame(uint8_t* buffer, int32_t size, int32_t* info, void* user);
     static void DecodedPicture(YuvPlanes* planes, int32_t frameNumber, void* user);
     static void MakerPicture(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t timestamp);
+    void PassSound(const YuvPlanes& block, uint32_t timestamp);
+    void KeepMakerPicture(const YuvPlanes& planes, uint32_t timestamp);
     static void QueuedPicture(YuvPlanes* planes, int reserved, int value, RenderQueueOwner* owner);
     void HandleDecodedPicture(const YuvPlanes& planes, int frameNumber);
     void ShowQueuedPicture(const YuvPlanes& planes, SlotTime time);
@@ -209,6 +218,10 @@ private:
     ImageAdjustParams AdjustFor(bool forwarded) const;
     void SetTime(SlotTime time);
 
+    // The window could not be made: nothing is drawn and the operator is
+    // told once, until a placement succeeds again.
+    void FailWindowCreation();
+
     bool ClickAccepted();
     bool PanoramaWithSource() const;
     void PanoramaClick();
@@ -222,6 +235,7 @@ private:
     const std::atomic<int>& m_paceAdjustment;
     ViewServices& m_view;
     IVideoView& m_videoView;
+    qarn::platform::Prompter* m_prompter;
     IVideoSite* m_site = nullptr;
 
     // Session.
@@ -280,6 +294,7 @@ private:
     int m_displayWidth = 0;
     int m_displayHeight = 0;
     ViewRect m_placement{};
+    bool m_creationFailed = false; // user-interface thread
     std::array<OverlayPoint, kOverlayItems> m_offsets;
     std::array<OverlayPoint, kOverlayItems> m_positions{};
     mutable std::recursive_mutex m_textLock;

@@ -6,6 +6,7 @@
 
 #include "Viewer/display/PictureAdjust.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace qarn::display {
@@ -202,8 +203,8 @@ void VideoWindowCore::Paint()
 
 void VideoWindowCore::PlaceWindow(const ViewRect& rect)
 {
-    const int width = rect.Width() / 4 * 4;
-    const int height = rect.Height() / 4 * 4;
+    const int width = std::max(0, rect.Width() / 4 * 4);
+    const int height = std::max(0, rect.Height() / 4 * 4);
     {
         std::lock_guard draw(m_shared.drawLock);
         m_displayWidth = width;
@@ -219,8 +220,26 @@ void VideoWindowCore::PlaceWindow(const ViewRect& rect)
         m_redrawPending = true;
         m_placement = {rect.left, rect.top, rect.left + width, rect.top + height};
     }
-    MoveWindow(rect.left, rect.top, width + 2, height + 2);
+    if (!MoveWindow(rect.left, rect.top, width + 2, height + 2)) {
+        FailWindowCreation();
+        return;
+    }
+    m_creationFailed = false;
     RepaintLater();
+}
+
+void VideoWindowCore::FailWindowCreation()
+{
+    {
+        std::lock_guard draw(m_shared.drawLock);
+        m_displayWidth = 0;
+        m_displayHeight = 0;
+    }
+    if (m_creationFailed)
+        return;
+    m_creationFailed = true;
+    if (m_prompter)
+        m_prompter->MessageBox(kWindowCreationFail, m_view.ApplicationName(), qarn::platform::MB_ICONERROR);
 }
 
 ViewRect VideoWindowCore::WindowRect() const

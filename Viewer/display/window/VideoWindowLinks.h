@@ -6,6 +6,7 @@
 // which tests fake.
 
 #include "Viewer/display/RgbScaler.h"
+#include "Viewer/playback/QsfSinks.h"
 #include "Viewer/playback/engine/VideoWindow.h"
 
 #include <atomic>
@@ -35,6 +36,9 @@ public:
     virtual void UpdateShownTime(SlotTime time) = 0;
     // Panorama: hands a picture of the source channel on to another window.
     virtual void HandOffPicture(const qarn::engine::ForwardedPicture& picture) = 0;
+    // The maker's stream carries its sound inside the video: each block its
+    // decoder gives (16-bit PCM with its time) goes to the site's audio.
+    virtual void AddSound(QsfMediaBlock&& sound) = 0;
     // The channel's window is shown.
     virtual bool IsVisible() const = 0;
     // A recording is open on the channel.

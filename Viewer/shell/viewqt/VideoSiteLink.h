@@ -16,6 +16,11 @@ public:
 
     void UpdateShownTime(SlotTime time) override;
     void HandOffPicture(const qarn::engine::ForwardedPicture& picture) override;
+    void AddSound(QsfMediaBlock&& sound) override
+    {
+        if (auto* audio = m_engine.Site(m_channel).Audio())
+            audio->AddPacket(std::move(sound));
+    }
     bool IsVisible() const override;
     bool HasRecording() const override;
 

@@ -60,7 +60,7 @@ std::unique_ptr<qarn::engine::IVideoWindow> CViewerView::MakeVideoWindow(int cha
     const auto c = static_cast<size_t>(channel);
     qarn::engine::PlaybackEngine& engine = *m_engine;
     qarn::display::VideoWindowDeps deps{channel, engine.State(), m_setup.display, m_shared, m_setup.codec,
-        m_setup.clock, engine.Words().paceAdjustment, *this, *this};
+        m_setup.clock, engine.Words().paceAdjustment, *this, *this, &m_setup.prompter};
     auto window = std::make_unique<CVideoWnd>(deps, this);
     m_links[c] = std::make_unique<VideoSiteLink>(engine, m_ui, channel);
     window->SetSite(m_links[c].get());

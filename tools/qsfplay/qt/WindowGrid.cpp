@@ -9,8 +9,8 @@
 
 namespace qarn::qsfplay {
 
-WindowGrid::WindowGrid(int channels)
-    : m_columns(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(channels)))))
+WindowGrid::WindowGrid(int channels, WindowMaker maker)
+    : m_columns(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(channels))))), m_maker(std::move(maker))
 {
     const int rows = (channels + m_columns - 1) / m_columns;
     m_grid.setAttribute(Qt::WA_DontShowOnScreen);
@@ -37,7 +37,8 @@ std::unique_ptr<qarn::engine::IVideoWindow> WindowGrid::Make(PlayerWindowContext
     const qarn::display::VideoWindowDeps deps{channel, context.engine->State(), *context.display, m_shared,
         qarn::display::NorvatCodecExports(), *context.clock, *context.paceAdjustment, *m_posts, *m_view};
     auto site = std::make_unique<PlayerVideoSite>(std::move(context));
-    auto window = std::make_unique<CVideoWnd>(deps, &m_grid);
+    std::unique_ptr<CVideoWnd> window
+        = m_maker ? m_maker(deps, &m_grid) : std::make_unique<CVideoWnd>(deps, &m_grid);
     site->SetWindow(window.get());
     window->SetSite(site.get());
     const int left = channel % m_columns * kCellWidth;

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,11 @@ struct ShownPicture {
 
 class WindowGrid {
 public:
-    explicit WindowGrid(int channels);
+    // Makes a channel's window as a child of the grid: a CVideoWnd unless
+    // the caller gives its own kind.
+    using WindowMaker
+        = std::function<std::unique_ptr<CVideoWnd>(const qarn::display::VideoWindowDeps& deps, QWidget* grid)>;
+    explicit WindowGrid(int channels, WindowMaker maker = {});
     ~WindowGrid();
 
     PlayerWindowFactory Factory();
@@ -52,6 +57,7 @@ private:
     void Resume(int channel);
 
     int m_columns;
+    WindowMaker m_maker;
     QWidget m_grid;
     mutable qarn::display::VideoWindowShared m_shared;
     std::unique_ptr<PlayerVideoView> m_view;

@@ -19,6 +19,12 @@ void PlayerVideoSite::HandOffPicture(const qarn::engine::ForwardedPicture& pictu
     m_context.engine->ForwardPanoramaPicture(picture);
 }
 
+void PlayerVideoSite::AddSound(QsfMediaBlock&& sound)
+{
+    if (qarn::engine::ISiteAudio* audio = m_context.engine->Site(m_context.channel).Audio())
+        audio->AddPacket(std::move(sound));
+}
+
 bool PlayerVideoSite::HasRecording() const
 {
     return !m_context.engine->Site(m_context.channel).Path().empty();
@@ -26,12 +32,12 @@ bool PlayerVideoSite::HasRecording() const
 
 void PlayerViewPosts::PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    m_view.PostViewMessage(message, wParam, lParam);
-    if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
-        return;
-    m_ui.Post([this, channel = static_cast<int>(wParam)] {
-        if (m_state.playMode.load() == kPlayForward)
-            m_resume(channel);
+    // The windows post from their drawing threads; the view hears its
+    // messages on the main thread, in order, as a queued call.
+    m_ui.Post([this, message, wParam, lParam] {
+        m_view.PostViewMessage(message, wParam, lParam);
+        if (message == qarn::platform::WM_FILE_OPEN_AND_COMMAND && m_state.playMode.load() == kPlayForward)
+            m_resume(static_cast<int>(wParam));
     });
 }
 

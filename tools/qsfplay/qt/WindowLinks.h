@@ -21,6 +21,7 @@ public:
 
     void UpdateShownTime(SlotTime time) override;
     void HandOffPicture(const qarn::engine::ForwardedPicture& picture) override;
+    void AddSound(QsfMediaBlock&& sound) override;
     bool IsVisible() const override { return true; }
     bool HasRecording() const override;
 

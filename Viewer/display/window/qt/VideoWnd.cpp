@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QUrl>
 
 using qarn::display::OverlayText;
@@ -22,6 +21,10 @@ QColor FromColorRef(uint32_t colour)
     return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
         static_cast<int>((colour >> 16) & 0xFF));
 }
+
+// No screen the view lays windows out on is larger: a back buffer beyond
+// it is not allocated, and the window cannot be made.
+constexpr int kMaxBufferSide = 8192;
 
 constexpr uint32_t kActiveBorder = 0x00FFFF;   // yellow
 constexpr uint32_t kInactiveBorder = 0x800080; // purple
@@ -40,8 +43,8 @@ std::string DroppedPath(const QUrl& url)
 CVideoWnd::CVideoWnd(const qarn::display::VideoWindowDeps& deps, QWidget* parent)
     : QWidget(parent), VideoWindowCore(deps), m_resources(deps.resources),
       m_font(QString::fromStdString(deps.resources.overlayFont.family)),
-      m_panOpen(QPixmap(QStringLiteral(":/display/bitmaps/800.png")), 16, 16),
-      m_panGrab(QPixmap(QStringLiteral(":/display/bitmaps/801.png")), 16, 16)
+      m_cursors(deps.resources.cursors ? *deps.resources.cursors : m_standardCursors),
+      m_standardCursors(deps.resources.cursors ? DisplayCursors{} : StandardDisplayCursors())
 {
     m_font.setPixelSize(deps.resources.overlayFont.pixelSize);
     setWindowTitle(QStringLiteral("Video Window"));
@@ -67,6 +70,8 @@ QImage CVideoWnd::BackBuffer() const
 void CVideoWnd::DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
     const BitmapInfo& info)
 {
+    if (m_buffer.isNull())
+        return;
     QPainter painter(&m_buffer);
     m_drawer.Draw(&painter, destination, source, bits, info, 0);
     QueueUpdate();
@@ -75,7 +80,7 @@ void CVideoWnd::DrawPicture(const PixelRect& destination, const PixelRect& sourc
 void CVideoWnd::DrawNoVideo(const PixelRect& destination)
 {
     const CDibImage* noVideo = m_resources.noVideo;
-    if (!noVideo || !noVideo->IsLoaded())
+    if (!noVideo || !noVideo->IsLoaded() || m_buffer.isNull())
         return;
     QPainter painter(&m_buffer);
     noVideo->Draw(destination.left, destination.top, destination.Width(), destination.Height(), &painter);
@@ -84,6 +89,8 @@ void CVideoWnd::DrawNoVideo(const PixelRect& destination)
 
 void CVideoWnd::DrawTexts(const std::vector<OverlayText>& texts)
 {
+    if (m_buffer.isNull())
+        return;
     QPainter painter(&m_buffer);
     painter.setFont(m_font);
     for (const OverlayText& text : texts) {
@@ -121,36 +128,46 @@ void CVideoWnd::QueueUpdate()
     }, Qt::QueuedConnection);
 }
 
-void CVideoWnd::MoveWindow(int x, int y, int width, int height)
+bool CVideoWnd::MoveWindow(int x, int y, int width, int height)
 {
+    QImage buffer;
+    if (width <= kMaxBufferSide && height <= kMaxBufferSide)
+        buffer = QImage(width, height, QImage::Format_RGB32);
+    const bool made = !buffer.isNull();
+    if (made)
+        buffer.fill(Qt::black);
     {
         std::lock_guard draw(Shared().drawLock);
-        m_buffer = QImage(width, height, QImage::Format_RGB32);
-        m_buffer.fill(Qt::black);
+        m_buffer = std::move(buffer);
+    }
+    if (!made) {
+        hide();
+        return false;
     }
     setGeometry(x, y, width, height);
+    return true;
 }
 
 void CVideoWnd::SetWindowCursor(WindowCursor cursor)
 {
     switch (cursor) {
     case WindowCursor::ZoomTool:
-        setCursor(Qt::CrossCursor);
+        setCursor(m_cursors.zoomTool);
         break;
     case WindowCursor::Panorama:
-        setCursor(Qt::PointingHandCursor);
+        setCursor(m_cursors.panorama);
         break;
     case WindowCursor::PanOpen:
-        setCursor(m_panOpen);
+        setCursor(m_cursors.panOpen);
         break;
     case WindowCursor::PanGrab:
-        setCursor(m_panGrab);
+        setCursor(m_cursors.panGrab);
         break;
     case WindowCursor::Capture:
-        setCursor(Qt::SizeAllCursor);
+        setCursor(m_cursors.capture);
         break;
     case WindowCursor::Default:
-        setCursor(Qt::ArrowCursor);
+        setCursor(m_cursors.normal);
         break;
     }
 }

@@ -8,8 +8,8 @@
 
 #include "Viewer/display/VideoDraw.h"
 #include "Viewer/display/window/VideoWindowCore.h"
+#include "Viewer/state/qt/DisplayCursors.h"
 
-#include <QCursor>
 #include <QFont>
 #include <QImage>
 #include <QWidget>
@@ -39,7 +39,7 @@ protected:
     void DrawTexts(const std::vector<qarn::display::OverlayText>& texts) override;
     void DrawBorder(bool active) override;
     void RepaintLater() override;
-    void MoveWindow(int x, int y, int width, int height) override;
+    bool MoveWindow(int x, int y, int width, int height) override;
     void SetWindowCursor(qarn::display::WindowCursor cursor) override;
 
     void paintEvent(QPaintEvent* event) override;
@@ -58,8 +58,9 @@ private:
     const DisplayResources& m_resources;
     QImage m_buffer; // under the shared drawLock
     QFont m_font;
-    QCursor m_panOpen;
-    QCursor m_panGrab;
+    // The resources' cursors, else the standard set.
+    const DisplayCursors& m_cursors;
+    DisplayCursors m_standardCursors;
     std::atomic<bool> m_renderPending{true};
     std::atomic<bool> m_updateQueued{false};
 };

@@ -40,6 +40,7 @@ public:
         return m_texts;
     }
     PixelRect moved;
+    bool refuseMove = false; // the window cannot be made at any size
 
 protected:
     void DrawPicture(const PixelRect& destination, const PixelRect& source, const uint8_t* bits,
@@ -60,7 +61,11 @@ protected:
     }
     void DrawBorder(bool) override {}
     void RepaintLater() override {}
-    void MoveWindow(int x, int y, int width, int height) override { moved = {x, y, x + width, y + height}; }
+    bool MoveWindow(int x, int y, int width, int height) override
+    {
+        moved = {x, y, x + width, y + height};
+        return !refuseMove;
+    }
     void SetWindowCursor(WindowCursor) override {}
 
 private:

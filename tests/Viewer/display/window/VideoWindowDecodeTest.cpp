@@ -274,5 +274,31 @@ TEST(VideoWindowDecode, MakerChannelDrawsThroughItsFrameListAndBlanksNoOther)
     other.WaitThreads(false);
 }
 
+// The maker's decoder gives the stream's sound between its pictures (frame
+// number -1): each block goes to the site's audio with its time and never
+// into the frame list.
+TEST(VideoWindowDecode, MakerSoundBlocksGoToTheSiteAudio)
+{
+    WindowRig rig(0);
+    rig.playState.playMode = kPlayStepForward;
+    FrameFeed feed(*rig.window, true);
+    feed.Feed({60, kStart});
+    feed.Feed({7, kStart + 20, 1, 0, 0, true});
+    feed.Feed({61, kStart + 40});
+    feed.Feed({9, kStart + 60, 1, 0, 0, true});
+    feed.Feed({62, kStart + 80});
+    ASSERT_TRUE(rig.Start(feed, qsf::kMakerH264Guid));
+    ASSERT_TRUE(rig.site.WaitForShown(1));
+    rig.window->SetPause(false);
+    ASSERT_TRUE(rig.site.WaitForShown(3));
+    feed.End();
+    rig.window->StopThreads(false);
+    rig.window->WaitThreads(false);
+    EXPECT_EQ(rig.site.Shown(), (std::vector<SlotTime>{kStart, kStart + 40, kStart + 80}));
+    const std::vector<HeardSound> expected{
+        {std::vector<uint8_t>(kFakeSoundBytes, 7), kStart + 20}, {std::vector<uint8_t>(kFakeSoundBytes, 9), kStart + 60}};
+    EXPECT_EQ(rig.site.Sounds(), expected);
+}
+
 } // namespace
 } // namespace qarn::display::test

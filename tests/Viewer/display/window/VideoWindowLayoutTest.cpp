@@ -19,6 +19,28 @@ TEST(VideoWindowLayout, PlacementRoundsTheDisplayAndAddsTheBorder)
     EXPECT_EQ(rig.window->OverlayPosition(OverlayItem::Time), (OverlayPoint{8, 272}));
 }
 
+// A window that cannot be made tells the operator once (the application's
+// name as caption, the error icon), draws nothing, and is made again by the
+// next placement that succeeds.
+TEST(VideoWindowLayout, WindowThatCannotBeMadeIsReportedOnceAndDrawsNothing)
+{
+    WindowRig rig;
+    const RecordingPrompter::Box failure{"Window Creation Fail", "QarnViewer", msg::MB_ICONERROR};
+    rig.window->refuseMove = true;
+    rig.window->PlaceWindow({0, 0, 352, 288});
+    rig.window->PlaceWindow({0, 0, 352, 288});
+    EXPECT_EQ(rig.prompter.boxes, std::vector<RecordingPrompter::Box>{failure});
+    EXPECT_EQ(rig.window->DisplayWidth(), 0);
+    EXPECT_EQ(rig.window->DisplayHeight(), 0);
+
+    rig.window->refuseMove = false;
+    rig.window->PlaceWindow({0, 0, 352, 288});
+    EXPECT_EQ(rig.window->DisplayWidth(), 352);
+    rig.window->refuseMove = true;
+    rig.window->PlaceWindow({0, 0, 352, 288});
+    EXPECT_EQ(rig.prompter.boxes, (std::vector<RecordingPrompter::Box>{failure, failure}));
+}
+
 TEST(VideoWindowLayout, OverlayTablesOfBothVariants)
 {
     using P = OverlayPoint;

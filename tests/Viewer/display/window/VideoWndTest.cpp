@@ -85,6 +85,28 @@ TEST(VideoWnd, PlacementGivesTheDisplayTheBorderAndTheTimeText)
     EXPECT_FALSE(HasColour(image, QRect(0, 250, 6, 20), qRgb(255, 255, 255)));
 }
 
+// A back buffer that cannot be allocated (a size beyond any screen) leaves
+// no window: it is hidden, the operator is told, and the drawing threads
+// find nothing to draw into. A sound size makes it again.
+TEST(VideoWnd, BackBufferThatCannotBeAllocatedHidesTheWindow)
+{
+    const ViewRect absurd[] = {{0, 0, 100000, 288}, {0, 0, 352, 3000000}};
+    for (const ViewRect& rect : absurd) {
+        WidgetRig rig;
+        CVideoWnd& w = rig.Window();
+        w.show();
+        w.PlaceWindow(rect);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(w.BackBuffer().isNull());
+        ASSERT_EQ(rig.prompter.boxes.size(), 1u);
+        EXPECT_EQ(rig.prompter.boxes[0].text, "Window Creation Fail");
+        w.Paint();
+        w.PlaceWindow({0, 0, 352, 288});
+        w.show();
+        EXPECT_EQ(rig.Shown().size(), QSize(354, 290));
+    }
+}
+
 TEST(VideoWnd, OverlayTablesOfBothVariants)
 {
     for (const bool oem : {false, true}) {

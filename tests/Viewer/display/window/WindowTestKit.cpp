@@ -73,6 +73,15 @@ struct FakeCodecCalls {
             const int32_t n = c.read(buffer.data(), kFrameBuffer - 4, &info, c.readUser);
             if (n <= 0)
                 return 0;
+            if (c.maker && n == 2) {
+                std::vector<uint8_t> pcm(kFakeSoundBytes, buffer[0]);
+                YuvPlanes sound{pcm.data(), reinterpret_cast<uint8_t*>(static_cast<intptr_t>(pcm.size())), nullptr};
+                uint32_t stamp = 0;
+                std::memcpy(&stamp, buffer.data() + 2, 4);
+                reinterpret_cast<DecodedFrameCallbackWithTime>(reinterpret_cast<void (*)()>(c.frame))(
+                    &sound, -1, c.frameUser, stamp);
+                continue;
+            }
             if (n >= 5) {
                 c.format->width = static_cast<uint16_t>(buffer[1] | buffer[2] << 8);
                 c.format->height = static_cast<uint16_t>(buffer[3] | buffer[4] << 8);
@@ -196,6 +205,8 @@ int FrameFeed::Read(uint8_t* buffer, int capacity)
     m_window.SetFrameInfo(frame.time, frame.display, 1, -1);
     int n = 1;
     buffer[0] = frame.luma;
+    if (frame.sound)
+        buffer[n++] = 0;
     if (frame.width && capacity >= 5) {
         buffer[1] = static_cast<uint8_t>(frame.width);
         buffer[2] = static_cast<uint8_t>(frame.width >> 8);
@@ -226,6 +237,18 @@ void FakeSite::HandOffPicture(const qarn::engine::ForwardedPicture& picture)
     if (onHandOff)
         onHandOff(picture);
     m_changed.notify_all();
+}
+
+void FakeSite::AddSound(QsfMediaBlock&& sound)
+{
+    std::lock_guard lock(m_lock);
+    m_sounds.push_back({std::vector<uint8_t>(sound.Data(), sound.Data() + sound.dataLength), sound.time});
+}
+
+std::vector<HeardSound> FakeSite::Sounds() const
+{
+    std::lock_guard lock(m_lock);
+    return m_sounds;
 }
 
 bool FakeSite::WaitForShown(size_t count)

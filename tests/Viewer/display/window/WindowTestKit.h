@@ -7,6 +7,7 @@
 // whose sleeps move the channel's play clock along as the master clock would.
 
 #include "Platform/Clock.h"
+#include "Platform/Prompter.h"
 #include "Viewer/display/window/CodecTable.h"
 #include "Viewer/display/window/VideoWindowCore.h"
 #include "Viewer/display/window/VideoWindowLinks.h"
@@ -27,13 +28,23 @@ namespace qarn::display::test {
 
 // One encoded frame of the fake stream: byte 0 is the picture's luma value;
 // a frame of 5 bytes or more also carries a new picture size (16-bit width
-// and height).
+// and height). In the maker's form a sound frame (2 bytes) decodes to a
+// sound block of kFakeSoundBytes bytes of its luma value.
 struct FakeFrame {
     uint8_t luma = 0;
     SlotTime time = 0;
     int display = 1;
     uint16_t width = 0;
     uint16_t height = 0;
+    bool sound = false;
+};
+
+constexpr int kFakeSoundBytes = 640; // 20 ms at 16,000 Hz, 16-bit
+
+struct HeardSound {
+    std::vector<uint8_t> pcm;
+    uint32_t time = 0;
+    bool operator==(const HeardSound&) const = default;
 };
 
 class FakeCodec {
@@ -96,6 +107,7 @@ class FakeSite : public IVideoSite {
 public:
     void UpdateShownTime(SlotTime time) override;
     void HandOffPicture(const qarn::engine::ForwardedPicture& picture) override;
+    void AddSound(QsfMediaBlock&& sound) override;
     bool IsVisible() const override { return true; }
     bool HasRecording() const override { return recording; }
 
@@ -103,6 +115,7 @@ public:
     bool WaitForShown(size_t count);
     std::vector<SlotTime> Shown() const;
     std::vector<qarn::engine::ForwardedPicture> HandedOff() const;
+    std::vector<HeardSound> Sounds() const;
     std::function<void(const qarn::engine::ForwardedPicture&)> onHandOff;
     bool recording = true;
 
@@ -111,6 +124,7 @@ private:
     std::condition_variable m_changed;
     std::vector<SlotTime> m_shown;
     std::vector<qarn::engine::ForwardedPicture> m_handedOff;
+    std::vector<HeardSound> m_sounds;
 };
 
 struct ViewMessage {
@@ -150,6 +164,28 @@ private:
     std::vector<ViewMessage> m_sent;
 };
 
+// Records the message boxes a window shows.
+class RecordingPrompter : public qarn::platform::Prompter {
+public:
+    struct Box {
+        std::string text;
+        std::string caption;
+        unsigned style = 0;
+        bool operator==(const Box&) const = default;
+    };
+    int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
+    {
+        boxes.push_back({text, caption, style});
+        return qarn::platform::IDOK;
+    }
+    void PostMessageBox(std::string text, std::string caption, unsigned style) override
+    {
+        MessageBox(text, caption, style);
+    }
+    qarn::platform::PasswordEntry AskPassword(int) override { return {}; }
+    std::vector<Box> boxes; // user-interface thread
+};
+
 // Sleeps record their length and move the tick count and the play clock
 // (when one is given) on by it.
 class PacedClock : public qarn::platform::Clock {
@@ -175,7 +211,7 @@ struct WindowWorld {
     WindowWorld() { playState.processorMhz = 2400; }
     VideoWindowDeps Deps(int channel)
     {
-        return {channel, playState, resources, shared, FakeCodec::Table(), clock, paceAdjustment, view, view};
+        return {channel, playState, resources, shared, FakeCodec::Table(), clock, paceAdjustment, view, view, &prompter};
     }
 
     FakeCodec codec;
@@ -185,6 +221,7 @@ struct WindowWorld {
     PacedClock clock;
     std::atomic<int> paceAdjustment{0};
     FakeView view;
+    RecordingPrompter prompter;
 };
 
 } // namespace qarn::display::test
