@@ -239,6 +239,7 @@ bool DecodingPipeline::InitDecoder()
     if (!m_h264)
         if (auto kind = Query<decoders::ICodecKind>(decoder, decoders::IID_CodecKind))
             kind->SetCodecClass(recordingClass);
+    m_drain = Query<decoders::IDecoderDrain>(decoder, decoders::IID_DecoderDrain);
     m_info.width = m_video.width;
     m_info.height = m_video.height;
     const std::int32_t fieldMode = m_video.fieldCoding == 2 ? 1 : 0;
@@ -311,7 +312,11 @@ void DecodingPipeline::Restart()
         std::lock_guard lock(m_listLock);
         m_list.Clear();
     }
-    m_slotsDone.ResetEvent();
+    {
+        std::lock_guard lock(m_slotLock);
+        ++m_fillRound;
+        m_slotsDone.ResetEvent();
+    }
     m_pictureGate.Set();
     m_readerGo.Set();
 }
@@ -391,6 +396,7 @@ void DecodingPipeline::FailOpen()
         m_list.Clear();
     }
     m_files.reset();
+    m_drain = {};
     m_decoder.Release();
     m_open = false;
     m_stop = false;
@@ -409,6 +415,7 @@ void DecodingPipeline::Close()
     m_fragments = {};
     m_fragmentCount = 0;
     m_files.reset();
+    m_drain = {};
     m_decoder.Release();
     m_parser.Clear();
     m_zoom = display::DigitalZoom{};
@@ -586,7 +593,7 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
     for (;;) {
         if (m_list.Count() == 0) {
             if (m_readerAtEnd)
-                m_slotsDone.Set();
+                FinishAtEnd();
             m_dataReady.ResetEvent();
         }
         if (m_stop)
@@ -609,7 +616,7 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
             return 0;
         if (m_list.Count() == 0) {
             if (m_readerAtEnd) {
-                m_slotsDone.Set();
+                FinishAtEnd();
                 m_dataReady.ResetEvent();
             }
             m_dataReady.Wait();
@@ -627,6 +634,23 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
         }
     }
     return static_cast<std::int32_t>(length);
+}
+
+// Every frame up to the end of the recording was read: once the decoder has
+// handed back the pictures it still owes, no more come for the slots.
+void DecodingPipeline::FinishAtEnd()
+{
+    unsigned round = 0;
+    {
+        std::lock_guard lock(m_slotLock);
+        round = m_fillRound;
+    }
+    if (m_drain)
+        m_drain->Drain();
+    std::lock_guard lock(m_slotLock);
+    // A seek or job that started meanwhile waits for its own pictures.
+    if (round == m_fillRound)
+        m_slotsDone.Set();
 }
 
 void DecodingPipeline::OnDecodedPicture(YuvPlanes* planes, std::int32_t frameInfo, std::uint32_t time)
@@ -713,7 +737,10 @@ void DecodingPipeline::Settle(std::uint32_t current, bool filledOne, int copies)
     m_pictureGate.Set();
     if (!m_stop && m_list.Count() == 0) {
         if (m_readerAtEnd) {
-            m_slotsDone.Set();
+            // A decoder that hands pictures back late may owe more: the
+            // read callback finishes the fill once it has drained it.
+            if (!m_drain)
+                m_slotsDone.Set();
             m_readerGo.Set();
             m_dataReady.ResetEvent();
             m_pictureGate.Set();

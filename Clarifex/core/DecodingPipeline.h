@@ -119,11 +119,14 @@ private:
     void AdoptPictureSize();
     int FillSlots(const YuvPlanes& planes, std::uint32_t time, bool& filledOne);
     void Settle(std::uint32_t time, bool filledOne, int copies);
+    void FinishAtEnd();
 
     std::vector<PictureSlot>& SlotsInPlay() { return m_jobMode ? m_jobs : m_previews; }
 
     PipelineServices m_services;
     DecoderBinding m_decoder;
+    // Set when the decoder may hand pictures back after reading further.
+    com::ComPtr<decoders::IDecoderDrain> m_drain;
     std::unique_ptr<CRecordingFileManager> m_files;
     CRecordParser m_parser;
     CDataList m_list;
@@ -166,6 +169,7 @@ private:
     bool m_jobMode = false;
     int m_slotsInPlay = kPreviewSlots;
     int m_settled = 0;
+    unsigned m_fillRound = 0; // counts the seeks and jobs, under the slot lock
 
     std::atomic<bool> m_stop{false};
     platform::Event m_readerGo{platform::Event::Reset::Manual};

@@ -23,10 +23,6 @@ struct CodingCase {
     const char* name;
     VideoCoding coding;
     std::optional<qsf::Guid> videoClass;
-    // The camera maker's decoder hands its pictures back a few frames late
-    // and keeps the last ones of a recording: only the opening fill is
-    // compared.
-    bool deliversTheLastFrames = true;
 };
 
 const CodingCase kCodings[] = {
@@ -35,7 +31,7 @@ const CodingCase kCodings[] = {
     {"H.264", VideoCoding::H264, std::nullopt},
     {"Motion JPEG", VideoCoding::Mjpeg, std::nullopt},
     {"H.263", VideoCoding::H263, std::nullopt},
-    {"camera maker's H.264", VideoCoding::MakerH264, std::nullopt, false},
+    {"camera maker's H.264", VideoCoding::MakerH264, std::nullopt},
 };
 
 // Which preview shows which generated picture (-1: black).
@@ -70,8 +66,6 @@ TEST(DecodingPipeline, EverySampleCodingFillsItsSevenPreviews)
         EXPECT_EQ(pipeline.Width(), 352);
         EXPECT_EQ(pipeline.Height(), 288);
         ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
-        if (!c.deliversTheLastFrames)
-            continue;
 
         pipeline.SeekPreviews(kNine + 5 * 200);
         ExpectPreviews(pipeline, recording, {5, 6, 7, 8, 9, 10, 11});
