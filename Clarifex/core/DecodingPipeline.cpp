@@ -9,6 +9,7 @@
 #include "Platform/ThreadStart.h"
 #include "Platform/Volumes.h"
 #include "Viewer/common/Encryption.h"
+#include "Viewer/playback/QsfFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,9 @@ constexpr std::uint32_t kSmallestFirstFrame = 128;
 constexpr std::size_t kDroppedPayload = 288;
 constexpr std::uint32_t kLargestFrame = 16u << 20;
 constexpr std::uint32_t kNoTime = 0xFFFFFFFFu;
-constexpr std::uint8_t kPasswordProtected = 0x08;
+// The payload key comes from the typed password, or the recording is
+// guarded by a password the player asks for: either way it is asked.
+constexpr std::uint8_t kPasswordProtected = qsf::kProtectKeyFromPassword | qsf::kProtectPassword;
 constexpr std::int32_t kMjpegProbeBytes = 2000;
 
 com::Guid ToGuid(const qsf::Guid& bytes)
@@ -83,6 +86,7 @@ bool DecodingPipeline::Open(const std::string& rawPath)
     Close();
     m_firstFrameChecked = false;
     m_wrongPasswords = 0;
+    m_passwordCancelled = false;
     const std::string path = Trimmed(rawPath);
     const auto host = platform::Volumes::Instance().ResolvePath(path);
     std::error_code error;
@@ -199,8 +203,10 @@ bool DecodingPipeline::ReadRecordingHeader()
 int DecodingPipeline::CheckFilePassword()
 {
     const platform::PasswordEntry entry = m_services.prompter.AskPassword(1);
-    if (!entry.ok)
+    if (!entry.ok) {
+        m_passwordCancelled = true;
         return 1;
+    }
     const std::uint32_t digest = CEncryption::Crc32(entry.video.data(), static_cast<int>(entry.video.size()));
     const std::uint32_t stored = m_parser.GetStoredDigest();
     if (stored != 0 && digest != stored) {

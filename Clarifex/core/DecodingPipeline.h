@@ -88,6 +88,8 @@ public:
     std::uint32_t FirstTime() const { return m_firstTime; }
     std::uint32_t LastTime() const { return m_lastTime; }
     int WrongPasswordCount() const { return m_wrongPasswords; }
+    // The last open stopped at a cancelled password question.
+    bool PasswordCancelled() const { return m_passwordCancelled; }
 
 private:
     bool ReadRecordingHeader();
@@ -145,6 +147,7 @@ private:
     std::uint32_t m_firstTime = 0;
     std::uint32_t m_lastTime = 0;
     int m_wrongPasswords = 0;
+    bool m_passwordCancelled = false;
 
     // Reader state.
     std::vector<std::uint8_t> m_record;

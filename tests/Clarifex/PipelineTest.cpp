@@ -5,6 +5,7 @@
 #include "Platform/Folders.h"
 #include "Platform/Volumes.h"
 #include "TestEnvironment.h"
+#include "Viewer/playback/QsfFormat.h"
 
 #include <filesystem>
 
@@ -164,6 +165,58 @@ TEST(DecodingPipeline, ARefusedInitializeReportsAWrongPasswordAndCloses)
     EXPECT_EQ(rig.messages.Taken(), std::vector<std::string>{"WrongPasswordString"});
     EXPECT_FALSE(pipeline.IsOpen());
     EXPECT_EQ(pipeline.Files(), nullptr);
+}
+
+struct PasswordCase {
+    const char* what;
+    VideoCoding coding;
+    std::uint8_t protection;
+    std::optional<std::string> typed; // nothing: the question is cancelled
+};
+
+// The recorder's guard flag alone (its protected camera), and a payload key
+// made from the password over scrambled payloads.
+const PasswordCase kPasswords[] = {
+    {"guarded, right password", VideoCoding::Mjpeg, qsf::kProtectPassword, "1234"},
+    {"guarded, wrong password", VideoCoding::Mjpeg, qsf::kProtectPassword, "4321"},
+    {"guarded, empty password", VideoCoding::Mjpeg, qsf::kProtectPassword, ""},
+    {"guarded, question cancelled", VideoCoding::Mjpeg, qsf::kProtectPassword, std::nullopt},
+    {"key from the password, right", VideoCoding::Mpeg4, qsf::kProtectKeyFromPassword | qsf::kProtectScramble, "1234"},
+    {"key from the password, wrong", VideoCoding::Mpeg4, qsf::kProtectKeyFromPassword | qsf::kProtectScramble, "123"},
+};
+
+TEST(DecodingPipeline, AProtectedRecordingOpensWithItsPasswordOnly)
+{
+    for (const PasswordCase& c : kPasswords) {
+        SCOPED_TRACE(c.what);
+        RecordingRequest request;
+        request.coding = c.coding;
+        request.protection = c.protection;
+        request.password = "1234";
+        GeneratedRecording recording;
+        ASSERT_TRUE(MakeRecording(request, recording));
+        PipelineRig rig;
+        rig.prompter.password = {c.typed.has_value(), c.typed.value_or(""), {}};
+        Watchdog watchdog(60);
+        DecodingPipeline pipeline(rig.Services());
+        const bool right = c.typed == "1234";
+        EXPECT_EQ(pipeline.Open(recording.path), right);
+        EXPECT_EQ(pipeline.IsOpen(), right);
+        EXPECT_EQ(pipeline.PasswordCancelled(), !c.typed);
+        if (right) {
+            ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
+            EXPECT_TRUE(rig.messages.Taken().empty());
+            continue;
+        }
+        EXPECT_EQ(pipeline.Files(), nullptr);
+        EXPECT_EQ(pipeline.WrongPasswordCount(), c.typed ? 1 : 0);
+        EXPECT_EQ(rig.messages.Taken(), c.typed ? std::vector<std::string>{"WrongPasswordString"}
+                                                : std::vector<std::string>{});
+        // The next attempt, with the right password, opens it.
+        rig.prompter.password = {true, "1234", {}};
+        ASSERT_TRUE(pipeline.Open(recording.path)) << ::testing::PrintToString(rig.messages.Taken());
+        ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
+    }
 }
 
 TEST(DecodingPipeline, AJobFillsEverySlotOfItsTimesCopiesIncluded)
