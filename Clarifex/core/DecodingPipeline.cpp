@@ -322,6 +322,9 @@ void DecodingPipeline::Restart()
         std::lock_guard lock(m_slotLock);
         ++m_fillRound;
         m_slotsDone.ResetEvent();
+        // No picture comes from a decoder that has ended.
+        if (m_decoderEnded)
+            m_slotsDone.Set();
     }
     m_pictureGate.Set();
     m_readerGo.Set();
@@ -369,6 +372,7 @@ void DecodingPipeline::WaitForSlots()
 
 void DecodingPipeline::StartThreads()
 {
+    m_decoderEnded = false;
     m_decoderThread = platform::StartThread([this] { DecoderThread(); });
     m_readerThread = platform::StartThread([this] { ReaderThread(); });
 }
@@ -444,7 +448,8 @@ void DecodingPipeline::DecoderThread()
     m_services.trace.Trace("Clarifex  : Decoder start");
     m_decoder.Get()->Decode();
     m_services.trace.Trace("Clarifex  : SetEvent m_eventClose");
-    // A decoder that ends leaves no slot to wait for.
+    // A decoder that ends leaves no slot to wait for, now or at a later seek.
+    m_decoderEnded = true;
     m_slotsDone.Set();
 }
 
@@ -597,11 +602,10 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
         return 0;
     std::uint32_t length = 0;
     for (;;) {
-        if (m_list.Count() == 0) {
-            if (m_readerAtEnd)
-                FinishAtEnd();
+        // Reset before the list is read: a frame queued from here on sets it
+        // again, so the wait below cannot miss one.
+        if (m_list.Count() == 0)
             m_dataReady.ResetEvent();
-        }
         if (m_stop)
             return 0;
         {
@@ -621,10 +625,8 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
         if (m_stop)
             return 0;
         if (m_list.Count() == 0) {
-            if (m_readerAtEnd) {
+            if (m_readerAtEnd)
                 FinishAtEnd();
-                m_dataReady.ResetEvent();
-            }
             m_dataReady.Wait();
             if (m_stop)
                 return 0;

@@ -175,6 +175,7 @@ private:
     unsigned m_fillRound = 0; // counts the seeks and jobs, under the slot lock
 
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_decoderEnded{false}; // Decode returned: no more pictures
     platform::Event m_readerGo{platform::Event::Reset::Manual};
     platform::Event m_dataReady{platform::Event::Reset::Manual};
     platform::Event m_slotsDone{platform::Event::Reset::Manual};

@@ -167,6 +167,41 @@ TEST(DecodingPipeline, ARefusedInitializeReportsAWrongPasswordAndCloses)
     EXPECT_EQ(pipeline.Files(), nullptr);
 }
 
+struct SilentDecoderCase {
+    const char* what;
+    VideoCoding coding;
+    qsf::Guid videoClass;
+};
+
+TEST(DecodingPipeline, SeeksAndJobsOfADecoderThatGivesNoPicturesEnd)
+{
+    const SilentDecoderCase cases[] = {
+        // The first frame passes the program's check; the decoder's session
+        // cannot open with it and its Decode returns at once.
+        {"Decode ends at once", VideoCoding::Mpeg4, qsfgen::VideoGuidOf(VideoCoding::Mjpeg)},
+        // The maker's decoder takes the frames and never gives a picture:
+        // its drain gives up waiting at each end of the frames.
+        {"pictures owed for ever", VideoCoding::Mpeg4, qsfgen::VideoGuidOf(VideoCoding::MakerH264)},
+    };
+    for (const SilentDecoderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingRequest request;
+        request.coding = c.coding;
+        request.videoClass = c.videoClass;
+        GeneratedRecording recording;
+        ASSERT_TRUE(MakeRecording(request, recording));
+        PipelineRig rig;
+        Watchdog watchdog(60);
+        DecodingPipeline pipeline(rig.Services());
+        ASSERT_TRUE(pipeline.Open(recording.path));
+        pipeline.SeekPreviews(kNine + 400);
+        ExpectPreviews(pipeline, recording, {-1, -1, -1, -1, -1, -1, -1});
+        pipeline.RunJob({kNine + 600, kNine + 800});
+        EXPECT_FALSE(pipeline.JobSlot(0).filled);
+        pipeline.Close();
+    }
+}
+
 struct PasswordCase {
     const char* what;
     VideoCoding coding;
