@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <map>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace ipl {
@@ -20,6 +23,47 @@ long long LargestSum(const IplConvKernel& kernel)
 }
 
 enum class SumType { Short, Int, Long };
+
+// The type sums of `Sum` are worked in: modulo its width, without the
+// undefined overflow of signed types (16-bit sums are worked in int, whose
+// products of their operands cannot overflow). A sum known to fit `Sum` at
+// the end comes out exact whatever its terms did on the way.
+template <typename Sum>
+using Work = std::conditional_t<(sizeof(Sum) < sizeof(int)), int, std::make_unsigned_t<Sum>>;
+
+template <typename Sum>
+Sum Wrapped(Work<Sum> value)
+{
+    return static_cast<Sum>(value);
+}
+
+// Most kernels in use weigh most taps alike (a box, a high pass): their sum
+// is that weight times the box sum, which costs a few additions a pixel, plus
+// the few taps that differ, each weighted by its difference.
+struct CommonWeight {
+    int weight = 0;
+    std::vector<int> taps; // indices of the taps that differ from it
+};
+
+std::optional<CommonWeight> FindCommonWeight(const IplConvKernel& kernel)
+{
+    const int count = kernel.columns * kernel.rows;
+    std::map<int, int> counts;
+    for (int t = 0; t < count; ++t)
+        ++counts[kernel.values[t]];
+    const auto most = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    const int direct = count - (counts.count(0) ? counts[0] : 0);
+    const int differing = count - most->second;
+    // The box: columns - 1 additions a row, rows additions and a product.
+    if (most->first == 0 || kernel.columns - 1 + kernel.rows + 1 + differing >= direct)
+        return std::nullopt;
+    CommonWeight common{most->first, {}};
+    for (int t = 0; t < count; ++t)
+        if (kernel.values[t] != common.weight)
+            common.taps.push_back(t);
+    return common;
+}
 
 SumType NarrowestSum(const IplConvKernel& kernel)
 {
@@ -41,8 +85,13 @@ public:
         : m_source(source), m_kernel(kernel), m_channels(source.channels()), m_length(source.cols * m_channels),
           m_paddedLength((source.cols + kernel.columns - 1) * m_channels), m_type(NarrowestSum(kernel)),
           m_padded(static_cast<std::size_t>(m_paddedLength) * kernel.rows),
-          m_tags(static_cast<std::size_t>(kernel.rows), std::numeric_limits<int>::min())
+          m_tags(static_cast<std::size_t>(kernel.rows), std::numeric_limits<int>::min()),
+          m_common(FindCommonWeight(kernel))
     {
+        if (m_common) {
+            m_boxes.resize(static_cast<std::size_t>(m_length) * kernel.rows);
+            m_boxTags.assign(static_cast<std::size_t>(kernel.rows), std::numeric_limits<int>::min());
+        }
     }
 
     SumType Type() const { return m_type; }
@@ -53,6 +102,8 @@ public:
     template <typename Sum>
     void Sums(int y, Sum* sums)
     {
+        if (m_common)
+            return BoxSums(y, sums);
         std::fill(sums, sums + m_length, Sum{0});
         for (int j = 0; j < m_kernel.rows; ++j) {
             const std::uint8_t* row = PaddedRow(y + m_kernel.anchorY - j);
@@ -68,8 +119,54 @@ private:
     template <typename Sum>
     void AddWeighted(const std::uint8_t* in, Sum weight, Sum* sums) const
     {
+        const auto w = static_cast<Work<Sum>>(weight);
         for (int e = 0; e < m_length; ++e)
-            sums[e] = static_cast<Sum>(sums[e] + weight * static_cast<Sum>(in[e]));
+            sums[e] = Wrapped<Sum>(static_cast<Work<Sum>>(sums[e]) + w * static_cast<Work<Sum>>(in[e]));
+    }
+
+    // The common weight times the box sum, then the differing taps.
+    template <typename Sum>
+    void BoxSums(int y, Sum* sums)
+    {
+        const std::uint16_t* first = BoxRow(y + m_kernel.anchorY);
+        for (int e = 0; e < m_length; ++e)
+            sums[e] = Wrapped<Sum>(static_cast<Work<Sum>>(first[e]));
+        for (int j = 1; j < m_kernel.rows; ++j) {
+            const std::uint16_t* box = BoxRow(y + m_kernel.anchorY - j);
+            for (int e = 0; e < m_length; ++e)
+                sums[e] = Wrapped<Sum>(static_cast<Work<Sum>>(sums[e]) + static_cast<Work<Sum>>(box[e]));
+        }
+        const auto common = static_cast<Work<Sum>>(m_common->weight);
+        if (m_common->weight != 1)
+            for (int e = 0; e < m_length; ++e)
+                sums[e] = Wrapped<Sum>(static_cast<Work<Sum>>(sums[e]) * common);
+        for (const int t : m_common->taps) {
+            const int j = t / m_kernel.columns;
+            const int i = t % m_kernel.columns;
+            const long long difference = static_cast<long long>(m_kernel.values[t]) - m_common->weight;
+            AddWeighted(PaddedRow(y + m_kernel.anchorY - j) + (m_kernel.columns - 1 - i) * m_channels,
+                        static_cast<Sum>(static_cast<Work<Sum>>(difference)), sums);
+        }
+    }
+
+    // The sums of `columns` neighbours along source row `index` (at most
+    // 31 x 255: 16 bits), kept like the padded rows.
+    const std::uint16_t* BoxRow(int index)
+    {
+        const int rows = m_kernel.rows;
+        const int slot = ((index % rows) + rows) % rows;
+        std::uint16_t* out = m_boxes.data() + static_cast<std::size_t>(slot) * m_length;
+        if (m_boxTags[static_cast<std::size_t>(slot)] == index)
+            return out;
+        m_boxTags[static_cast<std::size_t>(slot)] = index;
+        const std::uint8_t* in = PaddedRow(index);
+        std::copy(in, in + m_length, out);
+        for (int i = 1; i < m_kernel.columns; ++i) {
+            const std::uint8_t* tap = in + i * m_channels;
+            for (int e = 0; e < m_length; ++e)
+                out[e] = static_cast<std::uint16_t>(out[e] + tap[e]);
+        }
+        return out;
     }
 
     // Source row `index` (rows beyond the picture repeat its edge rows),
@@ -101,6 +198,9 @@ private:
     SumType m_type;
     std::vector<std::uint8_t> m_padded;
     std::vector<int> m_tags;
+    std::optional<CommonWeight> m_common;
+    std::vector<std::uint16_t> m_boxes;
+    std::vector<int> m_boxTags;
 };
 
 // Stores the sums shifted right by `shift`, saturated.
