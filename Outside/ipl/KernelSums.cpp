@@ -1,6 +1,7 @@
 #include "Outside/ipl/KernelSums.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -73,6 +74,57 @@ SumType NarrowestSum(const IplConvKernel& kernel)
     return largest <= std::numeric_limits<std::int32_t>::max() ? SumType::Int : SumType::Long;
 }
 
+// One output row in a single pass for 16-bit sums: `B` box rows times the
+// common weight plus `T` weighted taps, shifted and saturated. The counts are
+// constants, so the loop over the row is vectorised whole.
+template <int B, int T>
+void FusedShortRow(const std::uint16_t* const* boxRows, std::int16_t common, const std::uint8_t* const* tapRows,
+                   const std::int16_t* tapWeights, int length, int shift, std::uint8_t* __restrict out)
+{
+    std::array<const std::uint16_t*, B> boxes{};
+    std::array<const std::uint8_t*, T> taps{};
+    std::array<std::int16_t, T> weights{};
+    std::copy_n(boxRows, B, boxes.begin());
+    std::copy_n(tapRows, T, taps.begin());
+    std::copy_n(tapWeights, T, weights.begin());
+    for (int e = 0; e < length; ++e) {
+        std::int16_t box = 0;
+#pragma GCC unroll 16
+        for (int b = 0; b < B; ++b)
+            box = static_cast<std::int16_t>(box + boxes[static_cast<std::size_t>(b)][e]);
+        auto sum = static_cast<std::int16_t>(box * common);
+#pragma GCC unroll 16
+        for (int t = 0; t < T; ++t)
+            sum = static_cast<std::int16_t>(sum + weights[static_cast<std::size_t>(t)] *
+                                                      taps[static_cast<std::size_t>(t)][e]);
+        out[e] = static_cast<std::uint8_t>(std::clamp<std::int16_t>(static_cast<std::int16_t>(sum >> shift), 0, 255));
+    }
+}
+
+using FusedShortRowFn = void (*)(const std::uint16_t* const*, std::int16_t, const std::uint8_t* const*,
+                                 const std::int16_t*, int, int, std::uint8_t*);
+
+// The single-pass row for these counts, or null.
+FusedShortRowFn FusedShortRowFor(int boxes, int taps)
+{
+    switch (boxes * 16 + taps) {
+    case 0x01: return &FusedShortRow<0, 1>;
+    case 0x02: return &FusedShortRow<0, 2>;
+    case 0x03: return &FusedShortRow<0, 3>;
+    case 0x04: return &FusedShortRow<0, 4>;
+    case 0x05: return &FusedShortRow<0, 5>;
+    case 0x06: return &FusedShortRow<0, 6>;
+    case 0x07: return &FusedShortRow<0, 7>;
+    case 0x08: return &FusedShortRow<0, 8>;
+    case 0x09: return &FusedShortRow<0, 9>;
+    case 0x30: return &FusedShortRow<3, 0>;
+    case 0x31: return &FusedShortRow<3, 1>;
+    case 0x50: return &FusedShortRow<5, 0>;
+    case 0x51: return &FusedShortRow<5, 1>;
+    default: return nullptr;
+    }
+}
+
 // One kernel's pass over the picture, output row by output row. It keeps
 // the source rows the kernel covers, each padded by repeated edge pixels:
 // (columns - 1 - anchorX) before and anchorX after, so that tap i of output
@@ -97,6 +149,49 @@ public:
     SumType Type() const { return m_type; }
 
     int Shift() const { return m_kernel.shiftRight; }
+
+    // Output row y stored saturated in a single pass, when the sums are
+    // 16-bit and the kernel is of a kind FusedShortRowFor takes.
+    bool FusedRow(int y, std::uint8_t* out)
+    {
+        constexpr int kMostTaps = 9;
+        if (m_type != SumType::Short)
+            return false;
+        std::array<const std::uint16_t*, 5> boxes{};
+        std::array<const std::uint8_t*, kMostTaps> taps{};
+        std::array<std::int16_t, kMostTaps> weights{};
+        int boxCount = 0;
+        int tapCount = 0;
+        const auto addTap = [&](int t, long long weight) {
+            if (tapCount == kMostTaps)
+                return false;
+            const int j = t / m_kernel.columns;
+            const int i = t % m_kernel.columns;
+            taps[static_cast<std::size_t>(tapCount)] =
+                PaddedRow(y + m_kernel.anchorY - j) + (m_kernel.columns - 1 - i) * m_channels;
+            weights[static_cast<std::size_t>(tapCount++)] = static_cast<std::int16_t>(weight);
+            return true;
+        };
+        std::int16_t common = 0;
+        if (m_common) {
+            if (m_kernel.rows > static_cast<int>(boxes.size()) || !FusedShortRowFor(m_kernel.rows, static_cast<int>(m_common->taps.size())))
+                return false;
+            common = static_cast<std::int16_t>(m_common->weight);
+            for (int j = 0; j < m_kernel.rows; ++j)
+                boxes[static_cast<std::size_t>(boxCount++)] = BoxRow(y + m_kernel.anchorY - j);
+            for (const int t : m_common->taps)
+                addTap(t, static_cast<long long>(m_kernel.values[t]) - m_common->weight);
+        } else {
+            for (int t = 0; t < m_kernel.columns * m_kernel.rows; ++t)
+                if (m_kernel.values[t] != 0 && !addTap(t, m_kernel.values[t]))
+                    return false;
+        }
+        const FusedShortRowFn row = FusedShortRowFor(boxCount, tapCount);
+        if (!row)
+            return false;
+        row(boxes.data(), common, taps.data(), weights.data(), m_length, Shift(), out);
+        return true;
+    }
 
     // The sums of output row y, in `Sum`, which holds them.
     template <typename Sum>
@@ -216,6 +311,8 @@ void ConvolveWith(KernelPass& pass, int rows, int length, cv::Mat& destination)
 {
     std::vector<Sum> sums(static_cast<std::size_t>(length));
     for (int y = 0; y < rows; ++y) {
+        if (pass.FusedRow(y, destination.ptr<std::uint8_t>(y)))
+            continue;
         pass.Sums(y, sums.data());
         Saturate(sums.data(), length, pass.Shift(), destination.ptr<std::uint8_t>(y));
     }
