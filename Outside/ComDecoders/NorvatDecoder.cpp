@@ -245,7 +245,8 @@ HRESULT NorvatDecoder::Stop()
 HRESULT NorvatDecoder::Drain()
 {
     std::unique_lock lock(m_timesLock);
-    const bool paid = m_owedChanged.wait_for(lock, kDrainLimit, [this] { return m_owed == 0 || m_stop || !m_decoding; });
+    const bool paid =
+        m_owedChanged.wait_for(lock, kDrainLimit, [this] { return m_owed == 0 || m_stop || !m_decoding; });
     return paid ? com::S_OK : com::S_FALSE;
 }
 

@@ -174,7 +174,8 @@ public:
         };
         std::int16_t common = 0;
         if (m_common) {
-            if (m_kernel.rows > static_cast<int>(boxes.size()) || !FusedShortRowFor(m_kernel.rows, static_cast<int>(m_common->taps.size())))
+            const int differing = static_cast<int>(m_common->taps.size());
+            if (m_kernel.rows > static_cast<int>(boxes.size()) || !FusedShortRowFor(m_kernel.rows, differing))
                 return false;
             common = static_cast<std::int16_t>(m_common->weight);
             for (int j = 0; j < m_kernel.rows; ++j)

@@ -329,7 +329,7 @@ TEST(IplStandIn, MultiplyScaleGivesTheWrittenOutValueForEveryByte)
             SetGrey(source.get(), p, 0, p);
         iplMultiplySScale(source.get(), out.get(), value);
         for (int p = 0; p < 256; ++p)
-            ASSERT_EQ(Pixel(out.get(), p, 0)[0], std::min<long long>(255, (p * static_cast<long long>(value) + 127) / 255))
+            ASSERT_EQ(Pixel(out.get(), p, 0)[0], std::min(255LL, (p * static_cast<long long>(value) + 127) / 255))
                 << p << " x " << value;
     }
 }
