@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace ipl {
@@ -104,25 +105,29 @@ void FusedShortRow(const std::uint16_t* const* boxRows, std::int16_t common, con
 using FusedShortRowFn = void (*)(const std::uint16_t* const*, std::int16_t, const std::uint8_t* const*,
                                  const std::int16_t*, int, int, std::uint8_t*);
 
+// The most taps a single-pass row takes.
+constexpr int kMostFusedTaps = 9;
+
+// The single-pass row of 1 to sizeof...(T) taps.
+template <std::size_t... T>
+FusedShortRowFn TapRowFor(int taps, std::index_sequence<T...>)
+{
+    constexpr FusedShortRowFn rows[] = {&FusedShortRow<0, static_cast<int>(T) + 1>...};
+    return taps >= 1 && taps <= static_cast<int>(sizeof...(T)) ? rows[taps - 1] : nullptr;
+}
+
 // The single-pass row for these counts, or null.
 FusedShortRowFn FusedShortRowFor(int boxes, int taps)
 {
-    switch (boxes * 16 + taps) {
-    case 0x01: return &FusedShortRow<0, 1>;
-    case 0x02: return &FusedShortRow<0, 2>;
-    case 0x03: return &FusedShortRow<0, 3>;
-    case 0x04: return &FusedShortRow<0, 4>;
-    case 0x05: return &FusedShortRow<0, 5>;
-    case 0x06: return &FusedShortRow<0, 6>;
-    case 0x07: return &FusedShortRow<0, 7>;
-    case 0x08: return &FusedShortRow<0, 8>;
-    case 0x09: return &FusedShortRow<0, 9>;
-    case 0x30: return &FusedShortRow<3, 0>;
-    case 0x31: return &FusedShortRow<3, 1>;
-    case 0x50: return &FusedShortRow<5, 0>;
-    case 0x51: return &FusedShortRow<5, 1>;
-    default: return nullptr;
-    }
+    if (boxes == 0)
+        return TapRowFor(taps, std::make_index_sequence<kMostFusedTaps>{});
+    if (taps > 1)
+        return nullptr;
+    if (boxes == 3)
+        return taps ? &FusedShortRow<3, 1> : &FusedShortRow<3, 0>;
+    if (boxes == 5)
+        return taps ? &FusedShortRow<5, 1> : &FusedShortRow<5, 0>;
+    return nullptr;
 }
 
 // One kernel's pass over the picture, output row by output row. It keeps
@@ -154,16 +159,15 @@ public:
     // 16-bit and the kernel is of a kind FusedShortRowFor takes.
     bool FusedRow(int y, std::uint8_t* out)
     {
-        constexpr int kMostTaps = 9;
         if (m_type != SumType::Short)
             return false;
         std::array<const std::uint16_t*, 5> boxes{};
-        std::array<const std::uint8_t*, kMostTaps> taps{};
-        std::array<std::int16_t, kMostTaps> weights{};
+        std::array<const std::uint8_t*, kMostFusedTaps> taps{};
+        std::array<std::int16_t, kMostFusedTaps> weights{};
         int boxCount = 0;
         int tapCount = 0;
         const auto addTap = [&](int t, long long weight) {
-            if (tapCount == kMostTaps)
+            if (tapCount == kMostFusedTaps)
                 return false;
             const int j = t / m_kernel.columns;
             const int i = t % m_kernel.columns;
@@ -245,16 +249,27 @@ private:
         }
     }
 
+    // The place of row `index` in a ring of kernel-height rows of `length`
+    // elements, by its index modulo the height; `fresh` when the place held
+    // another row and is to be filled.
+    template <typename T>
+    T* RingRow(std::vector<T>& ring, std::vector<int>& tags, std::size_t length, int index, bool& fresh) const
+    {
+        const int rows = m_kernel.rows;
+        const auto slot = static_cast<std::size_t>(((index % rows) + rows) % rows);
+        fresh = tags[slot] != index;
+        tags[slot] = index;
+        return ring.data() + slot * length;
+    }
+
     // The sums of `columns` neighbours along source row `index` (at most
     // 31 x 255: 16 bits), kept like the padded rows.
     const std::uint16_t* BoxRow(int index)
     {
-        const int rows = m_kernel.rows;
-        const int slot = ((index % rows) + rows) % rows;
-        std::uint16_t* out = m_boxes.data() + static_cast<std::size_t>(slot) * m_length;
-        if (m_boxTags[static_cast<std::size_t>(slot)] == index)
+        bool fresh = false;
+        std::uint16_t* out = RingRow(m_boxes, m_boxTags, static_cast<std::size_t>(m_length), index, fresh);
+        if (!fresh)
             return out;
-        m_boxTags[static_cast<std::size_t>(slot)] = index;
         const std::uint8_t* in = PaddedRow(index);
         std::copy(in, in + m_length, out);
         for (int i = 1; i < m_kernel.columns; ++i) {
@@ -266,15 +281,13 @@ private:
     }
 
     // Source row `index` (rows beyond the picture repeat its edge rows),
-    // kept in the slot of its index modulo the kernel's height.
+    // padded, kept in its ring place.
     const std::uint8_t* PaddedRow(int index)
     {
-        const int rows = m_kernel.rows;
-        const int slot = ((index % rows) + rows) % rows;
-        std::uint8_t* out = m_padded.data() + static_cast<std::size_t>(slot) * m_paddedLength;
-        if (m_tags[static_cast<std::size_t>(slot)] == index)
+        bool fresh = false;
+        std::uint8_t* out = RingRow(m_padded, m_tags, static_cast<std::size_t>(m_paddedLength), index, fresh);
+        if (!fresh)
             return out;
-        m_tags[static_cast<std::size_t>(slot)] = index;
         const std::uint8_t* in = m_source.ptr<std::uint8_t>(std::clamp(index, 0, m_source.rows - 1));
         const int before = m_kernel.columns - 1 - m_kernel.anchorX;
         for (int p = 0; p < before; ++p)

@@ -8,6 +8,7 @@
 #include "Viewer/playback/QsfFormat.h"
 
 #include <filesystem>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -185,10 +186,9 @@ TEST(DecodingPipeline, SeeksAndJobsOfADecoderThatGivesNoPicturesEnd)
     };
     for (const SilentDecoderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordingRequest request;
-        request.coding = c.coding;
-        request.videoClass = c.videoClass;
         GeneratedRecording recording;
+        RecordingRequest request;
+        std::tie(request.coding, request.videoClass) = std::tie(c.coding, c.videoClass);
         ASSERT_TRUE(MakeRecording(request, recording));
         PipelineRig rig;
         Watchdog watchdog(60);
