@@ -9,6 +9,7 @@
 #include "Platform/ThreadStart.h"
 #include "Platform/Volumes.h"
 #include "Viewer/common/Encryption.h"
+#include "Viewer/playback/QsfFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,9 @@ constexpr std::uint32_t kSmallestFirstFrame = 128;
 constexpr std::size_t kDroppedPayload = 288;
 constexpr std::uint32_t kLargestFrame = 16u << 20;
 constexpr std::uint32_t kNoTime = 0xFFFFFFFFu;
-constexpr std::uint8_t kPasswordProtected = 0x08;
+// The payload key comes from the typed password, or the recording is
+// guarded by a password the player asks for: either way it is asked.
+constexpr std::uint8_t kPasswordProtected = qsf::kProtectKeyFromPassword | qsf::kProtectPassword;
 constexpr std::int32_t kMjpegProbeBytes = 2000;
 
 com::Guid ToGuid(const qsf::Guid& bytes)
@@ -83,6 +86,7 @@ bool DecodingPipeline::Open(const std::string& rawPath)
     Close();
     m_firstFrameChecked = false;
     m_wrongPasswords = 0;
+    m_passwordCancelled = false;
     const std::string path = Trimmed(rawPath);
     const auto host = platform::Volumes::Instance().ResolvePath(path);
     std::error_code error;
@@ -199,8 +203,10 @@ bool DecodingPipeline::ReadRecordingHeader()
 int DecodingPipeline::CheckFilePassword()
 {
     const platform::PasswordEntry entry = m_services.prompter.AskPassword(1);
-    if (!entry.ok)
+    if (!entry.ok) {
+        m_passwordCancelled = true;
         return 1;
+    }
     const std::uint32_t digest = CEncryption::Crc32(entry.video.data(), static_cast<int>(entry.video.size()));
     const std::uint32_t stored = m_parser.GetStoredDigest();
     if (stored != 0 && digest != stored) {
@@ -239,6 +245,7 @@ bool DecodingPipeline::InitDecoder()
     if (!m_h264)
         if (auto kind = Query<decoders::ICodecKind>(decoder, decoders::IID_CodecKind))
             kind->SetCodecClass(recordingClass);
+    m_drain = Query<decoders::IDecoderDrain>(decoder, decoders::IID_DecoderDrain);
     m_info.width = m_video.width;
     m_info.height = m_video.height;
     const std::int32_t fieldMode = m_video.fieldCoding == 2 ? 1 : 0;
@@ -311,7 +318,14 @@ void DecodingPipeline::Restart()
         std::lock_guard lock(m_listLock);
         m_list.Clear();
     }
-    m_slotsDone.ResetEvent();
+    {
+        std::lock_guard lock(m_slotLock);
+        ++m_fillRound;
+        m_slotsDone.ResetEvent();
+        // No picture comes from a decoder that has ended.
+        if (m_decoderEnded)
+            m_slotsDone.Set();
+    }
     m_pictureGate.Set();
     m_readerGo.Set();
 }
@@ -358,6 +372,7 @@ void DecodingPipeline::WaitForSlots()
 
 void DecodingPipeline::StartThreads()
 {
+    m_decoderEnded = false;
     m_decoderThread = platform::StartThread([this] { DecoderThread(); });
     m_readerThread = platform::StartThread([this] { ReaderThread(); });
 }
@@ -391,6 +406,7 @@ void DecodingPipeline::FailOpen()
         m_list.Clear();
     }
     m_files.reset();
+    m_drain = {};
     m_decoder.Release();
     m_open = false;
     m_stop = false;
@@ -409,6 +425,7 @@ void DecodingPipeline::Close()
     m_fragments = {};
     m_fragmentCount = 0;
     m_files.reset();
+    m_drain = {};
     m_decoder.Release();
     m_parser.Clear();
     m_zoom = display::DigitalZoom{};
@@ -431,7 +448,8 @@ void DecodingPipeline::DecoderThread()
     m_services.trace.Trace("Clarifex  : Decoder start");
     m_decoder.Get()->Decode();
     m_services.trace.Trace("Clarifex  : SetEvent m_eventClose");
-    // A decoder that ends leaves no slot to wait for.
+    // A decoder that ends leaves no slot to wait for, now or at a later seek.
+    m_decoderEnded = true;
     m_slotsDone.Set();
 }
 
@@ -584,11 +602,10 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
         return 0;
     std::uint32_t length = 0;
     for (;;) {
-        if (m_list.Count() == 0) {
-            if (m_readerAtEnd)
-                m_slotsDone.Set();
+        // Reset before the list is read: a frame queued from here on sets it
+        // again, so the wait below cannot miss one.
+        if (m_list.Count() == 0)
             m_dataReady.ResetEvent();
-        }
         if (m_stop)
             return 0;
         {
@@ -608,10 +625,8 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
         if (m_stop)
             return 0;
         if (m_list.Count() == 0) {
-            if (m_readerAtEnd) {
-                m_slotsDone.Set();
-                m_dataReady.ResetEvent();
-            }
+            if (m_readerAtEnd)
+                FinishAtEnd();
             m_dataReady.Wait();
             if (m_stop)
                 return 0;
@@ -627,6 +642,23 @@ std::int32_t DecodingPipeline::OnReadEncodedFrame(std::uint8_t* buffer, std::int
         }
     }
     return static_cast<std::int32_t>(length);
+}
+
+// Every frame up to the end of the recording was read: once the decoder has
+// handed back the pictures it still owes, no more come for the slots.
+void DecodingPipeline::FinishAtEnd()
+{
+    unsigned round = 0;
+    {
+        std::lock_guard lock(m_slotLock);
+        round = m_fillRound;
+    }
+    if (m_drain)
+        m_drain->Drain();
+    std::lock_guard lock(m_slotLock);
+    // A seek or job that started meanwhile waits for its own pictures.
+    if (round == m_fillRound)
+        m_slotsDone.Set();
 }
 
 void DecodingPipeline::OnDecodedPicture(YuvPlanes* planes, std::int32_t frameInfo, std::uint32_t time)
@@ -713,7 +745,10 @@ void DecodingPipeline::Settle(std::uint32_t current, bool filledOne, int copies)
     m_pictureGate.Set();
     if (!m_stop && m_list.Count() == 0) {
         if (m_readerAtEnd) {
-            m_slotsDone.Set();
+            // A decoder that hands pictures back late may owe more: the
+            // read callback finishes the fill once it has drained it.
+            if (!m_drain)
+                m_slotsDone.Set();
             m_readerGo.Set();
             m_dataReady.ResetEvent();
             m_pictureGate.Set();

@@ -88,6 +88,8 @@ public:
     std::uint32_t FirstTime() const { return m_firstTime; }
     std::uint32_t LastTime() const { return m_lastTime; }
     int WrongPasswordCount() const { return m_wrongPasswords; }
+    // The last open stopped at a cancelled password question.
+    bool PasswordCancelled() const { return m_passwordCancelled; }
 
 private:
     bool ReadRecordingHeader();
@@ -119,11 +121,14 @@ private:
     void AdoptPictureSize();
     int FillSlots(const YuvPlanes& planes, std::uint32_t time, bool& filledOne);
     void Settle(std::uint32_t time, bool filledOne, int copies);
+    void FinishAtEnd();
 
     std::vector<PictureSlot>& SlotsInPlay() { return m_jobMode ? m_jobs : m_previews; }
 
     PipelineServices m_services;
     DecoderBinding m_decoder;
+    // Set when the decoder may hand pictures back after reading further.
+    com::ComPtr<decoders::IDecoderDrain> m_drain;
     std::unique_ptr<CRecordingFileManager> m_files;
     CRecordParser m_parser;
     CDataList m_list;
@@ -142,6 +147,7 @@ private:
     std::uint32_t m_firstTime = 0;
     std::uint32_t m_lastTime = 0;
     int m_wrongPasswords = 0;
+    bool m_passwordCancelled = false;
 
     // Reader state.
     std::vector<std::uint8_t> m_record;
@@ -166,8 +172,10 @@ private:
     bool m_jobMode = false;
     int m_slotsInPlay = kPreviewSlots;
     int m_settled = 0;
+    unsigned m_fillRound = 0; // counts the seeks and jobs, under the slot lock
 
     std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_decoderEnded{false}; // Decode returned: no more pictures
     platform::Event m_readerGo{platform::Event::Reset::Manual};
     platform::Event m_dataReady{platform::Event::Reset::Manual};
     platform::Event m_slotsDone{platform::Event::Reset::Manual};

@@ -43,6 +43,9 @@ int CEnhanceEngine::Create(std::uint32_t width, std::uint32_t height, const Line
     m_height = height;
     m_working = IplPicture::Colour(m_library, static_cast<int>(width), static_cast<int>(height));
     m_second = IplPicture::Colour(m_library, static_cast<int>(width), static_cast<int>(height));
+    // Scratch pictures made once: a filter allocates nothing per call.
+    m_sums = IplPicture::Colour(m_library, static_cast<int>(width), static_cast<int>(height));
+    m_grey = IplPicture::Grey(m_library, static_cast<int>(width), static_cast<int>(height));
     const int linearLoaded = LoadLinearParameters(linear);
     const int noiseLoaded = LoadNoiseParameters(noise);
     const int contrastLoaded = LoadContrastParameters(contrast);
@@ -53,6 +56,8 @@ int CEnhanceEngine::Destroy()
 {
     m_working = IplPicture();
     m_second = IplPicture();
+    m_sums = IplPicture();
+    m_grey = IplPicture();
     m_packed = {};
     m_deinterlaced = {};
     return 1;
@@ -130,26 +135,22 @@ int CEnhanceEngine::Median()
     return Swap();
 }
 
-IplPicture CEnhanceEngine::Convolve(int size, int anchor, const std::vector<int>& values, int shift)
+bool CEnhanceEngine::Convolve(int size, int anchor, const std::vector<int>& values, int shift)
 {
-    IplPicture sums = IplPicture::Colour(m_library, static_cast<int>(m_width), static_cast<int>(m_height));
     IplConvKernel* kernel = m_library.createConvKernel(size, size, anchor, anchor, values.data(), shift);
-    if (!sums || !kernel) {
-        m_library.deleteConvKernel(kernel);
-        return IplPicture();
-    }
-    m_library.convolve2D(m_working.get(), sums.get(), &kernel, 1, IPL_SUM);
+    if (!kernel)
+        return false;
+    m_library.convolve2D(m_working.get(), m_sums.get(), &kernel, 1, IPL_SUM);
     m_library.deleteConvKernel(kernel);
-    return sums;
+    return true;
 }
 
 int CEnhanceEngine::ScaledMean(int size, int anchor, int scale)
 {
     const std::vector<int> ones(static_cast<std::size_t>(size) * size, 1);
-    IplPicture sums = Convolve(size, anchor, ones, kMeanShift);
-    if (!sums)
+    if (!Convolve(size, anchor, ones, kMeanShift))
         return 0;
-    m_library.multiplySScale(sums.get(), m_second.get(), scale);
+    m_library.multiplySScale(m_sums.get(), m_second.get(), scale);
     return Swap();
 }
 
@@ -177,10 +178,9 @@ int CEnhanceEngine::SharpenConvolution()
         return 0;
     std::vector<int> values(static_cast<std::size_t>(size) * size, -1);
     values[static_cast<std::size_t>(anchor) * (size + 1)] = size * size - 1;
-    IplPicture highPass = Convolve(size, anchor, values, 0);
-    if (!highPass)
+    if (!Convolve(size, anchor, values, 0))
         return 0;
-    m_library.add(m_working.get(), highPass.get(), m_second.get());
+    m_library.add(m_working.get(), m_sums.get(), m_second.get());
     return Swap();
 }
 
@@ -212,11 +212,8 @@ int CEnhanceEngine::Gray()
 {
     if (!Ready())
         return 0;
-    IplPicture grey = IplPicture::Grey(m_library, static_cast<int>(m_width), static_cast<int>(m_height));
-    if (!grey)
-        return 0;
-    m_library.colorToGray(m_working.get(), grey.get());
-    m_library.grayToColor(grey.get(), m_working.get(), 1.0f, 1.0f, 1.0f);
+    m_library.colorToGray(m_working.get(), m_grey.get());
+    m_library.grayToColor(m_grey.get(), m_working.get(), 1.0f, 1.0f, 1.0f);
     return 1;
 }
 

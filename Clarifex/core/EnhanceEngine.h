@@ -64,9 +64,9 @@ public:
     std::uint32_t Height() const { return m_height; }
 
 private:
-    bool Ready() const { return m_working && m_second; }
-    // Convolves the working picture with a k x k kernel into a new picture.
-    IplPicture Convolve(int size, int anchor, const std::vector<int>& values, int shift);
+    bool Ready() const { return m_working && m_second && m_sums && m_grey; }
+    // Convolves the working picture with a k x k kernel into m_sums.
+    bool Convolve(int size, int anchor, const std::vector<int>& values, int shift);
     int ScaledMean(int size, int anchor, int scale);
     int FixedFilter(int filter);
     int Swap();
@@ -75,6 +75,8 @@ private:
     ProgressSink* m_progress;
     IplPicture m_working;
     IplPicture m_second;
+    IplPicture m_sums; // a convolution's result before it is scaled or added
+    IplPicture m_grey;
     std::uint32_t m_height = 0;
     std::uint32_t m_width = 0;
     NoiseParameters m_noise;

@@ -21,6 +21,7 @@ inline constexpr Guid IID_DecoderMainIpH264{
 inline constexpr Guid IID_CodecKind{0x502ADC96, 0x0D10, 0x42AD, {0xBC, 0xEC, 0x96, 0x3E, 0x11, 0xD6, 0xE9, 0xB0}};
 inline constexpr Guid IID_H263Option{0x42333A95, 0xAC52, 0x4B4A, {0x92, 0x03, 0x64, 0x1F, 0xB8, 0xAC, 0x7C, 0x30}};
 inline constexpr Guid IID_MjpegProbe{0x4033B092, 0x4461, 0x47E8, {0xAB, 0x69, 0xD6, 0x59, 0xA6, 0x6D, 0xF0, 0xD0}};
+inline constexpr Guid IID_DecoderDrain{0x7C1B5E2A, 0x4F3D, 0x4A6B, {0x9E, 0x21, 0x3D, 0x5C, 0x8A, 0x0F, 0x6B, 0x14}};
 
 // Initialize's format: 17 for the two H.264 classes, 1 for the others.
 inline constexpr std::int32_t kFormatH264 = 17;
@@ -88,6 +89,19 @@ public:
 
 protected:
     ~IMjpegProbe() = default;
+};
+
+// For decoders that hand pictures back later than they read the frames:
+// called from inside the read callback when no frame is left to give, it
+// returns once the pictures of every frame read so far have been handed to
+// the picture callback, or the decoder is stopped, or it gave up waiting
+// (S_FALSE).
+class IDecoderDrain : public com::IUnknown {
+public:
+    virtual HRESULT Drain() = 0; // slot 3
+
+protected:
+    ~IDecoderDrain() = default;
 };
 
 } // namespace qarn::decoders

@@ -4,6 +4,7 @@
 #include "Outside/ComDecoders/JpegSize.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -16,6 +17,10 @@ namespace {
 constexpr std::int32_t kFirstFrameRoom = 2 * 1024 * 1024;
 // Frames a decoder may run ahead of its pictures.
 constexpr std::size_t kPendingTimes = 64;
+// How long Drain waits for owed pictures: the maker's library gives out
+// the last one after a short pause in its input; a picture that never
+// comes (a broken frame) must not hold the program for ever.
+constexpr auto kDrainLimit = std::chrono::seconds(3);
 
 struct SessionCloser {
     void operator()(NorvatCodecWrapper* session) const { NorvatCodecWrapper_Close(session); }
@@ -41,6 +46,8 @@ HRESULT NorvatDecoder::QueryInterface(const Guid& iid, void** out)
         *out = static_cast<IH263Option*>(this);
     else if (iid == IID_MjpegProbe)
         *out = static_cast<IMjpegProbe*>(this);
+    else if (iid == IID_DecoderDrain)
+        *out = static_cast<IDecoderDrain*>(this);
     else
         return com::E_NOINTERFACE;
     AddRef();
@@ -99,10 +106,24 @@ void NorvatDecoder::NoteFrameTime(const std::uint8_t* buffer, std::int32_t lengt
     const std::uint8_t* trailer = buffer + length;
     m_lastTime = static_cast<std::uint32_t>(trailer[0] | trailer[1] << 8 | trailer[2] << 16) |
                  static_cast<std::uint32_t>(trailer[3]) << 24;
+}
+
+void NorvatDecoder::OwePicture(std::uint32_t time)
+{
     std::lock_guard lock(m_timesLock);
-    m_pendingTimes.push_back(m_lastTime);
+    m_pendingTimes.push_back(time);
     if (m_pendingTimes.size() > kPendingTimes)
         m_pendingTimes.pop_front();
+    ++m_owed;
+}
+
+void NorvatDecoder::PicturePaid()
+{
+    {
+        std::lock_guard lock(m_timesLock);
+        m_owed = std::max(0, m_owed - 1);
+    }
+    m_owedChanged.notify_all();
 }
 
 HRESULT NorvatDecoder::Decode()
@@ -114,8 +135,12 @@ HRESULT NorvatDecoder::Decode()
     if (!m_stop && ReadFirstFrame()) {
         std::unique_ptr<NorvatCodecWrapper, SessionCloser> session(NorvatCodecWrapper_Create(*compression));
         m_format = VideoFormatInfo{};
-        NorvatCodecWrapper_GetCompressionType(session.get(), &m_sessionKind);
-        const auto frameCallback = m_sessionKind == NORVATCODEC_KIND_CAMERA_H264
+        std::int32_t kind = NORVATCODEC_KIND_NONE;
+        NorvatCodecWrapper_GetCompressionType(session.get(), &kind);
+        m_sessionKind = kind;
+        if (LateKind())
+            OwePicture(m_lastTime); // the first frame
+        const auto frameCallback = LateKind()
                                        ? reinterpret_cast<DecodedFrameCallback>(
                                              reinterpret_cast<void (*)()>(&SessionPictureWithTime))
                                        : &SessionPicture;
@@ -136,8 +161,10 @@ HRESULT NorvatDecoder::Decode()
     {
         std::lock_guard lock(m_timesLock);
         m_pendingTimes.clear();
+        m_owed = 0;
+        m_decoding = false;
     }
-    m_decoding = false;
+    m_owedChanged.notify_all();
     return result;
 }
 
@@ -155,7 +182,11 @@ std::int32_t NorvatDecoder::SessionRead(std::uint8_t* buffer, std::int32_t size,
     std::int32_t endFlag = 0;
     const std::int32_t length = decoder->m_read(buffer, size, info ? info : &endFlag, decoder->m_readContext);
     decoder->NoteFrameTime(buffer, length, size);
-    return decoder->m_stop ? 0 : length;
+    if (decoder->m_stop)
+        return 0;
+    if (length > 0 && decoder->LateKind())
+        decoder->OwePicture(decoder->m_lastTime);
+    return length;
 }
 
 void NorvatDecoder::Deliver(YuvPlanes* planes, std::int32_t frameNumber, std::uint32_t time)
@@ -182,7 +213,8 @@ void NorvatDecoder::SessionPictureWithTime(YuvPlanes* planes, std::int32_t frame
     // with the time behind their frame.
     auto* decoder = static_cast<NorvatDecoder*>(self);
     std::uint32_t time = decoder->m_lastTime;
-    if (frameNumber != -1 && planes && planes->first) {
+    const bool picture = frameNumber != -1 && planes && planes->first;
+    if (picture) {
         std::lock_guard lock(decoder->m_timesLock);
         if (!decoder->m_pendingTimes.empty()) {
             time = decoder->m_pendingTimes.front();
@@ -191,6 +223,8 @@ void NorvatDecoder::SessionPictureWithTime(YuvPlanes* planes, std::int32_t frame
     }
     YuvPlanes ordered = planes ? YuvPlanes{planes->first, planes->third, planes->second} : YuvPlanes{};
     decoder->Deliver(&ordered, frameNumber, time);
+    if (picture)
+        decoder->PicturePaid();
 }
 
 HRESULT NorvatDecoder::Pause()
@@ -200,8 +234,20 @@ HRESULT NorvatDecoder::Pause()
 
 HRESULT NorvatDecoder::Stop()
 {
-    m_stop = true;
+    {
+        std::lock_guard lock(m_timesLock);
+        m_stop = true;
+    }
+    m_owedChanged.notify_all();
     return com::S_OK;
+}
+
+HRESULT NorvatDecoder::Drain()
+{
+    std::unique_lock lock(m_timesLock);
+    const bool paid =
+        m_owedChanged.wait_for(lock, kDrainLimit, [this] { return m_owed == 0 || m_stop || !m_decoding; });
+    return paid ? com::S_OK : com::S_FALSE;
 }
 
 HRESULT NorvatDecoder::SetCodecClass(Guid clsid)

@@ -49,6 +49,10 @@ void H264PictureDecoder::Feed(std::span<const uint8_t> video, std::optional<int6
     if (!IsReady())
         return;
     int64_t pts = pts90k.value_or(AV_NOPTS_VALUE);
+    // The parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past its input.
+    m_input.assign(video.begin(), video.end());
+    m_input.resize(video.size() + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+    video = std::span<const uint8_t>(m_input.data(), video.size());
     while (!video.empty()) {
         uint8_t* out = nullptr;
         int outSize = 0;

@@ -54,6 +54,7 @@ private:
     kit::PacketPtr m_packet;
     kit::ScalerPtr m_scaler;
     std::vector<uint8_t> m_picture;
+    std::vector<uint8_t> m_input; // the data being parsed, padded for the parser
 };
 
 } // namespace hikplay

@@ -5,6 +5,24 @@
 #include <opencv2/core.hpp>
 
 #include <algorithm>
+#include <cstdint>
+
+namespace {
+
+// Up to this value, p x value + 127 fits 16 bits and the scaling is worked
+// out in 16-bit lanes; larger ones look the 256 results up.
+constexpr int kLargestSixteenBitScale = 256;
+
+// (p x value + 127) / 255, saturated.
+void ScaleRow(const std::uint8_t* in, std::uint8_t* out, int length, std::uint16_t value)
+{
+    for (int e = 0; e < length; ++e) {
+        const auto scaled = static_cast<std::uint16_t>(static_cast<std::uint16_t>(in[e] * value + 127) / 255);
+        out[e] = static_cast<std::uint8_t>(std::min<std::uint16_t>(scaled, 255));
+    }
+}
+
+} // namespace
 
 extern "C" {
 
@@ -14,10 +32,17 @@ void iplMultiplySScale(IplImage* source, IplImage* destination, int value)
         auto pair = ipl::ViewPair(source, destination);
         if (!pair || value < 0 || value > 0x7fffff)
             return;
-        cv::Mat table(1, 256, CV_8U);
-        for (int p = 0; p < 256; ++p)
-            table.at<unsigned char>(p) = static_cast<unsigned char>(std::min(255, (p * value + 127) / 255));
-        cv::LUT(pair->source, table, pair->destination);
+        if (value > kLargestSixteenBitScale) {
+            cv::Mat table(1, 256, CV_8U);
+            for (int p = 0; p < 256; ++p)
+                table.at<unsigned char>(p) = static_cast<unsigned char>(std::min(255, (p * value + 127) / 255));
+            cv::LUT(pair->source, table, pair->destination);
+            return;
+        }
+        const int length = pair->source.cols * pair->source.channels();
+        for (int y = 0; y < pair->source.rows; ++y)
+            ScaleRow(pair->source.ptr<std::uint8_t>(y), pair->destination.ptr<std::uint8_t>(y), length,
+                     static_cast<std::uint16_t>(value));
     });
 }
 

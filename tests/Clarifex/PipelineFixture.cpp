@@ -3,6 +3,7 @@
 #include "Clarifex/core/YuvToRgbConverter.h"
 #include "Platform/Volumes.h"
 #include "TestEnvironment.h"
+#include "Viewer/common/Encryption.h"
 
 #include <cmath>
 #include <cstdio>
@@ -55,6 +56,13 @@ bool MakeRecording(const RecordingRequest& request, GeneratedRecording& out)
     out.layout.videoGuid = request.videoClass.value_or(qsfgen::VideoGuidOf(request.coding));
     out.layout.width = request.propertyWidth.value_or(static_cast<uint16_t>(request.width));
     out.layout.height = static_cast<uint16_t>(request.height);
+    out.layout.protection = request.protection;
+    if (request.protection != 0) {
+        out.layout.keyValue = 0x5A17C0DEu;
+        out.layout.passwordDigest =
+            CEncryption::Crc32(request.password.data(), static_cast<int>(request.password.size()));
+        out.layout.typedPasswordDigest = out.layout.passwordDigest;
+    }
     QsfWriter writer(out.layout);
     out.pictures.clear();
     for (int i = 0; i < request.frames; ++i) {

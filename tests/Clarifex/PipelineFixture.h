@@ -66,6 +66,10 @@ struct RecordingRequest {
     std::vector<std::uint32_t> times;
     // The width the video property states, when not the pictures' own.
     std::optional<std::uint16_t> propertyWidth;
+    // Protection flags; the password's digest is stored, and with the
+    // key-from-password flag it also enters the payload key.
+    std::uint8_t protection = 0;
+    std::string password;
 };
 
 // False when the coding's encoder is not available.

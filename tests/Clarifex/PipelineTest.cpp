@@ -5,8 +5,10 @@
 #include "Platform/Folders.h"
 #include "Platform/Volumes.h"
 #include "TestEnvironment.h"
+#include "Viewer/playback/QsfFormat.h"
 
 #include <filesystem>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +25,6 @@ struct CodingCase {
     const char* name;
     VideoCoding coding;
     std::optional<qsf::Guid> videoClass;
-    // The camera maker's decoder hands its pictures back a few frames late
-    // and keeps the last ones of a recording: only the opening fill is
-    // compared.
-    bool deliversTheLastFrames = true;
 };
 
 const CodingCase kCodings[] = {
@@ -35,7 +33,7 @@ const CodingCase kCodings[] = {
     {"H.264", VideoCoding::H264, std::nullopt},
     {"Motion JPEG", VideoCoding::Mjpeg, std::nullopt},
     {"H.263", VideoCoding::H263, std::nullopt},
-    {"camera maker's H.264", VideoCoding::MakerH264, std::nullopt, false},
+    {"camera maker's H.264", VideoCoding::MakerH264, std::nullopt},
 };
 
 // Which preview shows which generated picture (-1: black).
@@ -70,8 +68,6 @@ TEST(DecodingPipeline, EverySampleCodingFillsItsSevenPreviews)
         EXPECT_EQ(pipeline.Width(), 352);
         EXPECT_EQ(pipeline.Height(), 288);
         ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
-        if (!c.deliversTheLastFrames)
-            continue;
 
         pipeline.SeekPreviews(kNine + 5 * 200);
         ExpectPreviews(pipeline, recording, {5, 6, 7, 8, 9, 10, 11});
@@ -170,6 +166,92 @@ TEST(DecodingPipeline, ARefusedInitializeReportsAWrongPasswordAndCloses)
     EXPECT_EQ(rig.messages.Taken(), std::vector<std::string>{"WrongPasswordString"});
     EXPECT_FALSE(pipeline.IsOpen());
     EXPECT_EQ(pipeline.Files(), nullptr);
+}
+
+struct SilentDecoderCase {
+    const char* what;
+    VideoCoding coding;
+    qsf::Guid videoClass;
+};
+
+TEST(DecodingPipeline, SeeksAndJobsOfADecoderThatGivesNoPicturesEnd)
+{
+    const SilentDecoderCase cases[] = {
+        // The first frame passes the program's check; the decoder's session
+        // cannot open with it and its Decode returns at once.
+        {"Decode ends at once", VideoCoding::Mpeg4, qsfgen::VideoGuidOf(VideoCoding::Mjpeg)},
+        // The maker's decoder takes the frames and never gives a picture:
+        // its drain gives up waiting at each end of the frames.
+        {"pictures owed for ever", VideoCoding::Mpeg4, qsfgen::VideoGuidOf(VideoCoding::MakerH264)},
+    };
+    for (const SilentDecoderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GeneratedRecording recording;
+        RecordingRequest request;
+        std::tie(request.coding, request.videoClass) = std::tie(c.coding, c.videoClass);
+        ASSERT_TRUE(MakeRecording(request, recording));
+        PipelineRig rig;
+        Watchdog watchdog(60);
+        DecodingPipeline pipeline(rig.Services());
+        ASSERT_TRUE(pipeline.Open(recording.path));
+        pipeline.SeekPreviews(kNine + 400);
+        ExpectPreviews(pipeline, recording, {-1, -1, -1, -1, -1, -1, -1});
+        pipeline.RunJob({kNine + 600, kNine + 800});
+        EXPECT_FALSE(pipeline.JobSlot(0).filled);
+        pipeline.Close();
+    }
+}
+
+struct PasswordCase {
+    const char* what;
+    VideoCoding coding;
+    std::uint8_t protection;
+    std::optional<std::string> typed; // nothing: the question is cancelled
+};
+
+// The recorder's guard flag alone (its protected camera), and a payload key
+// made from the password over scrambled payloads.
+const PasswordCase kPasswords[] = {
+    {"guarded, right password", VideoCoding::Mjpeg, qsf::kProtectPassword, "1234"},
+    {"guarded, wrong password", VideoCoding::Mjpeg, qsf::kProtectPassword, "4321"},
+    {"guarded, empty password", VideoCoding::Mjpeg, qsf::kProtectPassword, ""},
+    {"guarded, question cancelled", VideoCoding::Mjpeg, qsf::kProtectPassword, std::nullopt},
+    {"key from the password, right", VideoCoding::Mpeg4, qsf::kProtectKeyFromPassword | qsf::kProtectScramble, "1234"},
+    {"key from the password, wrong", VideoCoding::Mpeg4, qsf::kProtectKeyFromPassword | qsf::kProtectScramble, "123"},
+};
+
+TEST(DecodingPipeline, AProtectedRecordingOpensWithItsPasswordOnly)
+{
+    for (const PasswordCase& c : kPasswords) {
+        SCOPED_TRACE(c.what);
+        RecordingRequest request;
+        request.coding = c.coding;
+        request.protection = c.protection;
+        request.password = "1234";
+        GeneratedRecording recording;
+        ASSERT_TRUE(MakeRecording(request, recording));
+        PipelineRig rig;
+        rig.prompter.password = {c.typed.has_value(), c.typed.value_or(""), {}};
+        Watchdog watchdog(60);
+        DecodingPipeline pipeline(rig.Services());
+        const bool right = c.typed == "1234";
+        EXPECT_EQ(pipeline.Open(recording.path), right);
+        EXPECT_EQ(pipeline.IsOpen(), right);
+        EXPECT_EQ(pipeline.PasswordCancelled(), !c.typed);
+        if (right) {
+            ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
+            EXPECT_TRUE(rig.messages.Taken().empty());
+            continue;
+        }
+        EXPECT_EQ(pipeline.Files(), nullptr);
+        EXPECT_EQ(pipeline.WrongPasswordCount(), c.typed ? 1 : 0);
+        EXPECT_EQ(rig.messages.Taken(), c.typed ? std::vector<std::string>{"WrongPasswordString"}
+                                                : std::vector<std::string>{});
+        // The next attempt, with the right password, opens it.
+        rig.prompter.password = {true, "1234", {}};
+        ASSERT_TRUE(pipeline.Open(recording.path)) << ::testing::PrintToString(rig.messages.Taken());
+        ExpectPreviews(pipeline, recording, {0, 1, 2, 3, 4, 5, 6});
+    }
 }
 
 TEST(DecodingPipeline, AJobFillsEverySlotOfItsTimesCopiesIncluded)

@@ -130,6 +130,8 @@ std::optional<Chosen> FromRecording(const Options& options)
     DecodingPipeline pipeline(
         PipelineServices{activator, messages, prompter, trace, qarn::platform::SystemClock(), fixedKey});
     if (!pipeline.Open(*windowsPath)) {
+        if (pipeline.PasswordCancelled())
+            std::fprintf(stderr, "enhance: the recording is protected: give its --password\n");
         std::fprintf(stderr, "enhance: cannot open %s\n", windowsPath->c_str());
         return std::nullopt;
     }

@@ -321,6 +321,19 @@ TEST(IplStandIn, MultiplyScaleRoundsToTheNearestAndSaturates)
     }
 }
 
+TEST(IplStandIn, MultiplyScaleGivesTheWrittenOutValueForEveryByte)
+{
+    for (const int value : {0, 1, 127, 226, 255, 256, 257, 283, 0x7fffff}) {
+        Image source = Grey(256, 1), out = Grey(256, 1);
+        for (int p = 0; p < 256; ++p)
+            SetGrey(source.get(), p, 0, p);
+        iplMultiplySScale(source.get(), out.get(), value);
+        for (int p = 0; p < 256; ++p)
+            ASSERT_EQ(Pixel(out.get(), p, 0)[0], std::min(255LL, (p * static_cast<long long>(value) + 127) / 255))
+                << p << " x " << value;
+    }
+}
+
 TEST(IplStandIn, AddSaturatesPerByte)
 {
     const ByteCase cases[] = {{10, 20, 30}, {200, 100, 255}, {255, 0, 255}};

@@ -1,0 +1,49 @@
+# enhance on the protected camera of a generated archive: the right
+# password writes the previews and the filtered pictures; a wrong one is
+# refused with the skin text, and none asks for the option. Run with
+# -DQSFGEN, -DENHANCE and -DDRIVE.
+cmake_policy(SET CMP0007 NEW) # the case table has empty fields
+file(REMOVE_RECURSE ${DRIVE})
+execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 3 --hours 1 --minutes 1 --threads 2
+                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
+if(NOT generated EQUAL 0)
+  message(FATAL_ERROR "qsfgen failed: ${generated}")
+endif()
+set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
+file(MAKE_DIRECTORY ${DRIVE}/../C)
+
+# The third camera's first recording; its name starts with its start time.
+file(GLOB protected ${DRIVE}/QarnTech/Qarn/20240105/??????02.qsf)
+list(SORT protected)
+list(GET protected 0 recording)
+get_filename_component(name ${recording} NAME)
+string(REGEX REPLACE "^(..)(..)(..).*" "\\1:\\2:\\3" start ${name})
+
+# password | exit status | what stderr says | whether preview0.png is written
+set(cases
+  "1234|0||1"
+  "4321|1|\\[WrongPasswordString\\]|0"
+  "|1|give its --password|0")
+foreach(case IN LISTS cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 password)
+  list(GET fields 1 status)
+  list(GET fields 2 said)
+  list(GET fields 3 written)
+  set(out ${DRIVE}/../enhanced-${password})
+  file(REMOVE_RECURSE ${out})
+  file(MAKE_DIRECTORY ${out})
+  set(command ${ENHANCE} ${recording} --time ${start} --out ${out})
+  if(NOT password STREQUAL "")
+    list(APPEND command --password ${password})
+  endif()
+  execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(EXISTS ${out}/preview0.png AND EXISTS ${out}/Median.png)
+    set(wrote 1)
+  else()
+    set(wrote 0)
+  endif()
+  if(NOT result EQUAL status OR NOT wrote EQUAL written OR NOT errors MATCHES "${said}")
+    message(FATAL_ERROR "password '${password}': status ${result}, pictures ${wrote}:\n${errors}")
+  endif()
+endforeach()
