@@ -18,6 +18,7 @@
 #include "Viewer/shell/FrameView.h"
 #include "Viewer/shell/view/ChannelLayout.h"
 #include "Viewer/shell/view/EngineViewSites.h"
+#include "Viewer/shell/view/GoToDateTime.h"
 #include "Viewer/shell/view/ViewStart.h"
 #include "Viewer/shell/viewqt/GuiCallQueue.h"
 #include "Viewer/shell/viewqt/QtTimerHost.h"
@@ -35,6 +36,8 @@
 class CVideoWnd;
 
 namespace qarn::viewqt {
+
+class ViewerViewCommands;
 
 struct ViewerViewSetup {
     qarn::platform::Prompter& prompter;
@@ -80,9 +83,8 @@ protected:
 
 private:
     std::unique_ptr<qarn::engine::IVideoWindow> MakeVideoWindow(int channel);
-    void OnViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnSearch();
-    void GoTo(const qarn::view::ViewDateTime& at);
+    void GoTo(const qarn::view::GoToRequest& request);
     void ShowPosition(int hour, int minute, int second, int sliderPosition);
     void StopClock();
 
@@ -100,7 +102,7 @@ private:
     void StopChannel(int channel) override;
     void KeepPanoramaTime(int) override {}
     void ResetPanorama() override {}
-    intptr_t SendViewMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    intptr_t SendViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // IViewStartActions.
     void InitializeSites() override;
@@ -128,7 +130,9 @@ private:
     qarn::view::ViewTimes m_times;
     std::unique_ptr<qarn::view::ViewStart> m_start;
     TemplateControls m_controls;
-    qarn::view::ChannelOrder m_order = qarn::view::IdentityOrder();
+    // The commands reach the view's parts as the view's own code does.
+    friend class ViewerViewCommands;
+    std::unique_ptr<ViewerViewCommands> m_commands;
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;
     std::atomic<int> m_selected{0};
