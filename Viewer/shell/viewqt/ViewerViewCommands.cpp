@@ -86,6 +86,43 @@ void ViewerViewCommands::ConnectForm()
             if (m_view.m_start->Gate().AcceptsUserInput())
                 Dispatch(msg::kSpeed, static_cast<uintptr_t>(speed->value()), 0);
         });
+    if (CBitmapSliderCtrl* position = controls.Slider(kPositionSlider))
+        QObject::connect(position, &QAbstractSlider::sliderReleased, &m_view, [this, position] {
+            if (m_view.m_start->Gate().AcceptsUserInput())
+                OnPositionReleased(position->value());
+        });
+}
+
+void ViewerViewCommands::OnPositionReleased(int position)
+{
+    int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+    if (PanoramaOn()) {
+        // Panorama keeps its place: the slider goes back to where it plays.
+        const SlotTime earliest = m_view.m_sites->EarliestTime();
+        if (earliest != kNoSlotTime) {
+            SplitTimeValue(earliest, hour, minute, second, millisecond, repeated);
+            SetPositionSlider(minute * 60 + second);
+        }
+        return;
+    }
+    const SlotTime shown = m_view.m_sites->Site(m_layout.selected).DecodedTime();
+    if (shown != kNoSlotTime)
+        SplitTimeValue(shown, hour, minute, second, millisecond, repeated);
+    else
+        hour = m_view.m_position.hour;
+    minute = position / 60;
+    second = position % 60;
+    SlotTime chosen = kNoSlotTime;
+    ComposeTimeMs(hour, minute, second, millisecond, repeated, chosen);
+    PlayState& state = m_view.m_engine->State();
+    state.nTimeMs = static_cast<int32_t>(chosen);
+    m_transport.ClearBoundary();
+    StopAll();
+    const QDate date = m_view.m_controls.DatePicker()->date();
+    qarn::view::GoToRequest request;
+    request.at = {date.year(), date.month(), date.day(), hour, minute, second, 0};
+    request.repeated = repeated;
+    m_view.GoTo(request);
 }
 
 void ViewerViewCommands::OnFormCommand(int id)

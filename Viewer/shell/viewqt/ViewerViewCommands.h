@@ -52,6 +52,9 @@ public:
 private:
     void ConnectForm();
     void OnFormCommand(int id);
+    // The position slider let go: the selected hour at the slider's minute
+    // and second, in the play mode that was on.
+    void OnPositionReleased(int position);
     void Apply(const qarn::view::ControlStates& states);
     qarn::view::ControlSnapshot Snapshot() const;
     bool AnyOpen() const;

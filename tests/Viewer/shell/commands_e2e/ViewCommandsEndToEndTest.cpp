@@ -171,6 +171,22 @@ TEST(ViewCommandsEndToEnd, FormButtonsPlayPauseStepGoEndAndChangeModes)
     EXPECT_TRUE(RunUntil([&] { return rig.SliderPosition() > sliderBefore; }, 30000));
     EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "form_playing_4_tiles"));
 
+    // Letting the position slider go at 31:05 reopens the tiles at 09:31:05
+    // of the hour and plays on.
+    CBitmapSliderCtrl* position = rig.view.Controls().Slider(kPositionSlider);
+    position->setSliderDown(true);
+    position->setValue(31 * 60 + 5);
+    position->setSliderDown(false);
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            const QTime shown = rig.view.Controls().TimePicker()->time();
+            return shown >= QTime(9, 31, 5) && shown < QTime(9, 31, 30);
+        },
+        30000));
+    EXPECT_EQ(rig.State().playMode.load(), kPlayForward);
+    EXPECT_TRUE(RunUntil([&] { return rig.TilesShowPictures({0, 1, 2, 3}); }, 30000));
+    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "form_position_slider_let_go_at_31_05"));
+
     // Pause: paused, the Pause button off and the play mark gone.
     EXPECT_TRUE(RunUntil(
         [&] {
