@@ -4,8 +4,8 @@
 
 #include "Viewer/shell/core/StartLine.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
-#include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfgen/FirstMoment.h"
+#include "ViewSample.h"
 
 #include <gtest/gtest.h>
 
@@ -22,17 +22,8 @@ TEST(SampleStartLine, IsTheEarliestRecordingOfTheArchive)
     const std::filesystem::path drive = drives.Host('C');
     EXPECT_EQ(qsfgen::FirstMomentStartLine(drive), std::nullopt);
 
-    qsfgen::GeneratorOptions options;
-    options.drive = drive;
-    options.cameras = 3;
-    options.hours = 1;
-    options.width = 176;
-    options.height = 144;
-    options.minutesPerFile = 1;
-    const qsfgen::SamplePlan plan = qsfgen::PlanSample(options);
-    qsfgen::GeneratorReport report;
-    std::string error;
-    ASSERT_TRUE(qsfgen::GenerateArchive(plan, "", 2, report, error)) << error;
+    const qsfgen::SamplePlan plan = qarn::test::SmallSamplePlan(drive, 3);
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(plan));
     // Files that are no recordings, and an empty later day, change nothing.
     std::ofstream(drive / "QarnTech" / "Qarn" / "20240105" / "00000000.idx") << "x";
     std::filesystem::create_directories(drive / "QarnTech" / "Qarn" / "20240106");

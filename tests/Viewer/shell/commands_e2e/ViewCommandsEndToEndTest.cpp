@@ -14,11 +14,9 @@
 #include "SiteFakes.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "Screenshot.h"
-#include "tools/qsfgen/ArchiveGenerator.h"
+#include "ViewSample.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLocalSocket>
 #include <QProcess>
@@ -32,6 +30,7 @@ namespace qarn::viewqt {
 namespace {
 
 using qarn::playback::test::TestDrives;
+using qarn::test::RunUntil;
 
 constexpr int kPlay = 1111;
 constexpr int kPause = 1112;
@@ -43,30 +42,6 @@ constexpr int kFourScreens = 1334;
 constexpr int kSearch = 1033;
 constexpr int kPositionSlider = 1143;
 
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// Four cameras, the first hour of 5 January 2024, small pictures; the third
-// camera's files are protected by "1234".
-void GenerateSample(const std::filesystem::path& drive)
-{
-    qsfgen::GeneratorOptions options;
-    options.drive = drive;
-    options.cameras = 4;
-    options.hours = 1;
-    options.width = 176;
-    options.height = 144;
-    options.minutesPerFile = 2;
-    qsfgen::GeneratorReport report;
-    std::string error;
-    ASSERT_TRUE(qsfgen::GenerateArchive(qsfgen::PlanSample(options), "", 2, report, error)) << error;
-}
 
 struct PlayingView {
     PlayingView()
@@ -151,7 +126,7 @@ struct PlayingView {
 TEST(ViewCommandsEndToEnd, FormButtonsPlayPauseStepGoEndAndChangeModes)
 {
     TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
-    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
     PlayingView rig;
     rig.view.show();
     ASSERT_TRUE(RunUntil([&] { return rig.view.Ready(); }, 10000));
@@ -247,7 +222,7 @@ std::string Ask(const std::filesystem::path& socketPath, const std::string& line
 TEST(ViewCommandsEndToEnd, OtherProgramsAndASecondStartDriveTheViewThroughTheSocket)
 {
     TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
-    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
     std::string error;
     const auto runtime = qarn::platform::RuntimeFolder(&error);
     ASSERT_TRUE(runtime) << error;

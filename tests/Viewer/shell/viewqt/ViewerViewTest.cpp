@@ -10,11 +10,9 @@
 #include "SiteFakes.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "Screenshot.h"
-#include "tools/qsfgen/ArchiveGenerator.h"
+#include "ViewSample.h"
 
-#include <QCoreApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -25,16 +23,7 @@ namespace qarn::viewqt {
 namespace {
 
 using qarn::playback::test::TestDrives;
-
-// Runs the event loop until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using qarn::test::RunUntil;
 
 struct ViewRig {
     explicit ViewRig(int channels)
@@ -96,26 +85,10 @@ TEST(ViewerView, ScreenModeButtonsFollowTheChannelCount)
     }
 }
 
-// The sample archive's first hour at 1 frame a second, small pictures, four
-// cameras (the third one's files protected by "1234").
-void GenerateSample(const std::filesystem::path& drive)
-{
-    qsfgen::GeneratorOptions options;
-    options.drive = drive;
-    options.cameras = 4;
-    options.hours = 1;
-    options.width = 176;
-    options.height = 144;
-    options.minutesPerFile = 2;
-    qsfgen::GeneratorReport report;
-    std::string error;
-    ASSERT_TRUE(qsfgen::GenerateArchive(qsfgen::PlanSample(options), "", 2, report, error)) << error;
-}
-
 TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
 {
     TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
-    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
     ViewRig rig(4);
     for (int i = 0; i < 4; ++i)
         rig.prompter.entries.push_back({true, "1234", "1234"});
