@@ -5,7 +5,9 @@
 // windows, serves the engine as its view (posted messages become queued
 // calls on this thread), runs the view's timers on QTimers and wires the
 // form's controls to the view's core: start-up, layout of the tiles, and the
-// go-to of the date and time pickers with Search.
+// go-to of the date and time pickers with Search. Its commands (transport,
+// channels and modes, the hand-off, and the one dispatch of every message it
+// is sent or posted) are ViewerViewCommands.
 
 #include "Platform/Clock.h"
 #include "Platform/KeyStore.h"

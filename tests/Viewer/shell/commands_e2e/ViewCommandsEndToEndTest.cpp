@@ -198,6 +198,27 @@ TEST(ViewCommandsEndToEnd, FormButtonsPlayPauseStepGoEndAndChangeModes)
     EXPECT_GE(rig.view.VideoWindow(0)->width(), 644);
     ASSERT_TRUE(rig.ClickUntil(kFourScreens, [&] { return rig.VisibleTiles().size() == 4; }));
     EXPECT_EQ(rig.State().screenMode.load(), 4);
+
+    // A click on a tile selects its channel; a double-click shows it alone
+    // and the next one brings the four tiles back (double-clicks close
+    // together are refused, so each is tried until it is taken).
+    CVideoWnd* second = rig.view.VideoWindow(1);
+    second->OnLeftButtonDown(5, 5);
+    second->OnLeftButtonUp(5, 5);
+    const auto doubleClickUntil = [&](size_t tiles) {
+        return RunUntil(
+            [&] {
+                if (rig.VisibleTiles().size() != tiles)
+                    second->OnDoubleClick();
+                return rig.VisibleTiles().size() == tiles;
+            },
+            5000);
+    };
+    ASSERT_TRUE(doubleClickUntil(1));
+    EXPECT_EQ(rig.VisibleTiles(), std::vector<int>{1});
+    EXPECT_TRUE(second->IsActive());
+    ASSERT_TRUE(doubleClickUntil(4));
+    EXPECT_EQ(rig.State().screenMode.load(), 4);
 }
 
 // Sends one line to the running view the way another program does and
