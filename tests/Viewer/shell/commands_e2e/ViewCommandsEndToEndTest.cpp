@@ -221,6 +221,42 @@ TEST(ViewCommandsEndToEnd, FormButtonsPlayPauseStepGoEndAndChangeModes)
     EXPECT_EQ(rig.State().screenMode.load(), 4);
 }
 
+// Eight channels: the 9-tile mode shows them with the ninth site, the
+// 1-tile mode the selected channel alone, the 4-tile mode its group.
+TEST(ViewCommandsEndToEnd, ModeButtonsLayOutOneFourAndNineTiles)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    enginetest::ScriptedPrompter prompter;
+    DisplayResources display;
+    CViewerView view(ViewerViewSetup{prompter, qarn::platform::SystemClock(), display,
+        qarn::display::NorvatCodecExports(), 8, {}, {}, {}, {}, {}, {}});
+    view.show();
+    ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
+    const auto visible = [&] {
+        std::vector<int> shown;
+        for (int c = 0; c < 9; ++c)
+            if (view.VideoWindow(c) && view.VideoWindow(c)->isVisible())
+                shown.push_back(c);
+        return shown;
+    };
+    const auto press = [&](int id, size_t tiles) {
+        return RunUntil(
+            [&] {
+                if (visible().size() != tiles)
+                    view.Controls().Button(id)->click();
+                return visible().size() == tiles;
+            },
+            5000);
+    };
+    ASSERT_TRUE(press(1336, 9));
+    EXPECT_EQ(visible(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(view.Engine().State().screenMode.load(), 9);
+    ASSERT_TRUE(press(kOneScreen, 1));
+    EXPECT_EQ(visible(), std::vector<int>{0});
+    ASSERT_TRUE(press(kFourScreens, 4));
+    EXPECT_EQ(visible(), (std::vector<int>{0, 1, 2, 3}));
+}
+
 // Sends one line to the running view the way another program does and
 // returns its reply line.
 std::string Ask(const std::filesystem::path& socketPath, const std::string& line)
