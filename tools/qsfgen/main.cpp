@@ -2,6 +2,7 @@
 // drive, deterministic from a seed.
 
 #include "tools/qsfgen/ArchiveGenerator.h"
+#include "tools/qsfgen/FirstMoment.h"
 #include "tools/qsfgen/MotionDay.h"
 #include "Viewer/playback/archive/ArchiveSettings.h"
 
@@ -43,7 +44,10 @@ constexpr const char* kUsage =
     "  --motion          a motion day: still textured scenes crossed now and then\n"
     "                    by bright squares, in the left or the right half\n"
     "  --truth FILE      with --motion, writes the squares as CSV lines\n"
-    "                    channel,start_ms,end_ms,left,top,right,bottom\n";
+    "                    channel,start_ms,end_ms,left,top,right,bottom\n"
+    "  --first-moment    writes nothing: prints the first recorded moment of the\n"
+    "                    archive in <folder> as QarnViewer's start line\n"
+    "                    \"YYYY-MM-DD HH:MM:SS CC\" (CC the channel from 01)\n";
 
 std::optional<long> Number(std::string_view text, long low, long high)
 {
@@ -113,7 +117,7 @@ bool IsValueOption(std::string_view option)
 
 // 0 when parsed, 1 for --help, 2 for a usage error.
 int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int& threads,
-                   std::filesystem::path& truth)
+                   std::filesystem::path& truth, bool& firstMoment)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -125,6 +129,10 @@ int ParseArguments(int argc, char** argv, qsfgen::GeneratorOptions& options, int
         }
         if (option == "--motion") {
             options.motionDay = true;
+            continue;
+        }
+        if (option == "--first-moment") {
+            firstMoment = true;
             continue;
         }
         if (!IsValueOption(option)) {
@@ -200,10 +208,20 @@ int Run(int argc, char** argv)
     qsfgen::GeneratorOptions options;
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::filesystem::path truth;
-    const int parsed = ParseArguments(argc, argv, options, threads, truth);
+    bool firstMoment = false;
+    const int parsed = ParseArguments(argc, argv, options, threads, truth, firstMoment);
     if (parsed != 0) {
         std::fputs(kUsage, parsed == 1 ? stdout : stderr);
         return parsed == 1 ? 0 : 2;
+    }
+    if (firstMoment) {
+        const auto line = qsfgen::FirstMomentStartLine(options.drive);
+        if (!line) {
+            std::fprintf(stderr, "qsfgen: no recording in %s\n", options.drive.string().c_str());
+            return 1;
+        }
+        std::printf("%s\n", line->c_str());
+        return 0;
     }
     av_log_set_level(AV_LOG_ERROR);
     qsfgen::SamplePlan plan = qsfgen::PlanSample(options);

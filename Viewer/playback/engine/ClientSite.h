@@ -58,6 +58,8 @@ public:
         OpenKind kind);
     void CloseRecording(bool deletePosWindow, bool releasePicture);
     void SignalStop();
+    // True once a close has ended the channel's reader; false when the time ran out.
+    bool WaitClosed(uint32_t timeoutMs) { return m_closedEvent.Wait(timeoutMs); }
     void SignalStall();
     // The view noted the channel's first picture.
     void NoteFirstPicture();

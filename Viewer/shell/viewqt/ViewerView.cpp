@@ -1,12 +1,11 @@
 #include "Viewer/shell/viewqt/ViewerView.h"
 
-#include "Platform/Messages.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/playback/windows/TimeLineDayLoad.h"
 #include "Viewer/shell/MainFrame.h"
-#include "Viewer/shell/view/FileOpenAndCommand.h"
 #include "Viewer/shell/view/GoToDateTime.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
+#include "Viewer/shell/viewqt/ViewerViewCommands.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
 
@@ -43,6 +42,13 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     SetUpSliders();
     const qarn::platform::LocalTime now = m_setup.clock.Now();
     m_controls.DatePicker()->setDate(QDate(now.year, now.month, now.day));
+    if (m_setup.start.commandLineStart) {
+        // The pickers start at the start line's moment, so Search goes there.
+        const qarn::view::ViewDateTime& at = m_setup.start.start;
+        m_controls.DatePicker()->setDate(QDate(at.year, at.month, at.day));
+        m_controls.TimePicker()->setTime(QTime(at.hour, at.minute, at.second));
+    }
+    m_commands = std::make_unique<ViewerViewCommands>(*this);
     m_start->Arm();
 }
 
@@ -51,6 +57,7 @@ CViewerView::~CViewerView()
     m_start.reset();
     StopClock();
     StopAll();
+    m_commands.reset();
     m_sites.reset();
     m_engine.reset();
 }
@@ -80,39 +87,6 @@ void CViewerView::paintEvent(QPaintEvent*)
         painter.drawImage(0, 0, m_setup.background);
 }
 
-// Messages posted from any thread run here, in order, once the sites are
-// ready.
-void CViewerView::PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    m_ui.Post([this, message, wParam, lParam] {
-        m_start->Gate().Deliver([this, message, wParam, lParam] { OnViewMessage(message, wParam, lParam); });
-    });
-}
-
-void CViewerView::OnViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
-{
-    if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
-        return;
-    const qarn::view::FileOpenOutcome outcome = qarn::view::OnFileOpenAndCommand(*m_sites, m_engine->State(),
-        m_times, static_cast<int>(wParam), static_cast<uint32_t>(lParam), Mpeg4Situation());
-    ShowOpenOutcome(outcome);
-}
-
-int64_t CViewerView::HandleMessage(uint32_t message, int32_t wParam, int32_t lParam)
-{
-    if (message != qarn::platform::WM_FILE_OPEN_AND_COMMAND)
-        return 0;
-    OnViewMessage(message, static_cast<uintptr_t>(wParam), lParam);
-    return 1;
-}
-
-void CViewerView::GoToPackedDateTime(int32_t wParam, int32_t lParam)
-{
-    const int hhmmss = lParam / 100;
-    m_selected = lParam % 100;
-    GoToDay({wParam / 10000, wParam / 100 % 100, wParam % 100, hhmmss / 10000, hhmmss / 100 % 100, hhmmss % 100, 0});
-}
-
 void CViewerView::SaveSettings()
 {
     if (m_setup.profile)
@@ -130,28 +104,32 @@ void CViewerView::OnSearch()
         return;
     const QDate date = m_controls.DatePicker()->date();
     const QTime time = m_controls.TimePicker()->time();
-    GoToDay({date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0});
+    GoTo({{date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second(), 0}});
 }
 
-// The day's recordings are looked up (and shown on the skin's time line),
-// then the shown channels go to the moment.
 void CViewerView::GoToDay(const qarn::view::ViewDateTime& at)
 {
+    GoTo({at, 0, false});
+}
+
+void CViewerView::GoTo(const qarn::view::GoToRequest& request)
+{
+    // The day's recordings are looked up (and shown on the skin's time line),
+    // then the shown channels go to the moment.
+    const qarn::view::ViewDateTime& at = request.at;
     m_files.SetRootFolderName(nullptr);
     m_files.LoadDay(at.year, at.month, at.day, m_files.CdOnly());
     if (qarn::playback::CVindexSearch* timeLine = m_skin->TimeLine())
         qarn::playback::LoadDayIntoTimeLine(timeLine->View(), *m_files.Files(), m_files.CdOnly(), m_archiveUi);
-    GoTo(at);
-}
-
-void CViewerView::GoTo(const qarn::view::ViewDateTime& at)
-{
+    const qarn::commands::ChannelModeState& channels = m_commands->Layout();
+    const auto row = static_cast<size_t>(qarn::view::GroupIndex(m_layout.mode));
     qarn::view::ShownGroup group;
     group.screenMode = m_layout.mode;
     group.groupFirst = m_layout.first;
-    group.order = m_order;
+    group.customOrder = channels.customOrder[row];
+    group.order = channels.order[row];
     group.selectedChannel = m_selected.load();
-    qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, {at, 0, false}, m_position);
+    qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, request, m_position);
     ShowOpenOutcome(qarn::view::ReleaseHeldReports(*m_sites, m_engine->State(), m_times, Mpeg4Situation()));
 }
 
@@ -182,10 +160,15 @@ void CViewerView::ShowChannelLayout(int mode, int channel)
     request.mode = mode;
     request.channel = channel;
     request.channelCount = m_channelCount;
-    request.order = m_order;
     request.skinArea = m_skin->Lookups().GetMainScreenRect();
+    qarn::commands::ChannelModeState& channels = m_commands->Layout();
+    const auto row = static_cast<size_t>(qarn::view::GroupIndex(mode));
+    request.customOrder = channels.customOrder[row];
+    request.order = channels.order[row];
     m_layout = qarn::view::PlanChannelLayout(request);
     m_selected = m_layout.selected;
+    channels.screenMode = m_layout.mode;
+    channels.selected = m_layout.selected;
     m_engine->State().screenMode = m_layout.mode;
     std::array<const qarn::view::PlacedTile*, qarn::engine::kMaxChannels> tileOf{};
     for (const qarn::view::PlacedTile& tile : m_layout.tiles)
@@ -200,11 +183,14 @@ void CViewerView::ShowChannelLayout(int mode, int channel)
             window->PlaceWindow(tile->rect);
         window->setVisible(tile != nullptr);
     }
+    m_commands->MarkShownChannels(m_layout);
 }
 
 void CViewerView::ResetChannelOrder()
 {
-    m_order = qarn::view::ResetOrderRow(m_selected.load(), m_layout.mode, m_channelCount);
+    qarn::commands::ChannelModeState& channels = m_commands->Layout();
+    channels.order[static_cast<size_t>(qarn::view::GroupIndex(m_layout.mode))] =
+        qarn::view::ResetOrderRow(m_selected.load(), m_layout.mode, m_channelCount);
 }
 
 void CViewerView::StopClock()
@@ -212,14 +198,6 @@ void CViewerView::StopClock()
     if (m_clockRunning)
         m_engine->StopClockTimers();
     m_clockRunning = false;
-}
-
-void CViewerView::StopAll()
-{
-    if (!m_sitesInitialized)
-        return;
-    for (int c = 0; c < m_engine->SiteCount(); ++c)
-        StopChannel(c);
 }
 
 void CViewerView::RedrawChannels()

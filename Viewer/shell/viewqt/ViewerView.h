@@ -6,7 +6,9 @@
 // messages become queued calls on this thread), runs the view's timers on
 // QTimers and wires the skin's or the form's controls to the view's core:
 // start-up, layout of the tiles, and the go-to of the date and time pickers
-// with Search.
+// with Search. Its commands (transport, channels and modes, the hand-off, and
+// the one dispatch of every message it is sent or posted) are
+// ViewerViewCommands.
 
 #include "Platform/Clock.h"
 #include "Platform/KeyStore.h"
@@ -24,6 +26,7 @@
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 #include "Viewer/shell/view/Mpeg4Restriction.h"
 #include "Viewer/shell/view/RefreshScreen.h"
+#include "Viewer/shell/view/GoToDateTime.h"
 #include "Viewer/shell/view/ViewStart.h"
 #include "Viewer/shell/viewqt/GuiCallQueue.h"
 #include "Viewer/shell/viewqt/QtTimerHost.h"
@@ -43,6 +46,8 @@
 class CVideoWnd;
 
 namespace qarn::viewqt {
+
+class ViewerViewCommands;
 
 struct ViewerViewSetup {
     qarn::platform::Prompter& prompter;
@@ -104,9 +109,8 @@ protected:
 
 private:
     std::unique_ptr<qarn::engine::IVideoWindow> MakeVideoWindow(int channel);
-    void OnViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void OnSearch();
-    void GoTo(const qarn::view::ViewDateTime& at);
+    void GoTo(const qarn::view::GoToRequest& request);
     void ShowPosition(int hour, int minute, int second, int sliderPosition);
     void StopClock();
     // The skin's part (ViewerViewSkin.cpp).
@@ -135,7 +139,7 @@ private:
     void StopChannel(int channel) override;
     void KeepPanoramaTime(int) override {}
     void ResetPanorama() override {}
-    intptr_t SendViewMessage(uint32_t, uintptr_t, intptr_t) override { return 0; }
+    intptr_t SendViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // IViewStartActions.
     void InitializeSites() override;
@@ -173,7 +177,9 @@ private:
     std::unique_ptr<qarn::skinview::MainViewSkin> m_skin;
     TemplateCalendar* m_calendarEx = nullptr; // a child of the view
     CMonthCalCtrlX* m_calendar = nullptr;     // a child of the view
-    qarn::view::ChannelOrder m_order = qarn::view::IdentityOrder();
+    // The commands reach the view's parts as the view's own code does.
+    friend class ViewerViewCommands;
+    std::unique_ptr<ViewerViewCommands> m_commands;
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;
     std::atomic<int> m_selected{0};

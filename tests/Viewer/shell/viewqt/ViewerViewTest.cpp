@@ -11,6 +11,7 @@
 #include "SiteFakes.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
 #include "Screenshot.h"
+#include "ViewSample.h"
 #include "tests/support/TestEnvironment.h"
 #include "tools/qsfgen/ArchiveGenerator.h"
 
@@ -30,15 +31,7 @@ namespace {
 
 using qarn::playback::test::TestDrives;
 
-// Runs the event loop until the condition holds or the time is up.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
+using qarn::test::RunUntil;
 
 // A program installed in C:\\QarnTech\\Bin whose folder is `host`. The
 // build writes the skin's file names in lower case.
@@ -175,20 +168,9 @@ TEST(ViewerView, ScreenModeButtonsFollowTheChannelCount)
     }
 }
 
-// The sample archive's first hour at 1 frame a second, small pictures, four
-// cameras (the third one's files protected by "1234").
 void GenerateSample(const std::filesystem::path& drive)
 {
-    qsfgen::GeneratorOptions options;
-    options.drive = drive;
-    options.cameras = 4;
-    options.hours = 1;
-    options.width = 176;
-    options.height = 144;
-    options.minutesPerFile = 2;
-    qsfgen::GeneratorReport report;
-    std::string error;
-    ASSERT_TRUE(qsfgen::GenerateArchive(qsfgen::PlanSample(options), "", 2, report, error)) << error;
+    qarn::test::WriteSample(qarn::test::SmallSamplePlan(drive, 4));
 }
 
 // After a go-to of the first hour: each of the four tiles shows a picture,
