@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace trovixtest {
@@ -117,5 +118,15 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
 };
+
+// Polls, with a watchdog, for a state that leaves no event to wait for
+// (a pause).
+template <typename Done>
+bool Eventually(Done done)
+{
+    for (int i = 0; i < 6000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
 
 } // namespace trovixtest

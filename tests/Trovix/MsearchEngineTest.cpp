@@ -130,14 +130,6 @@ protected:
         }
     }
 
-    template <typename Done>
-    static bool Eventually(Done done)
-    {
-        for (int i = 0; i < 6000 && !done(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
-    }
-
     static inline int s_days = 0;
     std::string day;
     fs::path folder;
