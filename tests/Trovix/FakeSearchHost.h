@@ -70,6 +70,26 @@ public:
         ++daylightQuestions;
         return daylightAnswer;
     }
+    std::optional<SaveImageChoice> AskSaveImagePath(const std::string& defaultName) override
+    {
+        std::lock_guard lock(m_lock);
+        saveDefaultNames.push_back(defaultName);
+        if (savePaths.empty())
+            return std::nullopt;
+        std::optional<SaveImageChoice> answer = savePaths.front();
+        savePaths.pop_front();
+        return answer;
+    }
+    bool AskYesNo(const std::string& question) override
+    {
+        std::lock_guard lock(m_lock);
+        questions.push_back(question);
+        const bool yes = !yesNoAnswers.empty() && yesNoAnswers.front();
+        if (!yesNoAnswers.empty())
+            yesNoAnswers.pop_front();
+        return yes;
+    }
+    bool HasDefaultPrinter() override { return printer; }
     void ShowScanProgress(int percent) override
     {
         std::lock_guard lock(m_lock);
@@ -113,6 +133,11 @@ public:
     bool resultList = true;
     std::vector<ResultRow> rows;
     std::string timeText;
+    std::deque<std::optional<SaveImageChoice>> savePaths;
+    std::vector<std::string> saveDefaultNames;
+    std::deque<bool> yesNoAnswers;
+    std::vector<std::string> questions;
+    bool printer = true;
 
 private:
     std::mutex m_lock;

@@ -30,8 +30,8 @@ namespace trovixtest {
 namespace {
 
 constexpr const char* kDate = "20240105";
-const AreaRect kLeftHalf{0, 0, 160, 240};
-const TruthObject kLeftHalfArea{0, {}, 0, 0, 160, 240};
+const AreaRect kLeftHalf { 0, 0, 160, 240 };
+const TruthObject kLeftHalfArea { 0, {}, 0, 0, 160, 240 };
 
 // The real decoders, watched: how many were made, how many frames were
 // queued at each read, how many pictures came out.
@@ -53,17 +53,19 @@ public:
     }
 
     std::function<size_t()> queued = [] { return size_t(0); };
-    std::atomic<int> created{0};
-    std::atomic<int> pictures{0};
+    std::atomic<int> created { 0 };
+    std::atomic<int> pictures { 0 };
 
 private:
     class Watched final : public ISearchDecoder {
     public:
-        Watched(std::unique_ptr<ISearchDecoder> real, WatchedDecoders& owner) : m_real(std::move(real)), m_owner(owner)
+        Watched(std::unique_ptr<ISearchDecoder> real, WatchedDecoders& owner)
+            : m_real(std::move(real))
+            , m_owner(owner)
         {
         }
         bool Initialize(const uint8_t* first, int32_t length, bool fieldCoded, ReadFrame read, DeliverPicture deliver,
-                        int& width, int& height) override
+            int& width, int& height) override
         {
             return m_real->Initialize(
                 first, length, fieldCoded,
@@ -100,7 +102,10 @@ private:
 // The headless window's conversion, and what was shown.
 class WatchedWindow final : public ISearchVideoWindow {
 public:
-    explicit WatchedWindow(std::vector<AreaRect> rects) : m_real(std::move(rects)) {}
+    explicit WatchedWindow(std::vector<AreaRect> rects)
+        : m_real(std::move(rects))
+    {
+    }
 
     void SetPictureSize(int width, int height, int chromaWidth, int chromaHeight) override
     {
@@ -112,7 +117,7 @@ public:
     }
     void SetFrame(const PicturePlanes&) override { ++shown; }
     const uint8_t* ConvertFrame(const PicturePlanes& picture) override { return m_real.ConvertFrame(picture); }
-    void Redraw() override {}
+    void Redraw() override { }
     std::vector<AreaRect> SearchRects() const override { return m_real.SearchRects(); }
     bool SaveImage(const std::string&, bool) override { return false; }
     bool Print(const RecordingStamp&, int, const std::string&) override { return false; }
@@ -123,7 +128,7 @@ public:
         return m_sizes;
     }
 
-    std::atomic<int> shown{0};
+    std::atomic<int> shown { 0 };
 
 private:
     motionsearch::HeadlessWindow m_real;
@@ -154,14 +159,14 @@ std::vector<TimeSpan> Spans(const std::vector<ResultRow>& rows)
 {
     std::vector<TimeSpan> spans;
     for (const ResultRow& row : rows)
-        spans.push_back({row.item.start, row.item.end});
+        spans.push_back({ row.item.start, row.item.end });
     return spans;
 }
 
 class RealEngine : public testing::Test {
 protected:
     // The drive D: of a generated day (see CMakeLists.txt).
-    void Open(const fs::path& day, int channel, std::vector<AreaRect> rects = {kLeftHalf})
+    void Open(const fs::path& day, int channel, std::vector<AreaRect> rects = { kLeftHalf })
     {
         const fs::path home = qarn::test::MakeTempFolder("real-engine");
         fs::create_directories(home / "C");
@@ -171,7 +176,7 @@ protected:
         window = std::make_unique<WatchedWindow>(std::move(rects));
         activator = std::make_unique<qarn::com::ComActivator>(machine, qarn::platform::ProgramFolder());
         engine = std::make_unique<CMsearchEngine>(
-            SearchEngineParts{host, *window, decoders, *activator, clock, fixedKey, "C:\\result.txt"});
+            SearchEngineParts { host, *window, decoders, *activator, clock, fixedKey, "C:\\result.txt" });
         decoders.queued = [this] { return engine->QueuedFrames(); };
         span = engine->FindDayRecordings(qarn::platform::Volumes::Instance(), kDate, channel, "", "D");
         ASSERT_FALSE(engine->FileList().Entries().empty());
@@ -192,7 +197,8 @@ protected:
         const size_t ends = host.Count(SearchTimer::RunEnded);
         engine->StartReaderThread(span.firstStart);
         EXPECT_TRUE(host.WaitUntil([&] {
-            const auto count = [&](SearchTimer t) { return size_t(std::count(host.timers.begin(), host.timers.end(), t)); };
+            const auto count
+                = [&](SearchTimer t) { return size_t(std::count(host.timers.begin(), host.timers.end(), t)); };
             return count(SearchTimer::JumpEnded) > jumps || count(SearchTimer::RunEnded) > ends;
         })) << "the start picture is shown or refused";
         return host.Count(SearchTimer::JumpEnded) > jumps;
@@ -208,11 +214,11 @@ protected:
     FakeSearchHost host;
     WatchedDecoders decoders;
     std::unique_ptr<WatchedWindow> window;
-    qarn::platform::KeyStore machine{qarn::platform::Hive::LocalMachine,
-                                     qarn::test::MakeTempFolder("store") / "HKLM.reg"};
+    qarn::platform::KeyStore machine { qarn::platform::Hive::LocalMachine,
+        qarn::test::MakeTempFolder("store") / "HKLM.reg" };
     std::unique_ptr<qarn::com::ComActivator> activator;
     qarn::platform::FakeClock clock;
-    QsfFixedKeyStream fixedKey{std::nullopt};
+    QsfFixedKeyStream fixedKey { std::nullopt };
     std::unique_ptr<CMsearchEngine> engine;
     DaySpan span;
 };
@@ -276,7 +282,7 @@ TEST_F(RealEngine, PlayFromARowAtSpeedsFiveAndZero)
     const ResultItem row = host.rows[0].item;
     const uint32_t seconds = (row.end - row.start) / 1000;
     uint64_t paced[2] = {};
-    for (int speed : {5, 0}) {
+    for (int speed : { 5, 0 }) {
         engine->SetSpeed(speed);
         engine->SetPlayFromItem(true);
         const int shown = window->shown;
@@ -304,7 +310,7 @@ TEST_F(RealEngine, JumpsShowTheRowsStartAndEnd)
     ASSERT_GE(host.rows.size(), 2u);
     const ResultRow row = host.rows[1];
     size_t jumps = host.Count(SearchTimer::JumpEnded);
-    for (bool toStart : {true, false}) {
+    for (bool toStart : { true, false }) {
         engine->JumpTo(row.item, toStart);
         ASSERT_TRUE(host.WaitForTimer(SearchTimer::JumpEnded, ++jumps)) << toStart;
         EXPECT_EQ(host.timeText, toStart ? row.start : row.end);
@@ -321,10 +327,9 @@ TEST_F(RealEngine, SearchUpToMotionPausesAtTheFirstObjectAndStopsWhilePaused)
     ASSERT_TRUE(Eventually([&] { return engine->IsPaused(); }));
     auto inside = InsideLeftHalf(fs::path(MOTION_DAY_FOLDER) / "truth.csv", 352, 288);
     ASSERT_FALSE(inside.empty());
-    const TruthObject first = *std::min_element(inside.begin(), inside.end(), [](const auto& a, const auto& b) {
-        return a.time.startMs < b.time.startMs;
-    });
-    EXPECT_TRUE(Matches({engine->CurrentTime(), engine->CurrentTime()}, first.time))
+    const TruthObject first = *std::min_element(
+        inside.begin(), inside.end(), [](const auto& a, const auto& b) { return a.time.startMs < b.time.startMs; });
+    EXPECT_TRUE(Matches({ engine->CurrentTime(), engine->CurrentTime() }, first.time))
         << engine->CurrentTime() << " against " << first.time.startMs;
     EXPECT_TRUE(host.rows.empty()) << "the span is still open";
     engine->StopThreads();
@@ -334,14 +339,14 @@ TEST_F(RealEngine, SearchUpToMotionPausesAtTheFirstObjectAndStopsWhilePaused)
 TEST_F(RealEngine, ProtectedCameraAsksOnceAndAWrongAnswerGivesMessageOne)
 {
     Open(SAMPLE_DAY_FOLDER, 2);
-    host.passwords = {std::string("wrong")};
+    host.passwords = { std::string("wrong") };
     EXPECT_FALSE(Start());
     EXPECT_EQ(host.passwordQuestions, 1);
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].id, SearchMessage::WrongPassword);
     EXPECT_EQ(host.messages[0].text, "Wrong file or incorrect password.");
 
-    host.passwords = {std::string("1234")};
+    host.passwords = { std::string("1234") };
     SearchAll();
     EXPECT_EQ(host.passwordQuestions, 2) << "every file of the camera has the same password";
     EXPECT_EQ(host.messages.size(), 1u);
@@ -357,12 +362,13 @@ TEST_F(RealEngine, SizeChangeBetweenFilesRestartsTheDecoderAndTheServer)
     EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
     EXPECT_GE(decoders.created - created, 2) << "a decoder for each picture size";
     const auto sizes = window->Sizes();
-    EXPECT_NE(std::find(sizes.begin(), sizes.end(), std::pair{352, 288}), sizes.end());
-    EXPECT_EQ(sizes.back(), (std::pair{704, 576}));
+    EXPECT_NE(std::find(sizes.begin(), sizes.end(), std::pair { 352, 288 }), sizes.end());
+    EXPECT_EQ(sizes.back(), (std::pair { 704, 576 }));
     // The server is set up anew for the larger pictures and finds their
     // objects as it found the smaller ones'.
     const fs::path day = SIZE_CHANGE_DAY_FOLDER;
-    for (const auto& [truth, width, height] : {std::tuple{day / "cif.csv", 352, 288}, std::tuple{day / "d1.csv", 704, 576}}) {
+    for (const auto& [truth, width, height] :
+        { std::tuple { day / "cif.csv", 352, 288 }, std::tuple { day / "d1.csv", 704, 576 } }) {
         const auto inside = InsideLeftHalf(truth, width, height);
         ASSERT_FALSE(inside.empty()) << truth;
         const Agreement agreement = Compare(Spans(host.rows), inside);
@@ -380,7 +386,7 @@ TEST_F(RealEngine, EachSampleCameraSearches)
         SCOPED_TRACE(channel);
         TearDown();
         engine.reset();
-        host.passwords = {std::string("1234")};
+        host.passwords = { std::string("1234") };
         host.messages.clear();
         Open(SAMPLE_DAY_FOLDER, channel);
         ASSERT_TRUE(Start()) << (host.messages.empty() ? "" : host.messages.back().text);

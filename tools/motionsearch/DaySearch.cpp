@@ -14,17 +14,17 @@ namespace motionsearch {
 DaySearchResult SearchDay(const DaySearchRequest& request)
 {
     HeadlessHost host(request.password);
-    HeadlessWindow window({request.area});
+    HeadlessWindow window({ request.area });
     NorvatSearchDecoderFactory decoders;
     qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine);
     qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
     UnpacedClock clock;
     QsfFixedKeyStream fixedKey(ReadFixedStreamKey(machine));
-    CMsearchEngine engine({host, window, decoders, activator, clock, fixedKey});
+    CMsearchEngine engine({ host, window, decoders, activator, clock, fixedKey });
 
     DaySearchResult result;
-    const DaySpan span = engine.FindDayRecordings(qarn::platform::Volumes::Instance(), request.date, request.channel,
-                                                  "", std::string(1, request.drive));
+    const DaySpan span = engine.FindDayRecordings(
+        qarn::platform::Volumes::Instance(), request.date, request.channel, "", std::string(1, request.drive));
     if (engine.FileList().Entries().empty()) {
         result.outcome = DaySearchOutcome::NoRecording;
         return result;
@@ -37,12 +37,12 @@ DaySearchResult SearchDay(const DaySearchRequest& request)
     engine.SetQuickSearch(request.quick);
     engine.SetShowSearchFrames(false);
     engine.StartReaderThread(span.firstStart);
-    if (host.WaitForAny({SearchTimer::JumpEnded, SearchTimer::RunEnded}) == SearchTimer::RunEnded) {
+    if (host.WaitForAny({ SearchTimer::JumpEnded, SearchTimer::RunEnded }) == SearchTimer::RunEnded) {
         result.outcome = DaySearchOutcome::Refused; // the message was shown
         return result;
     }
     engine.StartSearch(SearchMode::SearchAll, span.firstStart, span.lastEnd);
-    host.WaitForAny({SearchTimer::RunEnded});
+    host.WaitForAny({ SearchTimer::RunEnded });
     engine.StopThreads();
     engine.Teardown();
     result.rows = host.Rows();
