@@ -23,7 +23,16 @@ enum class SearchMessage : int {
     WrongPassword = 1, // "Wrong file or incorrect password."
     NoFileForStart = 2, // "Can't find the searched file for start time."
     ReadFailure = 4, // "Failure in reading file."
+    SaveFailed = 5113, // "Your task has been failed. Please try again."
+    Saved = 5114, // "The recording screen is saved." (information)
+    NoPrinter = 5115, // "No printer installed. ..."
     Fixed = 0, // a fixed English text
+};
+
+// Where the save dialog says a picture goes.
+struct SaveImageChoice {
+    std::string path; // Windows path ending in ".BMP" or ".JPG"
+    bool bitmap = true; // BMP, else JPG
 };
 
 // Time spans found and where their pictures are.
@@ -58,6 +67,13 @@ public:
     virtual std::optional<std::string> AskFilePassword() = 0;
     // The daylight dialog: 1 ("Yes") chooses the earlier, repeated hour.
     virtual int AskDaylight() = 0;
+
+    // The save-image dialog run with its default file name; nothing when
+    // cancelled.
+    virtual std::optional<SaveImageChoice> AskSaveImagePath(const std::string& defaultName) = 0;
+    // A Yes/No message box; true for Yes.
+    virtual bool AskYesNo(const std::string& question) = 0;
+    virtual bool HasDefaultPrinter() = 0;
 
     // The position scan's progress window, made on the first call.
     virtual void ShowScanProgress(int percent) = 0;

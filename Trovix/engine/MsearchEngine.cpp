@@ -64,21 +64,26 @@ void CMsearchEngine::StartReaderThread(uint32_t startTime)
 
 // The reader reopens its file at the start time with a new decoder. The
 // old decode thread is stopped first, so that no picture of the old
-// position reaches the new run.
+// position reaches the new run. The request is published last: a reader
+// that takes it up finds the queue, its event and the picture size already
+// reset (resetting them after it had queued the new run's first frames
+// left the new decode thread waiting for frames that were there), and a
+// reader already half-way through an open sees the count change and opens
+// again.
 void CMsearchEngine::Restart(SearchMode mode)
 {
     StopDecoder();
-    m_requests.seek = true;
-    m_restartDecoder = true;
-    m_requests.openNextFile = true;
     m_framesReady.ResetEvent();
     m_mode = mode;
     m_endOfFiles = false;
     ClearDecoderBuffer();
-    m_readerGo.Set();
     m_width = 0;
     m_height = 0;
     ++m_request;
+    m_requests.seek = true;
+    m_restartDecoder = true;
+    m_requests.openNextFile = true;
+    m_readerGo.Set();
     SetRunning(true);
 }
 

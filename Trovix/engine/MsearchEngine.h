@@ -87,6 +87,14 @@ public:
     void SetPlayKind(PlayKind kind) { m_playKind = kind; }
     void SetPlayFromItem(bool on) { m_playFromItem = on; }
     void SetJumpInCurrentFile(bool on) { m_jumpInCurrentFile = on; }
+    void SetPrintWithoutPrinterCheck(bool on) { m_printUnchecked = on; }
+
+    // The shown picture to a file the operator chooses, or to the printer.
+    // Nothing before a recording was opened.
+    void SaveImage();
+    void Print();
+    // The open recording's date with the current time.
+    RecordingStamp ShownStamp() const;
 
     SearchMode Mode() const { return m_mode; }
     bool IsPaused() const { return m_paused; }
@@ -135,6 +143,16 @@ private:
     void StopAnalytics();
     FramePlace CurrentPlace() const;
 
+    // What the open recording's file property says of it, for the
+    // user-interface thread.
+    struct RecordingFacts {
+        bool read = false;
+        int year = 0, month = 0, day = 0;
+        int camera = 0; // from 0
+        std::string cameraText;
+    };
+    RecordingFacts Facts() const;
+
     ISearchHost& m_host;
     ISearchVideoWindow& m_window;
     ISearchDecoderFactory& m_decoders;
@@ -181,6 +199,7 @@ private:
     std::atomic<bool> m_analyticsRefused{false};
     std::atomic<bool> m_makerStream{false}; // the codec is the camera maker's H.264
     std::atomic<bool> m_previousFileRepeated{false};
+    std::atomic<bool> m_printUnchecked{false};
     std::atomic<uint32_t> m_request{0}; // counts the dialog's restarts
     int m_acceptedFile = -1;
     // The digest of the password accepted in this run: a key to the
@@ -208,6 +227,8 @@ private:
     std::mutex m_queueLock;
     std::mutex m_codecLock; // the decoder and the decode thread object
     std::mutex m_frameLock;
+    mutable std::mutex m_factsLock;
+    RecordingFacts m_facts;
     std::thread m_reader;
     std::thread m_decodeThread;
 };

@@ -179,6 +179,12 @@ uint32_t CMsearchEngine::OpenRecording()
 
 void CMsearchEngine::OnFileProperty()
 {
+    {
+        const QsfFileProperty& f = m_parser.FileProperty();
+        std::lock_guard lock(m_factsLock);
+        m_facts = {true, f.year, f.month, f.day, f.channel,
+                   f.text1.text ? std::string(f.text1.text, f.text1.length) : std::string()};
+    }
     m_skipFile = false;
     m_host.SetTimer(SearchTimer::FileProperty);
     if (!(m_parser.FileProperty().protection & kPasswordFlags)) {

@@ -1,6 +1,9 @@
 // Frames searched per second on a generated D1 motion day (channel 0, the
 // left half of the picture watched, sensitivity 100), three ways:
-//  - the engine: motionsearch over the day, wall time of the whole run;
+//  - the engine: the day searched in this process as motionsearch searches
+//    it (day recordings, the real analytics server, both threads), wall
+//    time from finding the day's files to the last row;
+//  - motionsearch: the same as its own process, start-up included;
 //  - a plain loop: FFmpeg decoding each frame, the same conversion to
 //    bottom-up BGR at the full picture size and the same block detector
 //    over the same blocks;
@@ -10,6 +13,7 @@
 //   bench_trovix_search [--minutes N] [--fps N] [--runs N]
 
 #include "Outside/Quellis/MotionDetector.h"
+#include "Platform/Folders.h"
 #include "Trovix/engine/MotionLevels.h"
 #include "Trovix/engine/SearchArea.h"
 #include "Viewer/display/Dither.h"
@@ -17,6 +21,7 @@
 #include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfgen/MotionDay.h"
 #include "tools/qsfgen/RecordingMaker.h"
+#include "tools/motionsearch/DaySearch.h"
 
 #include "bench/playback/PlainDecode.h"
 
@@ -115,7 +120,18 @@ void ScannerDefault(const Packets& packets)
     });
 }
 
-void Engine(const fs::path& folder)
+void EngineInProcess()
+{
+    motionsearch::DaySearchRequest request;
+    request.drive = 'D';
+    request.date = "20240105";
+    request.channel = 0;
+    request.area = { 0, 0, 160, 240 };
+    if (motionsearch::SearchDay(request).outcome != motionsearch::DaySearchOutcome::Done)
+        std::fprintf(stderr, "the engine's search failed\n");
+}
+
+void MotionsearchProcess(const fs::path& folder)
 {
     const std::string command = "QARN_HOME='" + (folder / "home").string()
         + "' QARN_DRIVES='C=" + (folder / "C").string() + ";D=" + (folder / "D").string() + "' '" + MOTIONSEARCH_PROGRAM
@@ -159,21 +175,29 @@ int main(int argc, char** argv)
         return 1;
     }
     const Packets packets = EncodeDay(plan);
+    // The engine in this process finds the day and the analytics server as
+    // motionsearch does.
+    setenv("QARN_HOME", (folder / "home").c_str(), 1);
+    setenv("QARN_DRIVES", ("C=" + (folder / "C").string() + ";D=" + (folder / "D").string()).c_str(), 1);
+    qarn::platform::SetProgramFolder(fs::path(MOTIONSEARCH_PROGRAM).parent_path());
     const double frames = static_cast<double>(packets.size());
 
-    std::vector<double> engine, plain, scanner;
+    std::vector<double> engine, process, plain, scanner;
     for (int run = 0; run < runs; ++run) {
-        engine.push_back(Seconds([&] { Engine(folder); }));
+        engine.push_back(Seconds(EngineInProcess));
+        process.push_back(Seconds([&] { MotionsearchProcess(folder); }));
         plain.push_back(Seconds([&] { PlainLoop(packets); }));
         scanner.push_back(Seconds([&] { ScannerDefault(packets); }));
     }
-    const double e = Median(engine), p = Median(plain), s = Median(scanner);
+    const double e = Median(engine), m = Median(process), p = Median(plain), s = Median(scanner);
     std::printf("D1 motion day: %.0f frames at %d fps, median of %d runs\n", frames, fps, runs);
     std::printf("engine          %8.1f frames/s  (%.3f s)\n", frames / e, e);
+    std::printf("motionsearch    %8.1f frames/s  (%.3f s)\n", frames / m, m);
     std::printf("plain loop      %8.1f frames/s  (%.3f s)\n", frames / p, p);
     std::printf("scanner default %8.1f frames/s  (%.3f s)\n", frames / s, s);
     std::printf(
         "engine / scanner default rate %.2f (target >= 2); engine / plain time %.2f (target <= 1.3)\n", s / e, e / p);
+    std::printf("motionsearch / plain time %.2f (process start-up included)\n", m / p);
     fs::remove_all(folder);
     return 0;
 }

@@ -18,6 +18,9 @@ public:
     void ShowMessage(qarn::trovix::SearchMessage, const std::string&) override {}
     std::optional<std::string> AskFilePassword() override { return std::nullopt; }
     int AskDaylight() override { return 1; }
+    std::optional<qarn::trovix::SaveImageChoice> AskSaveImagePath(const std::string&) override { return std::nullopt; }
+    bool AskYesNo(const std::string&) override { return false; }
+    bool HasDefaultPrinter() override { return false; }
     void ShowScanProgress(int) override {}
     void CloseScanProgress() override {}
     bool HasResultList() const override { return false; }

@@ -92,8 +92,16 @@ public:
     }
     void Redraw() override {}
     std::vector<AreaRect> SearchRects() const override { return rects; }
-    bool SaveImage(const std::string&, bool) override { return true; }
-    bool Print(const RecordingStamp&, int, const std::string&) override { return true; }
+    bool SaveImage(const std::string& path, bool bitmap) override
+    {
+        saved.push_back({path, bitmap});
+        return saveSucceeds;
+    }
+    bool Print(const RecordingStamp& stamp, int camera, const std::string& title) override
+    {
+        printed.push_back({stamp, camera, title});
+        return true;
+    }
 
     std::vector<std::pair<int, int>> Sizes()
     {
@@ -103,6 +111,15 @@ public:
 
     std::vector<AreaRect> rects{{0, 0, 320, 240}};
     std::atomic<int> shown{0};
+    // Picture output, called on the user-interface thread.
+    bool saveSucceeds = true;
+    std::vector<SaveImageChoice> saved;
+    struct PrintCall {
+        RecordingStamp stamp;
+        int camera = 0;
+        std::string title;
+    };
+    std::vector<PrintCall> printed;
 
 private:
     std::mutex m_lock;

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace trovixtest {
@@ -69,6 +70,26 @@ public:
         ++daylightQuestions;
         return daylightAnswer;
     }
+    std::optional<SaveImageChoice> AskSaveImagePath(const std::string& defaultName) override
+    {
+        std::lock_guard lock(m_lock);
+        saveDefaultNames.push_back(defaultName);
+        if (savePaths.empty())
+            return std::nullopt;
+        std::optional<SaveImageChoice> answer = savePaths.front();
+        savePaths.pop_front();
+        return answer;
+    }
+    bool AskYesNo(const std::string& question) override
+    {
+        std::lock_guard lock(m_lock);
+        questions.push_back(question);
+        const bool yes = !yesNoAnswers.empty() && yesNoAnswers.front();
+        if (!yesNoAnswers.empty())
+            yesNoAnswers.pop_front();
+        return yes;
+    }
+    bool HasDefaultPrinter() override { return printer; }
     void ShowScanProgress(int percent) override
     {
         std::lock_guard lock(m_lock);
@@ -112,10 +133,25 @@ public:
     bool resultList = true;
     std::vector<ResultRow> rows;
     std::string timeText;
+    std::deque<std::optional<SaveImageChoice>> savePaths;
+    std::vector<std::string> saveDefaultNames;
+    std::deque<bool> yesNoAnswers;
+    std::vector<std::string> questions;
+    bool printer = true;
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
 };
+
+// Polls, with a watchdog, for a state that leaves no event to wait for
+// (a pause).
+template <typename Done>
+bool Eventually(Done done)
+{
+    for (int i = 0; i < 6000 && !done(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return done();
+}
 
 } // namespace trovixtest

@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -128,14 +130,6 @@ protected:
         if (mode == SearchMode::SearchAll) {
             ASSERT_TRUE(host.WaitForTimer(SearchTimer::RunEnded, before + 1));
         }
-    }
-
-    template <typename Done>
-    static bool Eventually(Done done)
-    {
-        for (int i = 0; i < 6000 && !done(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return done();
     }
 
     static inline int s_days = 0;
@@ -277,6 +271,102 @@ TEST_F(Engine, WithoutAServerTheRunEndsWithOneMessage)
         << "shown once, then the run ends";
     EXPECT_TRUE(host.rows.empty());
     EXPECT_EQ(engine->Mode(), SearchMode::Idle);
+}
+
+TEST_F(Engine, SaveImageAsksForAPathAndWritesOnlyWhatWasAgreed)
+{
+    Write(At(0, 4, 1000, 2000));
+    // Nothing to save or print before a recording was opened.
+    engine = std::make_unique<CMsearchEngine>(
+        SearchEngineParts{host, window, decoders, activator, clock, fixedKey, "C:\\result.txt"});
+    engine->SaveImage();
+    engine->Print();
+    EXPECT_TRUE(host.saveDefaultNames.empty());
+    EXPECT_TRUE(window.printed.empty());
+    engine.reset();
+
+    Start();
+    std::ofstream(*qarn::platform::Volumes::Instance().ResolvePath("C:\\shot.BMP", qarn::platform::Access::Write))
+        << "kept";
+    const SaveImageChoice fresh{"C:\\new.JPG", false};
+    const SaveImageChoice taken{"C:\\shot.BMP", true};
+    struct Case {
+        const char* name;
+        std::vector<std::optional<SaveImageChoice>> choices;
+        std::vector<bool> overwrite;
+        bool windowSaves;
+        std::vector<SaveImageChoice> saved;
+        std::vector<std::string> messages;
+    };
+    const std::string again = "Please select a different path.";
+    const std::string done = "The recording screen is saved.";
+    const std::string failed = "Your task has been failed. Please try again.";
+    const Case cases[] = {
+        {"cancelled", {std::nullopt}, {}, true, {}, {}},
+        {"a new file", {fresh}, {}, true, {fresh}, {done}},
+        {"the window fails", {fresh}, {}, false, {fresh}, {failed}},
+        {"overwrite agreed", {taken}, {true}, true, {taken}, {done}},
+        {"overwrite refused, then cancelled", {taken, std::nullopt}, {false}, true, {}, {again}},
+        {"overwrite refused, then a new file", {taken, fresh}, {false}, true, {fresh}, {again, done}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.savePaths.assign(c.choices.begin(), c.choices.end());
+        host.yesNoAnswers.assign(c.overwrite.begin(), c.overwrite.end());
+        host.questions.clear();
+        host.messages.clear();
+        host.saveDefaultNames.clear();
+        window.saved.clear();
+        window.saveSucceeds = c.windowSaves;
+        engine->SaveImage();
+        ASSERT_EQ(window.saved.size(), c.saved.size());
+        for (size_t i = 0; i < c.saved.size(); ++i) {
+            EXPECT_EQ(window.saved[i].path, c.saved[i].path);
+            EXPECT_EQ(window.saved[i].bitmap, c.saved[i].bitmap);
+        }
+        std::vector<std::string> texts;
+        for (const auto& m : host.messages)
+            texts.push_back(m.text);
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(host.questions.size(), c.overwrite.size());
+        for (const std::string& q : host.questions)
+            EXPECT_EQ(q, "C:\\shot.BMP Already exists, Do you want to Overwrite?");
+        ASSERT_FALSE(host.saveDefaultNames.empty());
+        EXPECT_EQ(host.saveDefaultNames[0], "20240105-100000.000-01") << "date, shown time, camera from 1";
+    }
+    EXPECT_EQ(host.messages.back().id, SearchMessage::Saved);
+}
+
+TEST_F(Engine, PrintNeedsAPrinterUnlessAllowedWithoutTheCheck)
+{
+    Write(At(0, 4, 1000, 2000));
+    Start();
+    struct Case {
+        bool printer;
+        bool unchecked;
+        bool printed;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{false, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "printer " << c.printer << ", unchecked " << c.unchecked);
+        host.printer = c.printer;
+        host.messages.clear();
+        window.printed.clear();
+        engine->SetPrintWithoutPrinterCheck(c.unchecked);
+        engine->Print();
+        ASSERT_EQ(window.printed.size(), c.printed ? 1u : 0u);
+        if (c.printed) {
+            const auto& p = window.printed[0];
+            EXPECT_EQ((std::array{p.stamp.year, p.stamp.month, p.stamp.day}), (std::array{2024, 1, 5}));
+            EXPECT_EQ((std::array{p.stamp.hour, p.stamp.minute, p.stamp.second, p.stamp.millisecond}),
+                      (std::array{10, 0, 0, 0}));
+            EXPECT_EQ(p.camera, 1);
+            EXPECT_EQ(p.title, "Camera") << "the name of \"1.Camera\"";
+            EXPECT_TRUE(host.messages.empty());
+        } else {
+            ASSERT_EQ(host.messages.size(), 1u);
+            EXPECT_EQ(host.messages[0].id, SearchMessage::NoPrinter);
+        }
+    }
 }
 
 } // namespace

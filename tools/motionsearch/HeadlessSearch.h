@@ -28,6 +28,10 @@ public:
     void ShowMessage(SearchMessage id, const std::string& text) override;
     std::optional<std::string> AskFilePassword() override;
     int AskDaylight() override { return 1; }
+    // Nothing is saved or printed headless.
+    std::optional<SaveImageChoice> AskSaveImagePath(const std::string&) override { return std::nullopt; }
+    bool AskYesNo(const std::string&) override { return false; }
+    bool HasDefaultPrinter() override { return false; }
     void ShowScanProgress(int) override {}
     void CloseScanProgress() override {}
     bool HasResultList() const override { return true; }

@@ -11,34 +11,23 @@
 // with their start and end. Status 1 when the day has no recording, 2 on a
 // bad command line.
 
-#include "tools/motionsearch/HeadlessSearch.h"
+#include "tools/motionsearch/DaySearch.h"
 
-#include "Platform/Com/ComActivator.h"
-#include "Platform/Folders.h"
-#include "Platform/KeyStore.h"
-#include "Platform/Volumes.h"
-#include "Trovix/engine/MsearchEngine.h"
-#include "Trovix/engine/NorvatSearchDecoder.h"
-
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
+#include <exception>
 #include <string>
 
 namespace {
 
-using namespace qarn::trovix;
+using qarn::trovix::AreaRect;
+
+using motionsearch::DaySearchRequest;
 
 struct Options {
-    char drive = 0;
-    std::string date;
-    int channel = -1;
-    AreaRect area;
+    DaySearchRequest request;
     bool haveArea = false;
-    int sensitivity = 100;
-    bool quick = false;
-    bool list = false;
-    std::optional<std::string> password;
 };
 
 bool ParseArea(const char* text, AreaRect& area)
@@ -47,15 +36,16 @@ bool ParseArea(const char* text, AreaRect& area)
            area.left < area.right && area.top < area.bottom;
 }
 
-bool Parse(int argc, char** argv, Options& o)
+bool Parse(int argc, char** argv, Options& options)
 {
+    DaySearchRequest& o = options.request;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--quick") {
             o.quick = true;
         } else if (arg == "--list") {
-            o.list = true;
+            o.listOnly = true;
         } else if (!hasValue) {
             return false;
         } else if (arg == "--drive") {
@@ -65,8 +55,8 @@ bool Parse(int argc, char** argv, Options& o)
         } else if (arg == "--channel") {
             o.channel = std::atoi(argv[++i]);
         } else if (arg == "--area") {
-            o.haveArea = ParseArea(argv[++i], o.area);
-            if (!o.haveArea)
+            options.haveArea = ParseArea(argv[++i], o.area);
+            if (!options.haveArea)
                 return false;
         } else if (arg == "--sensitivity") {
             o.sensitivity = std::atoi(argv[++i]);
@@ -76,42 +66,24 @@ bool Parse(int argc, char** argv, Options& o)
             return false;
         }
     }
-    return o.drive >= 'A' && o.drive <= 'Z' && o.date.size() == 8 && o.channel >= 0 && (o.list || o.haveArea);
+    return o.drive >= 'A' && o.drive <= 'Z' && o.date.size() == 8 && o.channel >= 0 && (o.listOnly || options.haveArea);
 }
 
-int Run(const Options& o)
+int Run(const DaySearchRequest& o)
 {
-    motionsearch::HeadlessHost host(o.password);
-    motionsearch::HeadlessWindow window({o.area});
-    NorvatSearchDecoderFactory decoders;
-    qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine);
-    qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
-    motionsearch::UnpacedClock clock;
-    QsfFixedKeyStream fixedKey(ReadFixedStreamKey(machine));
-    CMsearchEngine engine({host, window, decoders, activator, clock, fixedKey});
-
-    const DaySpan span =
-        engine.FindDayRecordings(qarn::platform::Volumes::Instance(), o.date, o.channel, "", std::string(1, o.drive));
-    if (engine.FileList().Entries().empty()) {
+    const motionsearch::DaySearchResult result = motionsearch::SearchDay(o);
+    switch (result.outcome) {
+    case motionsearch::DaySearchOutcome::NoRecording:
         std::fprintf(stderr, "No recording of channel %d on %c: for %s.\n", o.channel, o.drive, o.date.c_str());
         return 1;
+    case motionsearch::DaySearchOutcome::Refused:
+        return 1;
+    case motionsearch::DaySearchOutcome::Done:
+        break;
     }
-    if (o.list) {
-        for (const RecordingFileEntry& e : engine.FileList().Entries())
-            std::printf("%s\t%u\t%u\n", e.path.c_str(), e.start, e.end);
-        return 0;
-    }
-    engine.SetSensitivity(o.sensitivity);
-    engine.SetQuickSearch(o.quick);
-    engine.SetShowSearchFrames(false);
-    engine.StartReaderThread(span.firstStart);
-    if (host.WaitForAny({SearchTimer::JumpEnded, SearchTimer::RunEnded}) == SearchTimer::RunEnded)
-        return 1; // refused: the message was shown
-    engine.StartSearch(SearchMode::SearchAll, span.firstStart, span.lastEnd);
-    host.WaitForAny({SearchTimer::RunEnded});
-    engine.StopThreads();
-    engine.Teardown();
-    for (const ResultRow& row : host.Rows())
+    for (const qarn::trovix::RecordingFileEntry& e : result.files)
+        std::printf("%s\t%u\t%u\n", e.path.c_str(), e.start, e.end);
+    for (const qarn::trovix::ResultRow& row : result.rows)
         std::printf("%s\t%s\t%s\t%u\t%u\n", row.start.c_str(), row.end.c_str(), row.comment.c_str(), row.item.start,
                     row.item.end);
     return 0;
@@ -129,7 +101,7 @@ int main(int argc, char** argv)
         return 2;
     }
     try {
-        return Run(options);
+        return Run(options.request);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "motionsearch: %s\n", e.what());
         return 3;
