@@ -7,20 +7,7 @@
 namespace qarn::shell {
 namespace {
 
-constexpr unsigned kChannelLogoBitmap = 132;
-constexpr unsigned kBannerBitmap = 355;
 constexpr unsigned kLabelIds[5] = {59397, 59399, 59400, 59401, 59402};
-
-std::unique_ptr<CDibImage> LoadIfPresent(const LegacyResourceInputs& inputs, const std::string& relative)
-{
-    const std::string path = inputs.programFolder + "\\" + relative;
-    if (!inputs.volumes.FileExists(path))
-        return nullptr;
-    auto picture = std::make_unique<CDibImage>();
-    if (picture->LoadFromFile(path) == 0)
-        return nullptr;
-    return picture;
-}
 
 QFont Font(const std::string& face, int pixelHeight, int weight)
 {
@@ -34,21 +21,13 @@ QFont Font(const std::string& face, int pixelHeight, int weight)
 
 bool LoadLegacyDisplayResources(ShellDisplayResources& resources, const LegacyResourceInputs& inputs)
 {
-    bool result = true;
     resources.background = ShellBitmap(137);
 
-    resources.channelLogo = LoadIfPresent(inputs, "Logo\\ChLogo.bmp");
-    const CDibImage* logo = resources.channelLogo.get();
-    if (logo == nullptr || logo->Width() != 320 || logo->Height() != 240 || logo->BitsPerPixel() != 24) {
-        resources.channelLogo = std::make_unique<CDibImage>(kChannelLogoBitmap);
-        result = false;
-    }
-    resources.header = LoadIfPresent(inputs, "Logo\\Header.bmp");
-    resources.footer = LoadIfPresent(inputs, "Logo\\Footer.bmp");
-    if (resources.header == nullptr || resources.footer == nullptr)
-        result = false;
-
-    resources.banner = std::make_unique<CDibImage>(kBannerBitmap);
+    // The old pictures go before the new ones point the record at theirs.
+    resources.pictures.reset();
+    resources.pictures = std::make_unique<DisplayPictures>(
+        resources.shared, DisplayPictureFiles{inputs.volumes, inputs.programFolder});
+    const bool result = resources.pictures->FilesFound();
     resources.cursor701 = ShellCursor(701);
     resources.helpCursor = QCursor(Qt::WhatsThisCursor);
     resources.cursor700 = ShellCursor(700);

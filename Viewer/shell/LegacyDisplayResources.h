@@ -1,13 +1,12 @@
 #pragma once
 // The main view's drawing resources in the form layout (no skin loaded):
-// the background bitmap 137, the channel logo (a 320 x 240, 24-bit
-// "Logo\ChLogo.bmp" beside the program, else bitmap 132), the header and
-// footer pictures of printed pages, the banner 355, the cursors, the fonts
-// and the five label texts of the language. The tool flags the playback
-// and display cores read live in `shared`.
+// the background bitmap 137, the pictures the video windows draw and print
+// (DisplayPictures, pointed at by `shared`), the cursors, the fonts and the
+// five label texts of the language. The tool flags the playback and display
+// cores read live in `shared`.
 
-#include "Viewer/display/DibImage.h"
 #include "Viewer/state/DisplayResources.h"
+#include "Viewer/state/qt/DisplayPictures.h"
 
 #include <QCursor>
 #include <QFont>
@@ -29,11 +28,7 @@ namespace qarn::shell {
 struct ShellDisplayResources {
     DisplayResources shared;
     QImage background;
-    std::unique_ptr<CDibImage> channelLogo;
-    std::unique_ptr<CDibImage> spare;
-    std::unique_ptr<CDibImage> header;
-    std::unique_ptr<CDibImage> footer;
-    std::unique_ptr<CDibImage> banner;
+    std::unique_ptr<DisplayPictures> pictures;
     QCursor cursor701;
     QCursor cursor700;
     QCursor cursor104;

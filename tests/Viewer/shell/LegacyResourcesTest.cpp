@@ -33,15 +33,16 @@ TEST_F(LegacyResources, WithoutLogoFilesTheProgramsOwnPictures)
 {
     EXPECT_FALSE(Load());
     EXPECT_EQ(resources.background.size(), QSize(800, 600));
-    ASSERT_TRUE(resources.channelLogo);
-    EXPECT_EQ(resources.channelLogo->Width(), 320);
-    EXPECT_EQ(resources.channelLogo->BitsPerPixel(), 24);
-    EXPECT_FALSE(resources.header);
-    EXPECT_FALSE(resources.footer);
-    EXPECT_FALSE(resources.spare);
-    ASSERT_TRUE(resources.banner);
-    EXPECT_EQ(resources.banner->Width(), 640);
-    EXPECT_EQ(resources.banner->Height(), 27);
+    // The windows draw and print the pictures the record points at.
+    ASSERT_TRUE(resources.shared.noVideo);
+    EXPECT_EQ(resources.shared.noVideo->Width(), 320);
+    EXPECT_EQ(resources.shared.noVideo->BitsPerPixel(), 24);
+    EXPECT_FALSE(resources.shared.printHeader);
+    EXPECT_FALSE(resources.shared.printFooter);
+    ASSERT_TRUE(resources.shared.printLogo);
+    EXPECT_EQ(resources.shared.printLogo->Width(), 640);
+    EXPECT_EQ(resources.shared.printLogo->Height(), 27);
+    EXPECT_TRUE(resources.shared.cursors);
     EXPECT_EQ(resources.boldFont1.family(), "MS Sans Serif");
     EXPECT_EQ(resources.boldFont1.pixelSize(), 12);
     EXPECT_EQ(resources.boldFont2.weight(), QFont::Bold);
@@ -59,15 +60,15 @@ TEST_F(LegacyResources, LogoFilesUsedOnlyWhenFit)
     SaveBmp("Header.bmp", QImage(600, 40, QImage::Format_RGB888));
     SaveBmp("Footer.bmp", QImage(600, 40, QImage::Format_RGB888));
     EXPECT_TRUE(Load());
-    EXPECT_EQ(resources.channelLogo->Path(), "C:\\QarnTech\\Bin\\Logo\\ChLogo.bmp");
-    EXPECT_TRUE(resources.header && resources.footer);
+    EXPECT_EQ(resources.shared.noVideo->Path(), "C:\\QarnTech\\Bin\\Logo\\ChLogo.bmp");
+    EXPECT_TRUE(resources.shared.printHeader && resources.shared.printFooter);
 
     // 320 x 240 at 8 bits: refused for the program's own picture.
     QImage indexed = logo.convertToFormat(QImage::Format_Indexed8);
     SaveBmp("ChLogo.bmp", indexed);
     EXPECT_FALSE(Load());
-    EXPECT_EQ(resources.channelLogo->Path(), "");
-    EXPECT_EQ(resources.channelLogo->BitsPerPixel(), 24);
+    EXPECT_EQ(resources.shared.noVideo->Path(), "");
+    EXPECT_EQ(resources.shared.noVideo->BitsPerPixel(), 24);
 }
 
 } // namespace
