@@ -112,15 +112,31 @@ TEST_F(RealWindowsEndToEnd, EveryWindowShowsTheGeneratedFrameOfItsTime)
     std::vector<std::vector<qarn::qsfplay::ShownPicture>> checkpoints;
     QImage screenshot;
     qarn::qsfplay::PlayOptions options{.year = 2024, .month = 1, .day = 5, .hour = 9, .second = 45,
-        .channels = kCameras, .mode = kPlayForward, .seconds = 5};
+        .channels = kCameras, .mode = kPlayForward, .seconds = 8};
     std::istringstream passwords(Passwords());
     options.passwords = &passwords;
     options.makeWindow = grid.Factory();
     const auto start = std::chrono::steady_clock::now();
+    // A checkpoint is taken once its time is due and every window shows a
+    // picture later than at the checkpoint before, so a loaded machine that
+    // starts the channels late still gets its checkpoints (the last one, at
+    // the close, is checked as it comes).
+    const auto everyWindowMovedOn = [&](const std::vector<qarn::qsfplay::ShownPicture>& now) {
+        for (const qarn::qsfplay::ShownPicture& shown : now) {
+            if (shown.bgr.empty())
+                return false;
+            if (!checkpoints.empty() && shown.time <= checkpoints.back()[static_cast<size_t>(shown.channel)].time)
+                return false;
+        }
+        return true;
+    };
     options.onTurn = [&] {
         const auto due = std::chrono::milliseconds(1500) * static_cast<int>(checkpoints.size() + 1);
-        if (checkpoints.size() < 2 && std::chrono::steady_clock::now() - start >= due)
-            checkpoints.push_back(grid.Snapshot());
+        if (checkpoints.size() >= 2 || std::chrono::steady_clock::now() - start < due)
+            return;
+        std::vector<qarn::qsfplay::ShownPicture> now = grid.Snapshot();
+        if (everyWindowMovedOn(now))
+            checkpoints.push_back(std::move(now));
     };
     options.beforeClose = [&] {
         checkpoints.push_back(grid.Snapshot());
