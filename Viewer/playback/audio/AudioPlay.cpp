@@ -53,9 +53,12 @@ int CAudioPlay::Init(const qsf::Guid& guid, uint32_t sampleRate, uint32_t channe
     if (sampleRate == kRateMisnamed)
         sampleRate = kRateFixed;
     if (!IsRawPcm()) {
-        m_decoder.reset(NorvatCodec_AudioDecodeInit(CodecGuid(guid), &kDecoderFormat));
-        m_decoderOpen = m_decoder != nullptr;
-        if (!m_decoder) {
+        {
+            std::lock_guard lock(m_decoderLock);
+            m_decoder.reset(NorvatCodec_AudioDecodeInit(CodecGuid(guid), &kDecoderFormat));
+            m_decoderOpen = m_decoder != nullptr;
+        }
+        if (!m_decoderOpen) {
             CloseDecoder();
             if (m_errorBox)
                 m_errorBox(kDecoderFailureText);
@@ -79,7 +82,7 @@ int CAudioPlay::Init(const qsf::Guid& guid, uint32_t sampleRate, uint32_t channe
 void CAudioPlay::Decode(QsfMediaBlock&& packet)
 {
     const QsfMediaBlock record = std::move(packet); // goes when this returns
-    if (!(m_decoder || IsRawPcm()) || m_stopped)
+    if (!(m_decoderOpen || IsRawPcm()) || m_stopped)
         return;
     if (record.block.empty() || record.dataOffset > record.block.size()
         || record.dataLength > record.block.size() - record.dataOffset)
@@ -96,9 +99,13 @@ void CAudioPlay::Decode(QsfMediaBlock&& packet)
     io.inData = record.Data();
     io.outLength = static_cast<int32_t>(std::min<size_t>(m_bytesPerSecond, m_pcm.size() * 2));
     io.outBuffer = m_pcm.data();
-    if (NorvatCodec_AudioDecode(m_decoder.get(), &io) == 0 && io.outLength > 0)
-        m_output.Append(reinterpret_cast<const uint8_t*>(m_pcm.data()), static_cast<uint32_t>(io.outLength),
-                        record.time);
+    {
+        // The user-interface thread may close the decoder meanwhile.
+        std::lock_guard lock(m_decoderLock);
+        if (!m_decoder || NorvatCodec_AudioDecode(m_decoder.get(), &io) != 0 || io.outLength <= 0)
+            return;
+    }
+    m_output.Append(reinterpret_cast<const uint8_t*>(m_pcm.data()), static_cast<uint32_t>(io.outLength), record.time);
 }
 
 void CAudioPlay::Shutdown()
@@ -163,6 +170,7 @@ bool CAudioPlay::IsPlaying()
 
 void CAudioPlay::CloseDecoder()
 {
+    std::lock_guard lock(m_decoderLock);
     m_decoder.reset();
     m_decoderOpen = false;
 }

@@ -82,6 +82,9 @@ private:
     std::atomic<bool> m_stopped{true};
     std::atomic<bool> m_held{false};
     std::atomic<bool> m_decoderOpen{false};
+    // Decoding (the reading or the maker's thread) against closing (the
+    // user-interface thread).
+    std::mutex m_decoderLock;
     std::unique_ptr<CAudioDecoder, DecoderCloser> m_decoder;
     qsf::Guid m_guid{};
     uint32_t m_bytesPerSecond = 0;
