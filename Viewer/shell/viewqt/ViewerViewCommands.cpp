@@ -52,7 +52,8 @@ ViewerViewCommands::ViewerViewCommands(CViewerView& view)
       m_modes({m_layout, *view.m_sites, view.m_engine->State(), *this, m_gate, view.m_setup.clock}),
       m_handOff({m_transport, m_modes, m_layout, view.m_engine->State(), view.m_times, *this, m_gate,
           view.m_timerHost, view.m_setup.clock}),
-      m_dispatch(m_transport, m_modes, *this, m_layout)
+      m_dispatch(m_transport, m_modes, *this, m_layout),
+      m_skinButtons(m_dispatch, *this, m_volume)
 {
     m_layout.channelCount = view.m_channelCount;
     m_layout.screenMode = view.m_setup.start.screenMode;
@@ -62,6 +63,8 @@ ViewerViewCommands::ViewerViewCommands(CViewerView& view)
         speed->setValue(3);
     }
     ShowSpeedText(qarn::commands::SpeedText(0, false, {}));
+    // The form's speed text; a skin has its own place for it.
+    m_speedText->setVisible(!view.m_skin->Loaded());
     ConnectForm();
 }
 
@@ -372,6 +375,50 @@ void ViewerViewCommands::ReopenAtStoredTime()
     request.at = m_view.m_position;
     request.storedTime = true;
     m_view.GoTo(request);
+}
+
+intptr_t ViewerViewCommands::OnSkinClick(CxSkinButton2* button, const std::string& name)
+{
+    if (!m_view.m_start->Gate().AcceptsUserInput())
+        return 0;
+    const intptr_t result = m_skinButtons.OnClick(reinterpret_cast<uintptr_t>(button), name);
+    m_view.m_selected = m_layout.selected;
+    return result;
+}
+
+bool ViewerViewCommands::HasButton(std::string_view name) const
+{
+    return m_view.m_skin->Button(std::string(name)) != nullptr;
+}
+
+void ViewerViewCommands::ShowButton(std::string_view name, bool shown)
+{
+    if (CxSkinButton2* button = m_view.m_skin->Button(std::string(name)))
+        button->setVisible(shown);
+}
+
+// The mute buttons silence every channel's sound or give it back.
+void ViewerViewCommands::ApplyVolume(int volume)
+{
+    for (int c = 0; c < m_layout.channelCount; ++c) {
+        if (qarn::engine::ISiteAudio* audio = m_view.m_engine->Site(c).Audio()) {
+            if (volume < 0)
+                audio->Mute();
+            else
+                audio->Unmute();
+        }
+    }
+}
+
+void ViewerViewCommands::OnCalendarOnOff()
+{
+    if (m_view.m_calendar)
+        m_view.m_calendar->setVisible(!m_view.m_calendar->isVisible());
+}
+
+intptr_t ViewerViewCommands::FireButtonEvent(uintptr_t button, std::string_view name)
+{
+    return m_view.m_skin->Layout().FireButtonEvent(&m_view, reinterpret_cast<CxSkinButton2*>(button), std::string(name));
 }
 
 } // namespace qarn::viewqt

@@ -8,6 +8,7 @@
 
 #include "Viewer/shell/commands/ChannelModes.h"
 #include "Viewer/shell/commands/HandOff.h"
+#include "Viewer/shell/commands/SkinButtons.h"
 #include "Viewer/shell/commands/TransportCommands.h"
 #include "Viewer/shell/commands/ViewDispatch.h"
 #include "Viewer/shell/view/ChannelLayout.h"
@@ -17,7 +18,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 
+class CxSkinButton2;
 class QLabel;
 
 namespace qarn::viewqt {
@@ -31,7 +35,8 @@ bool IsOtherProgramMessage(uint32_t message);
 class ViewerViewCommands : private qarn::commands::ITransportView,
                            private qarn::commands::IChannelView,
                            private qarn::commands::IDispatchTargets,
-                           private qarn::commands::INavigationView {
+                           private qarn::commands::INavigationView,
+                           private qarn::commands::ISkinButtonTargets {
 public:
     explicit ViewerViewCommands(CViewerView& view);
     ~ViewerViewCommands() override;
@@ -48,6 +53,9 @@ public:
     void MarkShownChannels(const qarn::view::ChannelLayoutPlan& plan);
     // Enables and checks the transport controls from what plays now.
     void UpdateTransportButtons() override;
+    // A skin button clicked: the command its name stands for, the mute
+    // buttons, then the skin's own events of the button.
+    intptr_t OnSkinClick(CxSkinButton2* button, const std::string& name);
 
 private:
     void ConnectForm();
@@ -110,6 +118,18 @@ private:
     qarn::commands::ChannelModes m_modes;
     qarn::commands::HandOff m_handOff;
     qarn::commands::ViewDispatch m_dispatch;
+    qarn::commands::VolumeState m_volume;
+    qarn::commands::SkinButtons m_skinButtons;
+
+    // ISkinButtonTargets.
+    bool HasButton(std::string_view name) const override;
+    void ShowButton(std::string_view name, bool shown) override;
+    void ApplyVolume(int volume) override;
+    // Zoom-crop and the search time come with the zoom and time commands.
+    void OnZoomCrop() override {}
+    void OnCalendarOnOff() override;
+    void OnSearchTime() override {}
+    intptr_t FireButtonEvent(uintptr_t button, std::string_view name) override;
 };
 
 } // namespace qarn::viewqt

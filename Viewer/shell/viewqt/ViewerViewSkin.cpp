@@ -1,6 +1,7 @@
 // The view's skin: loading it in place of the form, the sliders of either,
 // and the skin's buttons heard by the view.
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewCommands.h"
 
 #include "Platform/Messages.h"
 #include "Viewer/shell/viewqt/TemplateLogos.h"
@@ -110,10 +111,14 @@ void CViewerView::SetTimeLineRowTitle(int channel, const std::string& title)
 }
 
 // The buttons of the skin reach the view as its form's twins do.
-void CViewerView::OnSkinButton(uint32_t message, CxSkinButton2*, const std::string& name)
+void CViewerView::OnSkinButton(uint32_t message, CxSkinButton2* button, const std::string& name)
 {
-    if (message == qarn::platform::WM_SKINBUTTON_CLICK && name == "Search")
+    if (message != qarn::platform::WM_SKINBUTTON_CLICK)
+        return;
+    if (name == "Search")
         OnSearch();
+    else
+        m_commands->OnSkinClick(button, name);
 }
 
 } // namespace qarn::viewqt

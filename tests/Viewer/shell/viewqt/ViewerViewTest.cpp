@@ -326,6 +326,20 @@ TEST(ViewerView, SkinStartPlaysFourTilesInTheSkinsVideoArea)
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->maximum(), 3599);
     EXPECT_TRUE(RunUntil([&] { return position->value() > 0; }, 10000));
+
+    // The skin's buttons run the view's commands: "Mode01" shows the
+    // selected channel alone, "CalendarOnOff" shows the calendar.
+    CxSkinButton2* mode1 = rig.view.Skin().Button("Mode01");
+    ASSERT_NE(mode1, nullptr);
+    mode1->click();
+    EXPECT_TRUE(RunUntil([&] { return !rig.view.VideoWindow(1)->isVisible(); }, 5000));
+    EXPECT_TRUE(rig.view.VideoWindow(0)->isVisible());
+    EXPECT_GT(rig.view.VideoWindow(0)->width(), last.width());
+    if (CxSkinButton2* calendar = rig.view.Skin().Button("CalendarOnOff")) {
+        calendar->click();
+        EXPECT_TRUE(rig.view.SkinCalendar()->isVisible());
+    }
+    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "skin-mode01"));
 }
 
 TEST(ViewerView, ScreenModeIsKeptAtExit)
