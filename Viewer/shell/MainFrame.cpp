@@ -26,8 +26,12 @@ void MainFrame::SetView(FrameView* view)
         m_view->Widget()->setParent(nullptr);
     }
     m_view = view;
-    if (m_view != nullptr && m_view->Widget() != nullptr)
+    if (m_view != nullptr && m_view->Widget() != nullptr) {
         layout()->addWidget(m_view->Widget());
+        // A view built hidden (a skin keeps it hidden while it loads) shows
+        // with the frame.
+        m_view->Widget()->show();
+    }
 }
 
 bool MainFrame::ClosePath()

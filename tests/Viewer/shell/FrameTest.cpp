@@ -75,6 +75,19 @@ TEST(MainFrame, FramelessAtOriginAndRefusesWindowManagerClose)
     EXPECT_EQ(view.calls, (std::vector<FakeView::Call>{{"stop", 0, 0}, {"save", 0, 0}}));
 }
 
+// A view built hidden (the skin hides it while it loads) shows with the
+// frame: the running program showed an empty frame.
+TEST(MainFrame, AViewBuiltHiddenShowsWithTheFrame)
+{
+    FakeView view;
+    view.Widget()->setVisible(false);
+    MainFrame frame;
+    frame.SetView(&view);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_TRUE(view.Widget()->isVisible());
+}
+
 TEST(MainFrame, HandsMessagesToTheViewOnlyWhenReady)
 {
     FakeView view;
