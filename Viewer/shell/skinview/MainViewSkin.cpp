@@ -54,12 +54,6 @@ view::IViewSkin& MainViewSkin::Lookups()
     return m_none;
 }
 
-const QImage* MainViewSkin::Background() const
-{
-    const SkinDialog* dialog = m_loaded ? m_layout.DialogOf(&m_view) : nullptr;
-    return dialog ? &dialog->background : nullptr;
-}
-
 CBitmapSliderCtrl* MainViewSkin::Slider(const std::string& name) const
 {
     return m_loaded ? m_layout.FindControl(&m_view, name) : nullptr;

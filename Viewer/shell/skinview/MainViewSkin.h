@@ -45,8 +45,6 @@ public:
     int DialogCount() const { return m_loaded ? m_layout.DialogCount() : 0; }
     view::IViewSkin& Lookups();
     CSkinLayout& Layout() { return m_layout; }
-    // The background of the built dialog; none without a skin.
-    const QImage* Background() const;
     CBitmapSliderCtrl* Slider(const std::string& name) const;
     CxSkinButton2* Button(const std::string& name) const;
     // The skin's time line; none without one.

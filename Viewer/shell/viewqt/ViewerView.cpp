@@ -79,9 +79,10 @@ std::unique_ptr<qarn::engine::IVideoWindow> CViewerView::MakeVideoWindow(int cha
 void CViewerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    if (const QImage* skin = m_skin->Background())
-        painter.drawImage(0, 0, *skin);
-    else if (m_setup.background.isNull())
+    if (m_skin->Layout().DrawDialogImages(this, painter)) {
+        if (m_clock.isValid())
+            m_skin->Layout().DrawDateTime(this, m_clock, m_clockDaylight, painter);
+    } else if (m_setup.background.isNull())
         painter.fillRect(rect(), QColor(68, 74, 93));
     else
         painter.drawImage(0, 0, m_setup.background);

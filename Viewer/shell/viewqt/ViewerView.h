@@ -35,6 +35,7 @@
 #include "Viewer/shell/viewqt/TemplateControls.h"
 #include "Viewer/shell/viewqt/VideoSiteLink.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QWidget>
 
@@ -183,6 +184,9 @@ private:
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;
     std::atomic<int> m_selected{0};
+    // The skin's clock: the time of day the refresh last showed.
+    QDateTime m_clock;
+    bool m_clockDaylight = false;
     bool m_sitesInitialized = false;
     bool m_clockRunning = false;
 };

@@ -60,9 +60,9 @@ void CViewerView::DrawClock(SlotTime currentTime)
     if (qarn::playback::CVindexSearch* timeLine = m_skin->TimeLine())
         timeLine->SelectChannel(static_cast<uint32_t>(currentTime));
     const qarn::platform::LocalTime now = m_setup.clock.Now();
-    const QDateTime shown(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second));
-    m_skin->Layout().SetText(this, "Date", shown.toString(QStringLiteral("yyyy/MM/dd")).toStdString());
-    m_skin->Layout().SetText(this, "Time", shown.toString(QStringLiteral("HH:mm:ss")).toStdString());
+    m_clock = QDateTime(QDate(now.year, now.month, now.day), QTime(now.hour, now.minute, now.second));
+    m_clockDaylight = now.daylight;
+    update();
 }
 
 // Every open channel reported its first picture: the position they carry on
