@@ -107,7 +107,10 @@ bool CMsearchEngine::OpenRequestedFile()
         m_requests.openNextFile = false;
     } while (kind != qsf::kTagHeaderEnd && !m_requests.stop);
     PositionInFile();
-    if (m_restartDecoder && !m_requests.stop) {
+    // A refused file is never decoded, not even when the dialog asked for a
+    // new run while its header was still being read: its frames are opened
+    // with the wrong key. The new run opens the file again and asks anew.
+    if (m_restartDecoder && !m_requests.stop && !m_skipFile) {
         RestartDecoder();
         return true;
     }
