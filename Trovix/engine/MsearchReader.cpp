@@ -80,7 +80,7 @@ bool CMsearchEngine::OpenRequestedFile()
         if (mode != SearchMode::SearchAll && mode != SearchMode::SearchToMotion) {
             m_readerGo.ResetEvent();
             m_requests.openNextFile = false;
-            m_endOfFiles = true;
+            MarkEndOfFiles();
             return false;
         }
         m_requests.openNextFile = false;
@@ -301,7 +301,7 @@ int CMsearchEngine::QueueNextFrame()
     std::vector<uint8_t> record;
     if (m_files.ReadPacket(record) != 1) {
         if (IsLastFile())
-            m_endOfFiles = true;
+            MarkEndOfFiles();
         return 0;
     }
     uint32_t kind = 0;
@@ -328,7 +328,6 @@ int CMsearchEngine::QueueNextFrame()
     }
     Reassembly& f = m_fragments;
     if (p.fragmentNumber == 0) {
-        m_framesReady.ResetEvent();
         f = {};
         if (p.frameSize <= kLargestFrame) {
             f.active = true;
@@ -337,8 +336,6 @@ int CMsearchEngine::QueueNextFrame()
             f.keyFrame = p.keyFrame;
             f.bytes.reserve(p.frameSize + kReassemblySlack);
         }
-    } else if (p.fragmentNumber + 1 != p.fragmentCount) {
-        m_framesReady.ResetEvent();
     }
     if (f.active) {
         // Fragments that carry more than their frame drop it.
@@ -373,6 +370,15 @@ void CMsearchEngine::QueueFrame(const uint8_t* bytes, uint32_t length, uint32_t 
     m_framesReady.Set();
 }
 
+// The decode thread, finding the queue empty, resets m_framesReady before it
+// looks at this flag and waits on the event afterwards: the event is set
+// after the flag so that a wait begun just before the flag changed ends.
+void CMsearchEngine::MarkEndOfFiles()
+{
+    m_endOfFiles = true;
+    m_framesReady.Set();
+}
+
 void CMsearchEngine::ThrottleReader()
 {
     const size_t queued = m_queue.Count();
@@ -389,8 +395,10 @@ void CMsearchEngine::ThrottleReader()
     else
         m_readerGo.Set();
     m_throttled = false;
+    // m_framesReady is reset by the decode thread alone, which looks at the
+    // queue and the end of files again after resetting it: a reset here
+    // could swallow the signal of the end of files.
     if (queued == 0) {
-        m_framesReady.ResetEvent();
         m_queueEmpty.Set();
     } else {
         m_queueEmpty.ResetEvent();
