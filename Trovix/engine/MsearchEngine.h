@@ -122,6 +122,7 @@ private:
     bool OnHeaderEnd();
     int QueueNextFrame();
     void QueueFrame(const uint8_t* bytes, uint32_t length, uint32_t time, bool keyFrame, uint32_t packetOffset);
+    void MarkEndOfFiles();
     void ThrottleReader();
     void SleepOnStop(uint32_t ms);
 

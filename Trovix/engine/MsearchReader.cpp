@@ -80,7 +80,7 @@ bool CMsearchEngine::OpenRequestedFile()
         if (mode != SearchMode::SearchAll && mode != SearchMode::SearchToMotion) {
             m_readerGo.ResetEvent();
             m_requests.openNextFile = false;
-            m_endOfFiles = true;
+            MarkEndOfFiles();
             return false;
         }
         m_requests.openNextFile = false;
@@ -107,7 +107,10 @@ bool CMsearchEngine::OpenRequestedFile()
         m_requests.openNextFile = false;
     } while (kind != qsf::kTagHeaderEnd && !m_requests.stop);
     PositionInFile();
-    if (m_restartDecoder && !m_requests.stop) {
+    // A refused file is never decoded, not even when the dialog asked for a
+    // new run while its header was still being read: its frames are opened
+    // with the wrong key. The new run opens the file again and asks anew.
+    if (m_restartDecoder && !m_requests.stop && !m_skipFile) {
         RestartDecoder();
         return true;
     }
@@ -187,10 +190,12 @@ void CMsearchEngine::OnFileProperty()
     }
     m_skipFile = false;
     m_host.SetTimer(SearchTimer::FileProperty);
+    // The frames still queued from the previous file of the run are kept:
+    // they are the end of that file, which the decoder goes on with (a run
+    // that starts anew or a change of picture format empties the queue).
     if (!(m_parser.FileProperty().protection & kPasswordFlags)) {
         m_acceptedFile = -1;
         m_passwordDigest = 0;
-        ClearDecoderBuffer();
         return;
     }
     m_readerGo.ResetEvent();
@@ -298,7 +303,7 @@ int CMsearchEngine::QueueNextFrame()
     std::vector<uint8_t> record;
     if (m_files.ReadPacket(record) != 1) {
         if (IsLastFile())
-            m_endOfFiles = true;
+            MarkEndOfFiles();
         return 0;
     }
     uint32_t kind = 0;
@@ -325,7 +330,6 @@ int CMsearchEngine::QueueNextFrame()
     }
     Reassembly& f = m_fragments;
     if (p.fragmentNumber == 0) {
-        m_framesReady.ResetEvent();
         f = {};
         if (p.frameSize <= kLargestFrame) {
             f.active = true;
@@ -334,8 +338,6 @@ int CMsearchEngine::QueueNextFrame()
             f.keyFrame = p.keyFrame;
             f.bytes.reserve(p.frameSize + kReassemblySlack);
         }
-    } else if (p.fragmentNumber + 1 != p.fragmentCount) {
-        m_framesReady.ResetEvent();
     }
     if (f.active) {
         // Fragments that carry more than their frame drop it.
@@ -370,6 +372,15 @@ void CMsearchEngine::QueueFrame(const uint8_t* bytes, uint32_t length, uint32_t 
     m_framesReady.Set();
 }
 
+// The decode thread, finding the queue empty, resets m_framesReady before it
+// looks at this flag and waits on the event afterwards: the event is set
+// after the flag so that a wait begun just before the flag changed ends.
+void CMsearchEngine::MarkEndOfFiles()
+{
+    m_endOfFiles = true;
+    m_framesReady.Set();
+}
+
 void CMsearchEngine::ThrottleReader()
 {
     const size_t queued = m_queue.Count();
@@ -386,8 +397,10 @@ void CMsearchEngine::ThrottleReader()
     else
         m_readerGo.Set();
     m_throttled = false;
+    // m_framesReady is reset by the decode thread alone, which looks at the
+    // queue and the end of files again after resetting it: a reset here
+    // could swallow the signal of the end of files.
     if (queued == 0) {
-        m_framesReady.ResetEvent();
         m_queueEmpty.Set();
     } else {
         m_queueEmpty.ResetEvent();

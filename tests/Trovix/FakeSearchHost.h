@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -92,8 +93,12 @@ public:
     bool HasDefaultPrinter() override { return printer; }
     void ShowScanProgress(int percent) override
     {
-        std::lock_guard lock(m_lock);
-        progress.push_back(percent);
+        {
+            std::lock_guard lock(m_lock);
+            progress.push_back(percent);
+        }
+        if (onScanProgress)
+            onScanProgress();
     }
     void CloseScanProgress() override
     {
@@ -130,6 +135,9 @@ public:
     int daylightQuestions = 0;
     int daylightAnswer = 1;
     std::vector<int> progress;
+    // Runs on the reader thread at each step of a scan, as the dialog would
+    // go on meanwhile.
+    std::function<void()> onScanProgress;
     bool resultList = true;
     std::vector<ResultRow> rows;
     std::string timeText;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -36,6 +37,7 @@ struct Clip {
     int width = 352, height = 288;
     uint8_t protection = 0;
     std::string password;
+    QsfIndexPlacement index = QsfIndexPlacement::Block;
 };
 
 // A clip of 10:mm, `seconds` long, bright from `from` to `to` ms.
@@ -90,6 +92,7 @@ protected:
         layout.width = uint16_t(clip.width);
         layout.height = uint16_t(clip.height);
         layout.protection = clip.protection;
+        layout.index = clip.index;
         if (!clip.password.empty())
             layout.passwordDigest = CEncryption::Crc32(clip.password.data(), int(clip.password.size()));
         QsfWriter writer(layout);
@@ -163,6 +166,22 @@ TEST_F(Engine, SearchAllFindsTheMotionOfEveryFile)
     EXPECT_EQ(engine->Mode(), SearchMode::Idle);
     EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh) << "the reader waits at 20 frames";
     EXPECT_TRUE(host.messages.empty());
+}
+
+// The reader runs up to 20 frames ahead of the decoder: the end of a file
+// is still queued when the next file opens, and is searched all the same.
+TEST_F(Engine, TheEndOfAFileIsSearchedWhenTheNextOneOpens)
+{
+    Write(At(0, 6, 5400, 6000));
+    Write(At(1, 6, 1000, 2000));
+    Start();
+    const int before = window.shown;
+    SearchAll();
+    EXPECT_EQ(window.shown - before, 2 * 6 * 25) << "every picture of both files";
+    ASSERT_EQ(host.rows.size(), 2u);
+    EXPECT_EQ(host.rows[0].start, "10 : 00 : 05");
+    EXPECT_EQ(host.rows[0].item.startFile, 0);
+    EXPECT_EQ(host.rows[1].start, "10 : 01 : 01");
 }
 
 TEST_F(Engine, QuickSearchReadsKeyFramesOnly)
@@ -241,6 +260,31 @@ TEST_F(Engine, ProtectedFilesAskOnceAndAWrongAnswerRefuses)
     SearchAll();
     EXPECT_EQ(host.passwordQuestions, 2) << "the second file has the same digest";
     EXPECT_EQ(host.rows.size(), 2u);
+}
+
+// The search is asked for after the refusal, while the reader is still
+// finding the start in the refused file (it has no index, so the reader
+// scans it): the file is opened again and asked for, never decoded with the
+// wrong key.
+TEST_F(Engine, ASearchRightAfterAWrongAnswerAsksAgainAndSearches)
+{
+    Clip clip = Protected(At(0, 4, 1000, 2000), "1234");
+    clip.index = QsfIndexPlacement::None;
+    Write(clip);
+    host.passwords = {std::string("bad"), std::string("1234")};
+    std::atomic<bool> first{true};
+    host.onScanProgress = [&] {
+        if (host.Count(SearchTimer::RunEnded) == 1 && first.exchange(false))
+            engine->StartSearch(SearchMode::SearchAll, span.firstStart, span.lastEnd);
+    };
+    Start(true, false);
+    ASSERT_TRUE(host.WaitForTimer(SearchTimer::RunEnded, 2));
+    EXPECT_FALSE(first) << "the search was asked for during the scan";
+    EXPECT_EQ(host.passwordQuestions, 2);
+    EXPECT_EQ(decoders.created, 1) << "the refused file is never decoded";
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].id, SearchMessage::WrongPassword);
+    EXPECT_EQ(host.rows.size(), 1u);
 }
 
 TEST_F(Engine, SizeChangeRestartsTheDecoderAndFlushesThePendingRow)

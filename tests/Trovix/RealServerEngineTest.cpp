@@ -266,7 +266,7 @@ TEST_F(RealEngine, QuickSearchDecodesKeyFramesOnly)
     const int keyPictures = decoders.pictures - everyPicture;
     // qsfgen writes a key frame every ten pictures.
     EXPECT_GT(keyPictures, 0);
-    EXPECT_LE(keyPictures, everyPicture / 10 + 10);
+    EXPECT_LE(keyPictures, everyPicture / 10 + 10) << "of " << everyPicture;
     const auto inside = InsideLeftHalf(fs::path(MOTION_DAY_FOLDER) / "truth.csv", 352, 288);
     const std::vector<ResultRow> quick(host.rows.begin() + long(rows), host.rows.end());
     EXPECT_FALSE(quick.empty());
