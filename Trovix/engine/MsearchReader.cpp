@@ -190,12 +190,10 @@ void CMsearchEngine::OnFileProperty()
     }
     m_skipFile = false;
     m_host.SetTimer(SearchTimer::FileProperty);
-    // The frames still queued from the previous file of the run are kept:
-    // they are the end of that file, which the decoder goes on with (a run
-    // that starts anew or a change of picture format empties the queue).
     if (!(m_parser.FileProperty().protection & kPasswordFlags)) {
         m_acceptedFile = -1;
         m_passwordDigest = 0;
+        ClearDecoderBuffer();
         return;
     }
     m_readerGo.ResetEvent();

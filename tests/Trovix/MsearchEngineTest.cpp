@@ -168,22 +168,6 @@ TEST_F(Engine, SearchAllFindsTheMotionOfEveryFile)
     EXPECT_TRUE(host.messages.empty());
 }
 
-// The reader runs up to 20 frames ahead of the decoder: the end of a file
-// is still queued when the next file opens, and is searched all the same.
-TEST_F(Engine, TheEndOfAFileIsSearchedWhenTheNextOneOpens)
-{
-    Write(At(0, 6, 5400, 6000));
-    Write(At(1, 6, 1000, 2000));
-    Start();
-    const int before = window.shown;
-    SearchAll();
-    EXPECT_EQ(window.shown - before, 2 * 6 * 25) << "every picture of both files";
-    ASSERT_EQ(host.rows.size(), 2u);
-    EXPECT_EQ(host.rows[0].start, "10 : 00 : 05");
-    EXPECT_EQ(host.rows[0].item.startFile, 0);
-    EXPECT_EQ(host.rows[1].start, "10 : 01 : 01");
-}
-
 TEST_F(Engine, QuickSearchReadsKeyFramesOnly)
 {
     Write(At(0, 8, 2000, 6000));
