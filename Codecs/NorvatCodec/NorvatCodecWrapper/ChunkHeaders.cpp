@@ -42,6 +42,42 @@ bool FrameHeader(qarn::ByteReader bytes)
     return bytes.Seek(at + kBlock) && first == kFrameHeaderWord && second == kFrameHeaderWord;
 }
 
+// An H.263 start code (picture, group of blocks, end of sequence) is 16 zero
+// bits and a one, byte-aligned; a picture start code goes on with 00000.
+uint32_t StartCodeAt(qarn::ByteReader bytes)
+{
+    const uint32_t code = bytes.U24BE();
+    return bytes.Ok() ? code : 0;
+}
+
+bool H263StartCode(uint32_t code)
+{
+    return (code & 0xFFFF80) == 0x000080;
+}
+
+bool H263PictureStartCode(uint32_t code)
+{
+    return (code & 0xFFFFFC) == 0x000080;
+}
+
+// Where the first picture starts when what lies in front is not H.263 (a
+// stream header of another coding that a player put before the first
+// frame); the position itself otherwise, or when no picture follows.
+size_t FirstH263Picture(qarn::ByteReader bytes)
+{
+    const size_t at = bytes.Position();
+    if (H263StartCode(StartCodeAt(bytes))) {
+        return at;
+    }
+    for (size_t i = at + 1; i + 3 <= bytes.Size(); ++i) {
+        bytes.Seek(i);
+        if (H263PictureStartCode(StartCodeAt(bytes))) {
+            return i;
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 size_t ChunkHeaderLength(const uint8_t* data, size_t length, int32_t kind)
@@ -55,6 +91,9 @@ size_t ChunkHeaderLength(const uint8_t* data, size_t length, int32_t kind)
     }
     if (FrameHeader(bytes)) {
         bytes.Skip(kBlock);
+    }
+    if (kind == 2 || kind == 3) {
+        return FirstH263Picture(bytes);
     }
     return bytes.Position();
 }

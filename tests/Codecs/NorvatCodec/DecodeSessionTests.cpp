@@ -111,6 +111,8 @@ TEST(DecodeSessionChunks, StripsRecorderBlocksInFrontOfFrames)
     Bytes jpegMarkerBlock(16, 0x11);
     jpegMarkerBlock[0] = 0xFF;
     jpegMarkerBlock[1] = 0xD8;
+    const Bytes sequenceHeader = {0x00, 0x00, 0x01, 0xB3, 0x16, 0x01, 0x20, 0x85,
+                                  0x01, 0x00, 0x20, 0xA4, 0x00, 0x00, 0x00, 0x00};
     const struct {
         NorvatCodecGuid guid;
         Coder coder;
@@ -120,6 +122,8 @@ TEST(DecodeSessionChunks, StripsRecorderBlocksInFrontOfFrames)
         {kMpeg4Guid, Coder::Mpeg4, {frameHeader, frameHeader}},  // a doubled header, then the header
         {kMjpegGuid, Coder::Jpeg, {jpegMarkerBlock}},
         {kMjpegGuid, Coder::Jpeg, {jpegMarkerBlock, jpegMarkerBlock}},
+        {kH263Guid, Coder::H263, {sequenceHeader}},
+        {kH263FieldsGuid, Coder::H263, {frameHeader, sequenceHeader}},
     };
     for (const auto& c : cases) {
         SessionRunner runner;

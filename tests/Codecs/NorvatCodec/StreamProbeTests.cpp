@@ -313,6 +313,12 @@ TEST(ChunkHeaders, SkipsEachRecognisedBlockOnce)
     soiBlock[1] = 0xD8;
     const Bytes jpeg = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10};
     const Bytes coded = {0x00, 0x00, 0x01, 0xB6, 0x10, 0x20};
+    // An MPEG sequence header, as a player puts it before the first frame of
+    // any stream; H.263 skips it, other codings keep it for their decoder.
+    const Bytes sequenceHeader = {0x00, 0x00, 0x01, 0xB3, 0x14, 0x00, 0xF0, 0x85,
+                                  0x01, 0x00, 0x20, 0xA4, 0x00, 0x00, 0x00, 0x00};
+    const Bytes picture = {0x00, 0x00, 0x82, 0x02, 0x1C, 0x00};
+    const Bytes groupOfBlocks = {0x00, 0x00, 0x88, 0x40, 0x00, 0x00, 0x80, 0x00};
     const struct {
         const char* name;
         Bytes chunk;
@@ -328,6 +334,13 @@ TEST(ChunkHeaders, SkipsEachRecognisedBlockOnce)
         {"header alone", frameHeader, 0, 16},
         {"short header", Bytes(frameHeader.begin(), frameHeader.begin() + 10), 0, 0},
         {"empty", Bytes{}, 1, 0},
+        {"h263 picture", picture, 2, 0},
+        {"h263 behind a sequence header", Concat({sequenceHeader, picture}), 2, 16},
+        {"h263 fields behind a frame header and a sequence header", Concat({frameHeader, sequenceHeader, picture}),
+         3, 32},
+        {"sequence header before other codings", Concat({sequenceHeader, picture}), 0, 0},
+        {"h263 group of blocks first", groupOfBlocks, 2, 0},
+        {"no h263 picture", sequenceHeader, 2, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ChunkHeaderLength(c.chunk.data(), c.chunk.size(), c.kind), c.skipped) << c.name;
