@@ -309,8 +309,8 @@ int CMsearchEngine::QueueNextFrame()
     if (kind != qsf::kKindPacket)
         return 1;
     const QsfPacketHeader& p = m_parser.PacketHeader();
-    const uint8_t videoStream = m_makerStream ? 1 : m_parser.VideoProperty().streamNumber;
-    if (p.streamNumber != videoStream)
+    // The maker's stream may come on stream 1 as well, which carries its sound.
+    if (p.streamNumber != m_parser.VideoProperty().streamNumber && !(m_makerStream && p.streamNumber == 1))
         return 1;
     const SearchMode mode = m_mode;
     const bool searching = mode == SearchMode::SearchAll || mode == SearchMode::SearchToMotion;

@@ -376,13 +376,11 @@ TEST_F(RealEngine, SizeChangeBetweenFilesRestartsTheDecoderAndTheServer)
     }
 }
 
-// The sample's MPEG-4, H.264 and protected MJPEG cameras. Its H.263 and
-// maker's H.264 cameras do not start yet: the decoder refuses the H.263
-// stream behind the MPEG sequence header put before its first frame, and the
-// maker's stream queues no frame at the start time.
+// The sample's MPEG-4, H.264, protected MJPEG, H.263 and maker's H.264
+// cameras, each a day of pictures whose clock moves in the searched area.
 TEST_F(RealEngine, EachSampleCameraSearches)
 {
-    for (int channel = 0; channel < 3; ++channel) {
+    for (int channel = 0; channel < 5; ++channel) {
         SCOPED_TRACE(channel);
         TearDown();
         engine.reset();
@@ -391,9 +389,41 @@ TEST_F(RealEngine, EachSampleCameraSearches)
         Open(SAMPLE_DAY_FOLDER, channel);
         ASSERT_TRUE(Start()) << (host.messages.empty() ? "" : host.messages.back().text);
         const int pictures = decoders.pictures;
+        const size_t rows = host.rows.size();
         SearchAll();
         EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
         EXPECT_GT(decoders.pictures - pictures, 100) << "the day's pictures were searched";
+        EXPECT_GT(host.rows.size(), rows);
+        for (const ResultRow& row : std::vector(host.rows.begin() + long(rows), host.rows.end())) {
+            EXPECT_GE(row.item.start, span.firstStart);
+            EXPECT_LE(row.item.end, span.lastEnd);
+        }
+    }
+}
+
+// The H.263 camera's first frame reaches its decoder behind an MPEG sequence
+// header; the maker's stream is taken from the recording's video stream.
+// Both search their key frames alone too, from the first file's start.
+TEST_F(RealEngine, SampleH263AndMakerCamerasQuickSearch)
+{
+    for (int channel : { 3, 4 }) {
+        SCOPED_TRACE(channel);
+        TearDown();
+        engine.reset();
+        host.messages.clear();
+        Open(SAMPLE_DAY_FOLDER, channel);
+        ASSERT_TRUE(Start()) << (host.messages.empty() ? "" : host.messages.back().text);
+        const int pictures = decoders.pictures;
+        const size_t rows = host.rows.size();
+        engine->SetQuickSearch(true);
+        SearchAll();
+        EXPECT_TRUE(host.messages.empty()) << host.messages.front().text;
+        // Four files of 600 pictures, a key frame every ten; the frames still
+        // queued when the next file opens (20 at most) go unsearched.
+        const int keyPictures = decoders.pictures - pictures;
+        EXPECT_GE(keyPictures, 4 * 60 - 3 * int(CMsearchEngine::kThrottleHigh));
+        EXPECT_LE(keyPictures, 4 * 61);
+        EXPECT_GT(host.rows.size(), rows);
     }
 }
 
