@@ -9,6 +9,8 @@
 #include "Trovix/engine/MsearchEngine.h"
 #include "Trovix/engine/NorvatSearchDecoder.h"
 
+#include <cstdio>
+
 namespace motionsearch {
 
 DaySearchResult SearchDay(const DaySearchRequest& request)
@@ -38,7 +40,11 @@ DaySearchResult SearchDay(const DaySearchRequest& request)
     engine.SetShowSearchFrames(false);
     engine.StartReaderThread(span.firstStart);
     if (host.WaitForAny({ SearchTimer::JumpEnded, SearchTimer::RunEnded }) == SearchTimer::RunEnded) {
-        result.outcome = DaySearchOutcome::Refused; // the message was shown
+        // The engine says why, unless no frame was found to start from.
+        if (!host.MessageShown())
+            std::fprintf(stderr, "No picture of channel %d to start from on %c: for %s.\n", request.channel,
+                         request.drive, request.date.c_str());
+        result.outcome = DaySearchOutcome::Refused;
         return result;
     }
     engine.StartSearch(SearchMode::SearchAll, span.firstStart, span.lastEnd);

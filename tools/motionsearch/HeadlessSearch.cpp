@@ -14,7 +14,17 @@ void HeadlessHost::SetTimer(SearchTimer timer)
 
 void HeadlessHost::ShowMessage(SearchMessage, const std::string& text)
 {
+    {
+        std::lock_guard lock(m_lock);
+        m_messageShown = true;
+    }
     std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool HeadlessHost::MessageShown()
+{
+    std::lock_guard lock(m_lock);
+    return m_messageShown;
 }
 
 // The password of the command line, once: a second question means the

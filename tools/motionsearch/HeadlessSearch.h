@@ -42,10 +42,12 @@ public:
     // Waits until one of the timers was set; the one set.
     SearchTimer WaitForAny(const std::vector<SearchTimer>& timers);
     std::vector<ResultRow> Rows();
+    bool MessageShown();
 
 private:
     std::optional<std::string> m_password;
     bool m_asked = false;
+    bool m_messageShown = false;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<SearchTimer> m_timers;
