@@ -4,6 +4,7 @@
 #include "Viewer/playback/QsfFormat.h"
 #include "Viewer/playback/QsfIndex.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace qarn::trovix {
@@ -349,7 +350,8 @@ int CRecordingFileList::ScanForKeyPacket(CRawFile& file, uint32_t time, const Re
         }
         if (NextKeyPacket(file, entry.version, offset, stamp) != 1)
             break;
-        m_host.ShowScanProgress(span > 0 ? int(float(stamp) / span * 100.0f) : 0);
+        // A packet past the span its header gives (a damaged file) shows 100.
+        m_host.ShowScanProgress(span > 0 ? int(std::min(float(stamp) / span, 1.0f) * 100.0f) : 0);
         if (entry.start + stamp >= time) {
             outOffset = any ? previous : offset;
             m_host.ShowScanProgress(100);
