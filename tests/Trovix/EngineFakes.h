@@ -6,9 +6,14 @@
 
 #include "FakeSearchHost.h"
 
+#include "Platform/Clock.h"
+#include "Platform/Com/ComActivator.h"
 #include "Platform/Com/ComObject.h"
+#include "Platform/KeyStore.h"
+#include "TestEnvironment.h"
 #include "Trovix/engine/ISearchVideoWindow.h"
 #include "Trovix/engine/IVideoProcessor.h"
+#include "Trovix/engine/MsearchEngine.h"
 #include "Trovix/engine/SearchDecoder.h"
 
 #include <atomic>
@@ -156,6 +161,30 @@ public:
 
 private:
     bool m_moving = false;
+};
+
+// What an engine under test is made of: the fakes above, a key store and a
+// COM activator of its own, and a clock that only the engine moves.
+struct EngineSurroundings {
+    void RegisterBrightnessServer()
+    {
+        activator.RegisterInProcess(kVideoProcessorClass, [](IUnknown*, const Guid& iid, void** out) {
+            return CreateObject<BrightnessServer>(iid, out);
+        });
+    }
+    qarn::trovix::SearchEngineParts Parts()
+    {
+        return {host, window, decoders, activator, clock, fixedKey, "C:\\result.txt"};
+    }
+
+    FakeSearchHost host;
+    RecordingWindow window;
+    BrightnessDecoders decoders;
+    qarn::platform::KeyStore machine{qarn::platform::Hive::LocalMachine,
+                                     qarn::test::MakeTempFolder("store") / "HKLM.reg"};
+    qarn::com::ComActivator activator{machine, qarn::test::MakeTempFolder("program")};
+    qarn::platform::FakeClock clock;
+    QsfFixedKeyStream fixedKey{std::nullopt};
 };
 
 } // namespace trovixtest

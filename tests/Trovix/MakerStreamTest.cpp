@@ -4,13 +4,7 @@
 
 #include "EngineFakes.h"
 
-#include "Trovix/engine/MsearchEngine.h"
-
-#include "Platform/Clock.h"
-#include "Platform/Com/ComActivator.h"
-#include "Platform/KeyStore.h"
 #include "Platform/Volumes.h"
-#include "TestEnvironment.h"
 #include "Viewer/playback/QsfWriter.h"
 
 #include <gtest/gtest.h>
@@ -72,18 +66,10 @@ TEST_P(MakerStream, SearchFindsTheBrightSpan)
     fs::create_directories(folder);
     WriteMakerRecording(folder / "10000000.qsf", GetParam());
 
-    FakeSearchHost host;
-    RecordingWindow window;
-    BrightnessDecoders decoders;
-    qarn::platform::KeyStore machine{qarn::platform::Hive::LocalMachine,
-                                     qarn::test::MakeTempFolder("store") / "HKLM.reg"};
-    qarn::com::ComActivator activator{machine, qarn::test::MakeTempFolder("program")};
-    activator.RegisterInProcess(kVideoProcessorClass, [](IUnknown*, const Guid& iid, void** out) {
-        return CreateObject<BrightnessServer>(iid, out);
-    });
-    qarn::platform::FakeClock clock;
-    QsfFixedKeyStream fixedKey{std::nullopt};
-    CMsearchEngine engine(SearchEngineParts{host, window, decoders, activator, clock, fixedKey, "C:\\result.txt"});
+    EngineSurroundings surroundings;
+    surroundings.RegisterBrightnessServer();
+    FakeSearchHost& host = surroundings.host;
+    CMsearchEngine engine(surroundings.Parts());
     const DaySpan span = engine.FindDayRecordings(qarn::platform::Volumes::Instance(), day, 0, "");
     ASSERT_EQ(engine.FileList().Entries().size(), 1u);
 

@@ -71,7 +71,7 @@ std::vector<uint8_t> Frame(const Clip& clip, bool bright)
     return bytes;
 }
 
-class Engine : public testing::Test {
+class Engine : public testing::Test, protected EngineSurroundings {
 protected:
     void SetUp() override
     {
@@ -112,12 +112,9 @@ protected:
     void Start(bool withServer = true, bool startPictureShown = true)
     {
         if (withServer) {
-            activator.RegisterInProcess(kVideoProcessorClass, [](IUnknown*, const Guid& iid, void** out) {
-                return CreateObject<BrightnessServer>(iid, out);
-            });
+            RegisterBrightnessServer();
         }
-        engine = std::make_unique<CMsearchEngine>(
-            SearchEngineParts{host, window, decoders, activator, clock, fixedKey, "C:\\result.txt"});
+        engine = std::make_unique<CMsearchEngine>(Parts());
         span = engine->FindDayRecordings(qarn::platform::Volumes::Instance(), day, 0, "");
         ASSERT_FALSE(engine->FileList().Entries().empty());
         engine->StartReaderThread(span.firstStart);
@@ -138,14 +135,6 @@ protected:
     static inline int s_days = 0;
     std::string day;
     fs::path folder;
-    FakeSearchHost host;
-    RecordingWindow window;
-    BrightnessDecoders decoders;
-    qarn::platform::KeyStore machine{qarn::platform::Hive::LocalMachine,
-                                     qarn::test::MakeTempFolder("store") / "HKLM.reg"};
-    qarn::com::ComActivator activator{machine, qarn::test::MakeTempFolder("program")};
-    qarn::platform::FakeClock clock;
-    QsfFixedKeyStream fixedKey{std::nullopt};
     std::unique_ptr<CMsearchEngine> engine;
     DaySpan span;
 };
@@ -305,8 +294,7 @@ TEST_F(Engine, SaveImageAsksForAPathAndWritesOnlyWhatWasAgreed)
 {
     Write(At(0, 4, 1000, 2000));
     // Nothing to save or print before a recording was opened.
-    engine = std::make_unique<CMsearchEngine>(
-        SearchEngineParts{host, window, decoders, activator, clock, fixedKey, "C:\\result.txt"});
+    engine = std::make_unique<CMsearchEngine>(Parts());
     engine->SaveImage();
     engine->Print();
     EXPECT_TRUE(host.saveDefaultNames.empty());
