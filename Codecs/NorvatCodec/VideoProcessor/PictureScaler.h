@@ -5,7 +5,8 @@
 
 // Converts and resizes pictures through libswscale, keeping its context for
 // the next picture of the same shape. Pictures of equal size and format are
-// copied plane by plane.
+// copied plane by plane. The JPEG formats are taken as the plain planar
+// formats at full range.
 class PictureScaler {
 public:
     PictureScaler() = default;
@@ -17,7 +18,19 @@ public:
     int Scale(const PictureView& source, const PictureView& destination, int flags);
 
 private:
+    struct Shape {
+        int sourceWidth = 0;
+        int sourceHeight = 0;
+        AVPixelFormat sourceFormat = AV_PIX_FMT_NONE;
+        int destinationWidth = 0;
+        int destinationHeight = 0;
+        AVPixelFormat destinationFormat = AV_PIX_FMT_NONE;
+        int flags = 0;
+        bool operator==(const Shape&) const = default;
+    };
+
     kit::ScalerPtr m_context;
+    Shape m_shape;
 };
 
 // Copies every plane row by row (same size and format).
