@@ -144,5 +144,4 @@ private:
     std::vector<uint32_t> m_packetOffsets;
     std::vector<QsfIndexEntry> m_index;
     uint32_t m_lastTime = 0;
-    bool m_anyPacket = false;
 };
