@@ -1,0 +1,388 @@
+// The view's Tools end to end, headless on a generated sample archive: the
+// default skin's Tools menu (its items enabled while paused, not while
+// playing), the motion search started from it with the day and channel,
+// the image-adjust dialog at the skin's place for it, printing the chosen
+// cameras to a PDF file; in the form layout the option sheet's OK and
+// Cancel, and Power's cleaning of the temporary folders.
+
+#include "Viewer/common/Registry.h"
+#include "Viewer/display/adjust/qt/ImageFilterDlg.h"
+#include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/shell/options/OptionSheetDialog.h"
+#include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewToolsDialogs.h"
+#include "Viewer/skin/qt/TrackLookButton.h"
+#include "SiteFakes.h"
+#include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
+#include "printing/PdfPages.h"
+#include "tests/support/TestEnvironment.h"
+#include "Screenshot.h"
+#include "ViewSample.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sys/stat.h>
+
+namespace qarn::viewqt {
+namespace {
+
+namespace fs = std::filesystem;
+using qarn::playback::test::TestDrives;
+using qarn::test::RunUntil;
+
+constexpr int kSearch = 1033;
+constexpr int kOption = 1108;
+constexpr int kPower = 1104;
+
+// A program installed in C:\QarnTech\Bin whose folder is `host`; the build
+// writes the skin's file names in lower case.
+SkinPathResolver InstalledAt(fs::path host)
+{
+    return [host](const std::string& path) -> std::optional<fs::path> {
+        const QString folder = QStringLiteral("c:\\qarntech\\bin\\");
+        QString rest = QString::fromStdString(path);
+        if (!rest.toLower().startsWith(folder))
+            return std::nullopt;
+        return host / rest.mid(folder.size()).replace('\\', '/').toLower().toStdString();
+    };
+}
+
+qarn::skinview::MainViewSkinFiles DefaultSkin(MenuRunner* menus)
+{
+    return {"C:\\QarnTech\\Bin\\Skin\\v_usa.xml", "C:\\QarnTech\\Bin\\QarnViewer.exe",
+        InstalledAt(qarn::test::BinFolder()), menus};
+}
+
+// The operator at the skin's menus: each popup is shown, its items' enable
+// states noted by text, and the item of the next scripted name chosen (none
+// when the script is empty). The first popup is photographed over the view.
+struct ScriptedMenus : MenuRunner {
+    int Run(QMenu& menu, QPoint topLeft, unsigned) override
+    {
+        menu.popup(topLeft);
+        QApplication::processEvents();
+        std::map<std::string, bool> states;
+        int chosen = 0;
+        const std::string wanted = choices.empty() ? std::string() : choices.front();
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            states[action->text().toStdString()] = action->isEnabled();
+            if (!wanted.empty() && action->text().toStdString() == textOf(wanted))
+                chosen = action->data().toInt();
+        }
+        if (!choices.empty())
+            choices.erase(choices.begin());
+        if (photograph)
+            photograph(menu);
+        menu.hide();
+        shown.push_back(std::move(states));
+        return chosen;
+    }
+    std::function<std::string(const std::string&)> textOf = [](const std::string& name) { return name; };
+    std::vector<std::string> choices;
+    std::vector<std::map<std::string, bool>> shown;
+    std::function<void(QMenu&)> photograph;
+};
+
+// A stub of the motion-search program that writes its arguments into a
+// pipe the test reads.
+struct MotionSearchStub {
+    MotionSearchStub() : folder(qarn::test::MakeTempFolder("motion search"))
+    {
+        std::ofstream(folder / "Trovix") << "#!/bin/sh\n"
+                                             "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/pipe\"\n";
+        fs::permissions(folder / "Trovix", fs::perms::owner_all);
+        EXPECT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    }
+    qarn::commands::FindCode Find() const
+    {
+        return [this](std::string_view name) {
+            return name == qarn::commands::kMotionSearchProgram ? folder / "Trovix" : folder / name;
+        };
+    }
+    std::string Arguments() const
+    {
+        std::ifstream pipe(folder / "pipe");
+        return std::string((std::istreambuf_iterator<char>(pipe)), std::istreambuf_iterator<char>());
+    }
+    fs::path folder;
+};
+
+// The print dialog chooses cameras 3, 1 and 4 and an unused entry; the
+// preview prints its pages to a PDF file.
+struct PdfPrinting : IToolsDialogs {
+    std::unique_ptr<clsImageFilterDlg> MakeImageAdjust(const ToolsDialogContext&) override { return nullptr; }
+    void RunSensorEvents(const ToolsDialogContext&) override {}
+    bool RunOptionSheet(const ToolsDialogContext&) override { return false; }
+    void RunSaveSheet(const ToolsDialogContext&, const std::vector<qarn::commands::SavePage>&) override {}
+    void OpenBackup(const ToolsDialogContext&) override {}
+    bool RunPrintDialog(const ToolsDialogContext& context) override
+    {
+        context.play.printChannels = {2, 0, 3, -1};
+        std::fill(context.play.printChannels.begin() + 4, context.play.printChannels.end(), -1);
+        context.play.nPrintCount = 4;
+        return true;
+    }
+    bool ChoosePrinter(QPrinter&, bool) override { return false; }
+    bool ShowPrintPreview(QPrinter& printer, const qarn::printing::PaintPages& paint) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        paint(printer);
+        return true;
+    }
+    QString file;
+};
+
+struct ToolsRig {
+    explicit ToolsRig(qarn::skinview::MainViewSkinFiles skin, ViewerToolsSetup tools = {})
+        : view(ViewerViewSetup{.prompter = prompter, .clock = qarn::platform::SystemClock(), .display = display,
+              .codec = qarn::display::NorvatCodecExports(), .channelCount = 4, .close = [this] { ++closes; },
+              .skin = std::move(skin), .tools = std::move(tools)})
+    {
+        for (int i = 0; i < 8; ++i)
+            prompter.entries.push_back({true, "1234", "1234"});
+    }
+
+    // The first hour of the sample day on four tiles, each showing a picture.
+    void PlayFirstHour()
+    {
+        view.show();
+        ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
+        view.Controls().DatePicker()->setDate(QDate(2024, 1, 5));
+        view.Controls().TimePicker()->setTime(QTime(9, 0, 0));
+        if (view.Skin().Loaded())
+            view.Skin().Button("Search")->click();
+        else
+            view.Controls().Button(kSearch)->click();
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                for (int c = 0; c < 4; ++c)
+                    if (!view.VideoWindow(c)->isVisible() || !view.VideoWindow(c)->HasFirstPicture())
+                        return false;
+                return true;
+            },
+            30000));
+    }
+
+    enginetest::ScriptedPrompter prompter;
+    DisplayResources display;
+    int closes = 0;
+    CViewerView view;
+};
+
+// The menu over the view as the operator sees it.
+void PhotographMenuOverView(QWidget& view, QMenu& menu, const QString& name)
+{
+    QImage shot = view.grab().toImage();
+    QPainter painter(&shot);
+    painter.drawPixmap(view.mapFromGlobal(menu.pos()), menu.grab());
+    painter.end();
+    QDir().mkpath(QARN_SCREENSHOT_DIR);
+    EXPECT_TRUE(shot.save(QString(QARN_SCREENSHOT_DIR) + "/" + name + ".png"));
+}
+
+TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
+    MotionSearchStub trovix;
+    ScriptedMenus menus;
+    ViewerToolsSetup tools;
+    tools.analytics = true;
+    tools.formatEnabled = true;
+    tools.findCode = trovix.Find();
+    ToolsRig rig(DefaultSkin(&menus), tools);
+    ASSERT_TRUE(rig.view.Skin().Loaded()) << rig.view.Skin().Layout().ErrorText();
+    CSkinLayout& layout = rig.view.Skin().Layout();
+    menus.textOf = [&](const std::string& name) {
+        const QMenu* menu = layout.DialogOf(&rig.view)->menus.Menus().front().menu.get();
+        for (QAction* action : menu->actions())
+            if (action->data().toInt() == layout.FindMenuItemId(&rig.view, name))
+                return action->text().toStdString();
+        return std::string();
+    };
+    // Without an outside viewer the menu has no "Pos"; the backup has no item.
+    EXPECT_EQ(menus.textOf("Pos"), "");
+    EXPECT_EQ(menus.textOf("CD_Backup"), "");
+    EXPECT_NE(menus.textOf("Trovix"), "");
+    ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
+    CxSkinButton2* toolsButton = rig.view.Skin().Button("Tools");
+    ASSERT_NE(toolsButton, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return toolsButton->isEnabled(); }, 5000));
+
+    // Playing: only what needs no pause is enabled.
+    menus.photograph = [&](QMenu& menu) { PhotographMenuOverView(rig.view, menu, "tools_menu_playing"); };
+    toolsButton->click();
+    ASSERT_EQ(menus.shown.size(), 1u);
+    const auto text = [&](const char* name) { return menus.textOf(name); };
+    struct Row {
+        const char* name;
+        bool playing;
+        bool paused;
+    };
+    const Row rows[] = {
+        {"Image_Adjust", false, true},
+        {"Search_Event", false, true},
+        {"Trovix", false, true},
+        {"Option", true, true},
+        {"Power", true, true},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(menus.shown[0].at(text(row.name)), row.playing) << row.name;
+
+    // Paused, the same menu.
+    rig.view.Skin().Button("Pause")->click();
+    ASSERT_EQ(rig.view.Engine().State().playMode.load(), kPlayPause);
+    menus.photograph = [&](QMenu& menu) { PhotographMenuOverView(rig.view, menu, "tools_menu_paused"); };
+    toolsButton->click();
+    ASSERT_EQ(menus.shown.size(), 2u);
+    for (const Row& row : rows)
+        EXPECT_EQ(menus.shown[1].at(text(row.name)), row.paused) << row.name;
+    menus.photograph = {};
+
+    // "Trovix" starts the motion search for the sample day and the selected
+    // (first) channel.
+    menus.choices = {"Trovix"};
+    toolsButton->click();
+    EXPECT_EQ(trovix.Arguments(), "1|20240105\\0|");
+    EXPECT_TRUE(rig.prompter.boxes.empty());
+
+    // "Image_Adjust" shows the image-adjust dialog at the skin's place.
+    menus.choices = {"Image_Adjust"};
+    toolsButton->click();
+    clsImageFilterDlg* adjust = nullptr;
+    for (QWidget* child : rig.view.findChildren<QWidget*>())
+        adjust = adjust ? adjust : dynamic_cast<clsImageFilterDlg*>(child);
+    ASSERT_NE(adjust, nullptr);
+    EXPECT_TRUE(adjust->isVisible());
+    const PixelRect place = rig.view.Skin().Lookups().GetRect("Filter_Dlg_Pos");
+    ASSERT_FALSE(place.IsEmpty());
+    EXPECT_EQ(adjust->pos(), rig.view.mapToGlobal(QPoint(place.left, place.top)));
+    QImage shot = rig.view.grab().toImage();
+    QPainter painter(&shot);
+    painter.drawPixmap(rig.view.mapFromGlobal(adjust->pos()), adjust->grab());
+    painter.end();
+    EXPECT_TRUE(shot.save(QString(QARN_SCREENSHOT_DIR) + "/image_adjust_placed.png"));
+}
+
+TEST(ToolsEndToEnd, SkinPrintButtonPrintsOnePagePerChosenCameraToPdf)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
+    PdfPrinting printing;
+    QDir().mkpath(QARN_SCREENSHOT_DIR);
+    printing.file = QString(QARN_SCREENSHOT_DIR) + "/print_three_cameras.pdf";
+    QFile::remove(printing.file);
+    ViewerToolsSetup tools;
+    tools.dialogs = &printing;
+    ToolsRig rig(DefaultSkin(nullptr), tools);
+    ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
+    CxSkinButton2* print = rig.view.Skin().Button("Print");
+    ASSERT_NE(print, nullptr);
+    print->click();
+    EXPECT_EQ(qarn::test::PdfPageCount(printing.file), 3);
+}
+
+// The form's option sheet: OK keeps the volume it set for the next start;
+// Cancel gives back the volume there was.
+TEST(ToolsEndToEnd, OptionSheetOkKeepsTheVolumeCancelRestoresIt)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ToolsRig rig({});
+    rig.view.show();
+    ASSERT_TRUE(RunUntil([&] { return rig.view.Ready(); }, 10000));
+    PlayState& state = rig.view.Engine().State();
+    const auto runSheet = [&](bool ok, bool photograph) {
+        bool seen = false;
+        QTimer::singleShot(0, [&] {
+            auto* sheet = qobject_cast<qarn::shell::OptionSheetDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(sheet, nullptr);
+            seen = true;
+            sheet->Tabs()->setCurrentWidget(sheet->VolumeSlider()->parentWidget());
+            sheet->VolumeSlider()->triggerAction(QAbstractSlider::SliderPageStepSub);
+            if (photograph) {
+                EXPECT_TRUE(qarn::test::SaveScreenshot(*sheet, "option_sheet_volume"));
+            }
+            (ok ? sheet->OkButton() : sheet->CancelButton())->click();
+        });
+        rig.view.Controls().Button(kOption)->click();
+        EXPECT_TRUE(seen);
+    };
+    const auto stored = [](const char* name) {
+        std::string text;
+        CRegistry(qarn::platform::Hive::CurrentUser).ReadString("Software\\QarnTech\\Qarn\\Filter", name, &text);
+        return text;
+    };
+
+    ASSERT_EQ(state.nVolume.load(), 10000);
+    runSheet(true, true);
+    EXPECT_EQ(state.nVolume.load(), 9000);
+    EXPECT_EQ(stored("ChangeVolume"), "9000");
+    EXPECT_EQ(stored("CheckChangeVolume"), "1");
+
+    runSheet(false, false);
+    EXPECT_EQ(state.nVolume.load(), 9000);
+    EXPECT_EQ(stored("ChangeVolume"), "9000");
+}
+
+// Power cleans the files of the temporary folders (not their sub-folders,
+// not what their links point at), stops the channels and closes once; a
+// second Power and the window's close only clean again.
+TEST(ToolsEndToEnd, PowerCleansTemporaryFoldersStopsAndClosesOnce)
+{
+    TestDrives drives({{'C', 3}, {'D', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
+    const fs::path vtemp = drives.Host('D') / "VTemp";
+    const fs::path tempDir = drives.Host('C') / "TempDir";
+    const fs::path outside = qarn::test::MakeTempFolder("outside") / "kept.txt";
+    fs::create_directories(vtemp / "sub");
+    fs::create_directories(tempDir);
+    ASSERT_TRUE(qarn::test::WriteFile(vtemp / "clip.tmp", "x"));
+    ASSERT_TRUE(qarn::test::WriteFile(vtemp / "sub" / "inner.tmp", "x"));
+    ASSERT_TRUE(qarn::test::WriteFile(tempDir / "part.tmp", "x"));
+    ASSERT_TRUE(qarn::test::WriteFile(outside, "x"));
+    fs::create_symlink(outside, vtemp / "link.tmp");
+
+    ToolsRig rig({});
+    ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
+    CTrackLookButton* power = rig.view.Controls().Button(kPower);
+    ASSERT_TRUE(RunUntil([&] { return power->isEnabled(); }, 5000));
+    power->click();
+    EXPECT_FALSE(fs::exists(vtemp / "clip.tmp"));
+    EXPECT_TRUE(fs::exists(vtemp / "sub" / "inner.tmp"));
+    EXPECT_TRUE(fs::is_symlink(vtemp / "link.tmp"));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_FALSE(fs::exists(tempDir));
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(rig.view.Engine().Site(c).IsOpen()) << c;
+    EXPECT_TRUE(RunUntil([&] { return rig.closes == 1; }, 5000));
+
+    ASSERT_TRUE(qarn::test::WriteFile(vtemp / "again.tmp", "x"));
+    power->click();
+    EXPECT_FALSE(fs::exists(vtemp / "again.tmp"));
+    ASSERT_TRUE(qarn::test::WriteFile(vtemp / "closing.tmp", "x"));
+    rig.view.StopAllChannels();
+    EXPECT_FALSE(fs::exists(vtemp / "closing.tmp"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rig.closes, 1);
+}
+
+} // namespace
+} // namespace qarn::viewqt
