@@ -6,8 +6,10 @@
 // Cancel, and Power's cleaning of the temporary folders.
 
 #include "Viewer/common/Registry.h"
+#include "Viewer/playback/archive/ArchiveSettings.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/options/OptionSheetDialog.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/shell/viewqt/ViewerViewToolsDialogs.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QMenu>
 #include <QPainter>
@@ -30,6 +33,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,8 @@ using qarn::test::RunUntil;
 constexpr int kSearch = 1033;
 constexpr int kOption = 1108;
 constexpr int kPower = 1104;
+constexpr int kPause = 1112;
+constexpr int kSearchEvent = 1102;
 
 // A program installed in C:\QarnTech\Bin whose folder is `host`; the build
 // writes the skin's file names in lower case.
@@ -100,6 +106,18 @@ struct ScriptedMenus : MenuRunner {
     std::function<void(QMenu&)> photograph;
 };
 
+// The text of the skin menu's item of that name; empty when the menu has
+// no such item.
+std::string ItemText(const CSkinLayout& layout, const QWidget& view, const std::string& name)
+{
+    const int id = layout.FindMenuItemId(&view, name);
+    for (const SkinMenu& menu : layout.DialogOf(&view)->menus.Menus())
+        for (QAction* action : menu.menu->actions())
+            if (id != 0 && !action->isSeparator() && action->data().toInt() == id)
+                return action->text().toStdString();
+    return {};
+}
+
 // A stub of the motion-search program that writes its arguments into a
 // pipe the test reads.
 struct MotionSearchStub {
@@ -148,6 +166,31 @@ struct PdfPrinting : IToolsDialogs {
         return true;
     }
     QString file;
+};
+
+// The dialogs the Tools items open, noted by name; the image-adjust dialog
+// is the program's own.
+struct NotedDialogs : IToolsDialogs {
+    std::unique_ptr<clsImageFilterDlg> MakeImageAdjust(const ToolsDialogContext& context) override
+    {
+        opened.push_back("image adjust");
+        return ToolsDialogs(context.view).MakeImageAdjust(context);
+    }
+    void RunSensorEvents(const ToolsDialogContext&) override { opened.push_back("sensor events"); }
+    bool RunOptionSheet(const ToolsDialogContext&) override
+    {
+        opened.push_back("option sheet");
+        return false;
+    }
+    void RunSaveSheet(const ToolsDialogContext&, const std::vector<qarn::commands::SavePage>& pages) override
+    {
+        opened.push_back("save sheet of " + std::to_string(pages.size()) + " pages");
+    }
+    void OpenBackup(const ToolsDialogContext&) override { opened.push_back("backup"); }
+    bool RunPrintDialog(const ToolsDialogContext&) override { return false; }
+    bool ChoosePrinter(QPrinter&, bool) override { return false; }
+    bool ShowPrintPreview(QPrinter&, const qarn::printing::PaintPages&) override { return false; }
+    std::vector<std::string> opened;
 };
 
 struct ToolsRig {
@@ -211,13 +254,7 @@ TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
     ToolsRig rig(DefaultSkin(&menus), tools);
     ASSERT_TRUE(rig.view.Skin().Loaded()) << rig.view.Skin().Layout().ErrorText();
     CSkinLayout& layout = rig.view.Skin().Layout();
-    menus.textOf = [&](const std::string& name) {
-        const QMenu* menu = layout.DialogOf(&rig.view)->menus.Menus().front().menu.get();
-        for (QAction* action : menu->actions())
-            if (action->data().toInt() == layout.FindMenuItemId(&rig.view, name))
-                return action->text().toStdString();
-        return std::string();
-    };
+    menus.textOf = [&](const std::string& name) { return ItemText(layout, rig.view, name); };
     // Without an outside viewer the menu has no "Pos"; the backup has no item.
     EXPECT_EQ(menus.textOf("Pos"), "");
     EXPECT_EQ(menus.textOf("CD_Backup"), "");
@@ -280,6 +317,103 @@ TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
     painter.drawPixmap(rig.view.mapFromGlobal(adjust->pos()), adjust->grab());
     painter.end();
     EXPECT_TRUE(shot.save(QString(QARN_SCREENSHOT_DIR) + "/image_adjust_placed.png"));
+}
+
+// Starts nothing, and what it started runs on.
+struct NotedStarts : qarn::commands::IProgramStarter {
+    std::optional<int64_t> Start(const fs::path& program, const std::vector<std::string>& arguments) override
+    {
+        started.push_back(program.filename().string() + " with " + std::to_string(arguments.size()) + " arguments");
+        return static_cast<int64_t>(started.size());
+    }
+    bool IsRunning(int64_t) override { return true; }
+    std::vector<std::string> started;
+};
+
+// Each item of the Tools menu runs its command by its name; the save sheet
+// leaves out the clip page when "viewer.ini" says so; the outside viewer
+// starts once while it runs.
+TEST(ToolsEndToEnd, ToolsItemsOpenTheirDialogsByName)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    const fs::path folder = qarn::test::MakeTempFolder("tools items");
+    ASSERT_TRUE(qarn::test::WriteFile(folder / "Viewer.ini", "[QarnViewer]\nDisableSaveAsMPEG=1\n"));
+    ASSERT_TRUE(qarn::test::WriteFile(folder / "PosViewer", "#!/bin/sh\n"));
+    ScriptedMenus menus;
+    NotedDialogs dialogs;
+    NotedStarts starts;
+    ViewerToolsSetup tools;
+    tools.viewerIni = folder / "Viewer.ini";
+    tools.outsideViewer = folder / "PosViewer";
+    tools.starter = &starts;
+    tools.dialogs = &dialogs;
+    ToolsRig rig(DefaultSkin(&menus), tools);
+    ASSERT_TRUE(rig.view.Skin().Loaded());
+    rig.view.show();
+    ASSERT_TRUE(RunUntil([&] { return rig.view.Ready(); }, 10000));
+    CSkinLayout& layout = rig.view.Skin().Layout();
+    menus.textOf = [&](const std::string& name) { return ItemText(layout, rig.view, name); };
+    CxSkinButton2* toolsButton = rig.view.Skin().Button("Tools");
+    ASSERT_TRUE(RunUntil([&] { return toolsButton->isEnabled(); }, 5000));
+    const struct {
+        const char* item;
+        const char* opened;
+    } rows[] = {
+        {"Partial_Save", "save sheet of 2 pages"},
+        {"Search_Event", "sensor events"},
+        {"Option", "option sheet"},
+        {"Image_Adjust", "image adjust"},
+    };
+    for (const auto& row : rows) {
+        dialogs.opened.clear();
+        menus.choices = {row.item};
+        toolsButton->click();
+        EXPECT_EQ(dialogs.opened, std::vector<std::string>{row.opened}) << row.item;
+    }
+    menus.choices = {"Pos", "Pos"};
+    toolsButton->click();
+    toolsButton->click();
+    EXPECT_EQ(starts.started, std::vector<std::string>{"PosViewer with 0 arguments"});
+    EXPECT_EQ(rig.closes, 0);
+    menus.choices = {"Power"};
+    toolsButton->click();
+    EXPECT_TRUE(RunUntil([&] { return rig.closes == 1; }, 5000));
+}
+
+// The sensor-event list of the sample day: Locate stops the channels and
+// hands the event's moment to the view.
+TEST(ToolsEndToEnd, SensorEventListOfTheShownDayLocatesAnEvent)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
+    qarn::playback::test::WriteDayLog(drives.Host('C') / "QarnTech" / "log" / "20240105.LOG",
+        {"2024/01/05-09:00:30\t004\t(000)\t[A:LOG_SENSOR_ON]", "2024/01/05-09:01:10\t004\t(003)\t[A:LOG_SENSOR_ON]"},
+        qarn::playback::kDefaultLogFileKey);
+    ToolsRig rig({});
+    ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
+    int rows = -1;
+    QString caption;
+    QTimer::singleShot(0, [&] {
+        auto* list = dynamic_cast<qarn::playback::clsSensorEvent*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        rows = list->List().topLevelItemCount();
+        caption = list->windowTitle();
+        if (rows > 0) {
+            list->List().setCurrentItem(list->List().topLevelItem(0));
+            list->LocateButton().click();
+        }
+        EXPECT_TRUE(qarn::test::SaveScreenshot(*list, "sensor_event_list"));
+        list->CloseButton().click();
+    });
+    rig.view.Controls().Button(kPause)->click();
+    CTrackLookButton* searchEvent = rig.view.Controls().Button(kSearchEvent);
+    ASSERT_TRUE(RunUntil([&] { return searchEvent->isEnabled(); }, 5000));
+    searchEvent->click();
+    EXPECT_EQ(rows, 2);
+    EXPECT_TRUE(caption.contains("05/01/2024")) << caption.toStdString();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_FALSE(rig.view.Engine().Site(c).IsOpen()) << c;
+    EXPECT_EQ(rig.view.Controls().DatePicker()->date(), QDate(2024, 1, 5));
 }
 
 TEST(ToolsEndToEnd, SkinPrintButtonPrintsOnePagePerChosenCameraToPdf)
