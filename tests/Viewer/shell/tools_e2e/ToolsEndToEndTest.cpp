@@ -53,6 +53,7 @@ constexpr int kSearch = 1033;
 constexpr int kOption = 1108;
 constexpr int kPower = 1104;
 constexpr int kPause = 1112;
+constexpr int kImageAdjust = 1100;
 constexpr int kSearchEvent = 1102;
 
 // A program installed in C:\QarnTech\Bin whose folder is `host`; the build
@@ -116,6 +117,16 @@ std::string ItemText(const CSkinLayout& layout, const QWidget& view, const std::
             if (id != 0 && !action->isSeparator() && action->data().toInt() == id)
                 return action->text().toStdString();
     return {};
+}
+
+// The view's image-adjust dialog (the class has no meta-object of its own to
+// find it by); none before it is opened.
+clsImageFilterDlg* ImageAdjustDialog(QWidget& view)
+{
+    for (QWidget* child : view.findChildren<QWidget*>())
+        if (auto* dialog = dynamic_cast<clsImageFilterDlg*>(child))
+            return dialog;
+    return nullptr;
 }
 
 // A stub of the motion-search program that writes its arguments into a
@@ -304,9 +315,7 @@ TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
     // "Image_Adjust" shows the image-adjust dialog at the skin's place.
     menus.choices = {"Image_Adjust"};
     toolsButton->click();
-    clsImageFilterDlg* adjust = nullptr;
-    for (QWidget* child : rig.view.findChildren<QWidget*>())
-        adjust = adjust ? adjust : dynamic_cast<clsImageFilterDlg*>(child);
+    clsImageFilterDlg* adjust = ImageAdjustDialog(rig.view);
     ASSERT_NE(adjust, nullptr);
     EXPECT_TRUE(adjust->isVisible());
     const PixelRect place = rig.view.Skin().Lookups().GetRect("Filter_Dlg_Pos");
@@ -432,6 +441,27 @@ TEST(ToolsEndToEnd, SkinPrintButtonPrintsOnePagePerChosenCameraToPdf)
     ASSERT_NE(print, nullptr);
     print->click();
     EXPECT_EQ(qarn::test::PdfPageCount(printing.file), 3);
+}
+
+// Without a place of the skin's the image-adjust dialog sits at the lower
+// right of the form, each time it is opened again.
+TEST(ToolsEndToEnd, FormImageAdjustSitsAtTheFormsLowerRightEachTime)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qarn::test::SmallSamplePlan(drives.Host('C'), 4)));
+    ToolsRig rig({});
+    ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
+    CTrackLookButton* imageAdjust = rig.view.Controls().Button(kImageAdjust);
+    ASSERT_TRUE(RunUntil([&] { return imageAdjust->isEnabled(); }, 5000));
+    for (int opened = 1; opened <= 2; ++opened) {
+        imageAdjust->click();
+        clsImageFilterDlg* adjust = ImageAdjustDialog(rig.view);
+        ASSERT_NE(adjust, nullptr);
+        ASSERT_TRUE(adjust->isVisible()) << opened;
+        EXPECT_EQ(adjust->pos(), rig.view.mapToGlobal(QPoint(800 - adjust->width(), 600 - adjust->height())))
+            << opened;
+        adjust->close();
+    }
 }
 
 // The form's option sheet: OK keeps the volume it set for the next start;
