@@ -11,6 +11,7 @@
 #include "Viewer/shell/QtPrompter.h"
 #include "Viewer/shell/ShellResources.h"
 #include "Viewer/shell/SingleInstance.h"
+#include "Viewer/shell/core/AppFiles.h"
 #include "Viewer/shell/core/SkinFile.h"
 #include "Viewer/shell/core/StartLine.h"
 #include "Viewer/shell/LegacyDisplayResources.h"
@@ -41,6 +42,32 @@ std::optional<shell::HandOffMessage> StartMessage(std::span<const char* const> a
         return std::nullopt;
     const shell::PackedStart packed = shell::PackStartTime(*start);
     return shell::HandOffMessage{std::nullopt, packed.wParam, packed.lParam};
+}
+
+// The outside analytics server registers itself when it loads; the motion
+// search's Tools item waits for it.
+bool AnalyticsRegistered(const shell::AppFiles& files)
+{
+    const auto server = files.LoadAppLibrary("Quellis.dll");
+    using RegisterServer = int32_t();
+    RegisterServer* registerServer = server ? server->Function<RegisterServer>("DllRegisterServer") : nullptr;
+    return registerServer && registerServer() == 0;
+}
+
+// The Tools menu's flags and the outside programs.
+viewqt::ViewerToolsSetup ToolsSetup(const shell::AppFiles& files, const shell::StartFlags& flags,
+    const view::ViewerSettings& settings)
+{
+    viewqt::ViewerToolsSetup tools;
+    tools.formatEnabled = flags.formatEnabled != 0;
+    tools.startParam2 = flags.startParam2 != 0;
+    tools.analytics = AnalyticsRegistered(files);
+    tools.retailVariant = settings.retailVariant;
+    tools.findCode = [&files](std::string_view name) { return files.FindAppCode(name); };
+    const std::string viewerIni = files.FindAppFile("Viewer.ini");
+    if (const auto host = viewerIni.empty() ? std::nullopt : files.Drives().ResolvePath(viewerIni))
+        tools.viewerIni = *host;
+    return tools;
 }
 
 } // namespace
@@ -97,13 +124,15 @@ int main(int argc, char** argv)
             fromLine->second, 0};
         start.startChannel = fromLine->channel;
     }
+    const shell::AppFiles appFiles(volumes);
     viewqt::ViewerViewSetup setup{prompter, platform::SystemClock(), resources.shared, display::NorvatCodecExports(),
         settings.channelCount, start, {}, [&frame] { frame.ClosePath(); }, resources.background,
         [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile,
         {skinFileExists ? skinFile : std::string(), platform::ProgramWindowsFolder() + "\\QarnViewer.exe",
             [&volumes](const std::string& path) { return volumes.ResolvePath(path); }},
         settings.mpeg4Recorder, language.Index(),
-        [&volumes](std::string monthKey) { return GetRecordedDayMask(volumes, monthKey); }};
+        [&volumes](std::string monthKey) { return GetRecordedDayMask(volumes, monthKey); },
+        ToolsSetup(appFiles, shell::ParseStartFlags(arguments), settings)};
     viewqt::CViewerView mainView(std::move(setup));
     frame.SetView(&mainView);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame] { frame.ClosePath(); });

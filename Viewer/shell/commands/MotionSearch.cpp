@@ -28,4 +28,19 @@ MotionSearchStart PlanMotionSearch(const FindCode& find, int year, int month, in
     return start;
 }
 
+std::optional<int64_t> StartMotionSearch(const FindCode& find, IProgramStarter& starter,
+    platform::Prompter& prompter, const MotionSearchRequest& request)
+{
+    const MotionSearchStart start = PlanMotionSearch(find, request.year, request.month, request.day, request.channel);
+    if (!start.error.empty()) {
+        prompter.MessageBox(start.error, request.applicationName, platform::MB_OK);
+        return std::nullopt;
+    }
+    const std::optional<int64_t> started = starter.Start(start.program, {start.argument});
+    if (!started) {
+        prompter.MessageBox(kMotionSearchStartFailed, kMotionSearchStartFailedCaption, platform::MB_OK);
+    }
+    return started;
+}
+
 } // namespace qarn::commands

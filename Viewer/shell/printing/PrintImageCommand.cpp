@@ -32,4 +32,17 @@ bool PrintImageCommand::OnPrintPreview()
     });
 }
 
+int PrintImageCommand::OnFilePrint(bool direct)
+{
+    m_printing = true;
+    int printed = 0;
+    const std::vector<int> channels = ChosenChannels();
+    QPrinter printer(QPrinter::HighResolution);
+    if (!channels.empty() && m_deps.choosePrinter && m_deps.choosePrinter(printer, !direct)) {
+        printed = PlayPages(printer, RecordPicturePages(channels, m_deps.sites, QSize(printer.width(), printer.height())));
+    }
+    m_printing = false;
+    return printed;
+}
+
 } // namespace qarn::printing

@@ -5,8 +5,8 @@
 namespace qarn::skinview {
 namespace {
 
-SkinLayoutServices ServicesOf(
-    const MainViewSkinFiles& files, SkinButtonSink* sink, qarn::playback::ViewMessages* timeLineOwner)
+SkinLayoutServices ServicesOf(const MainViewSkinFiles& files, SkinButtonSink* sink,
+    qarn::playback::ViewMessages* timeLineOwner, std::function<void(QWidget*, int)> menuCommand)
 {
     SkinLayoutServices services;
     services.programPath = files.programPath;
@@ -17,6 +17,8 @@ SkinLayoutServices ServicesOf(
         };
     }
     services.buttonSink = sink;
+    services.menuRunner = files.menuRunner;
+    services.menuCommand = std::move(menuCommand);
     return services;
 }
 
@@ -24,7 +26,11 @@ SkinLayoutServices ServicesOf(
 
 MainViewSkin::MainViewSkin(QWidget& view, const MainViewSkinFiles& files, int channelCount,
     SkinButtonHandler onButton, qarn::playback::ViewMessages* timeLineOwner)
-    : m_view(view), m_onButton(std::move(onButton)), m_layout(ServicesOf(files, this, timeLineOwner)),
+    : m_view(view), m_onButton(std::move(onButton)), m_layout(ServicesOf(files, this, timeLineOwner,
+          [this](QWidget* window, int command) {
+              if (window == &m_view && m_onMenu)
+                  m_onMenu(command);
+          })),
       m_lookups(m_layout, &view)
 {
     if (files.file.empty() || !files.resolve)

@@ -24,10 +24,14 @@ struct MainViewSkinFiles {
     // The running program in Windows form, and where Windows paths are found.
     std::string programPath;
     SkinPathResolver resolve;
+    // Where the skin's menus pop up; none: on the screen.
+    MenuRunner* menuRunner = nullptr;
 };
 
 // A skin button pressed, repeated or released (the button only with a click).
 using SkinButtonHandler = std::function<void(qarn::platform::MessageId, CxSkinButton2*, const std::string& name)>;
+// The command of a skin menu item chosen on the view.
+using SkinMenuHandler = std::function<void(int command)>;
 
 class MainViewSkin final : private SkinButtonSink {
 public:
@@ -47,6 +51,8 @@ public:
     CSkinLayout& Layout() { return m_layout; }
     CBitmapSliderCtrl* Slider(const std::string& name) const;
     CxSkinButton2* Button(const std::string& name) const;
+    // Hears the items chosen from the skin's menus on the view.
+    void SetMenuHandler(SkinMenuHandler onMenu) { m_onMenu = std::move(onMenu); }
     // The skin's time line; none without one.
     qarn::playback::CVindexSearch* TimeLine() const;
 
@@ -55,6 +61,7 @@ private:
 
     QWidget& m_view;
     SkinButtonHandler m_onButton;
+    SkinMenuHandler m_onMenu;
     CSkinLayout m_layout;
     LayoutViewSkin m_lookups;
     view::NullViewSkin m_none;

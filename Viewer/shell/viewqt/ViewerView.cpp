@@ -6,6 +6,7 @@
 #include "Viewer/shell/view/GoToDateTime.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
+#include "Viewer/shell/viewqt/ViewerViewTools.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
 
@@ -212,6 +213,11 @@ void CViewerView::RedrawChannels()
 bool CViewerView::CheckStartPassword()
 {
     return !m_setup.checkStartPassword || m_setup.checkStartPassword();
+}
+
+void CViewerView::StopAllChannels()
+{
+    m_commands->Tools().OnWindowClose();
 }
 
 void CViewerView::PowerOff()

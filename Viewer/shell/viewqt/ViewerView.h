@@ -34,6 +34,7 @@
 #include "Viewer/skin/calendar/MonthCalCtrlX.h"
 #include "Viewer/shell/viewqt/TemplateControls.h"
 #include "Viewer/shell/viewqt/VideoSiteLink.h"
+#include "Viewer/shell/viewqt/ViewerViewToolsSetup.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -75,6 +76,8 @@ struct ViewerViewSetup {
     // for the calendar (none: no day is marked).
     int languageIndex = 0;
     CMonthCalCtrlEx::DayMaskCallback recordedDays{};
+    // The Tools menu's flags, the outside programs and the dialogs.
+    ViewerToolsSetup tools{};
 };
 
 class CViewerView : public QWidget,
@@ -93,7 +96,8 @@ public:
     bool Ready() const override { return m_start && m_start->Started(); }
     void GoToPackedDateTime(int32_t wParam, int32_t lParam) override;
     int64_t HandleMessage(uint32_t message, int32_t wParam, int32_t lParam) override;
-    void StopAllChannels() override { StopAll(); }
+    // The window closes: Power's cleaning and stop.
+    void StopAllChannels() override;
     void SaveSettings() override;
 
     const TemplateControls& Controls() const { return m_controls; }
@@ -180,6 +184,7 @@ private:
     CMonthCalCtrlX* m_calendar = nullptr;     // a child of the view
     // The commands reach the view's parts as the view's own code does.
     friend class ViewerViewCommands;
+    friend class ViewerViewTools;
     std::unique_ptr<ViewerViewCommands> m_commands;
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;

@@ -5,6 +5,7 @@
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 #include "Viewer/shell/view/TemplateLayout.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewTools.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
 
@@ -66,6 +67,8 @@ ViewerViewCommands::ViewerViewCommands(CViewerView& view)
     // The form's speed text; a skin has its own place for it.
     m_speedText->setVisible(!view.m_skin->Loaded());
     ConnectForm();
+    m_tools = std::make_unique<ViewerViewTools>(
+        view, ToolsLinks{m_dispatch, [this](int volume) { ApplyVolume(volume); }, [this] { StopAll(); }});
 }
 
 ViewerViewCommands::~ViewerViewCommands() = default;
@@ -323,6 +326,13 @@ void ViewerViewCommands::OnFileOpen(int channel, uint32_t time)
         return;
     m_view.ShowOpenOutcome(outcome);
     UpdateTransportButtons();
+}
+
+bool ViewerViewCommands::OnOtherCommand(int id)
+{
+    if (m_tools->OnCommand(id))
+        return true;
+    return false;
 }
 
 void ViewerViewCommands::OnReopen(uintptr_t wParam)

@@ -17,6 +17,7 @@
 #include "Viewer/shell/viewqt/TemplateControlSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@ class QLabel;
 namespace qarn::viewqt {
 
 class CViewerView;
+class ViewerViewTools;
 
 // The messages other programs may send through the instance socket: the
 // transport messages and the speed.
@@ -56,6 +58,7 @@ public:
     // A skin button clicked: the command its name stands for, the mute
     // buttons, then the skin's own events of the button.
     intptr_t OnSkinClick(CxSkinButton2* button, const std::string& name);
+    ViewerViewTools& Tools() { return *m_tools; }
 
 private:
     void ConnectForm();
@@ -101,7 +104,7 @@ private:
     void CloseOpenChannels() override;
     void StopAddPrinterSearch() override {}
     bool InvertChannelButton(int channel) override;
-    bool OnOtherCommand(int) override { return false; }
+    bool OnOtherCommand(int id) override;
 
     // INavigationView.
     void StopAll() override;
@@ -120,6 +123,7 @@ private:
     qarn::commands::ViewDispatch m_dispatch;
     qarn::commands::VolumeState m_volume;
     qarn::commands::SkinButtons m_skinButtons;
+    std::unique_ptr<ViewerViewTools> m_tools;
 
     // ISkinButtonTargets.
     bool HasButton(std::string_view name) const override;

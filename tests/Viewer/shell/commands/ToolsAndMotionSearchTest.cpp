@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qarn::commands {
 namespace {
@@ -71,6 +75,79 @@ TEST(MotionSearch, StartsWithDayAndZeroBasedChannel)
     EXPECT_TRUE(start.program.empty());
     present.erase(kMotionSearchProgram);
     EXPECT_EQ(PlanMotionSearch(find, 2024, 1, 5, 0).error, "Trovix File not Found!");
+}
+
+struct MessageLog : platform::Prompter {
+    int MessageBox(const std::string& text, const std::string& caption, unsigned) override
+    {
+        shown.push_back(caption + ": " + text);
+        return platform::IDOK;
+    }
+    void PostMessageBox(std::string text, std::string caption, unsigned) override { MessageBox(text, caption, 0); }
+    platform::PasswordEntry AskPassword(int) override { return {}; }
+    std::vector<std::string> shown;
+};
+
+// A stub motion-search program that writes its arguments into a pipe the
+// test reads: the start passes the day and the zero-based channel as one
+// argument, the program itself, no shell.
+TEST(MotionSearch, StubProgramReceivesTheDayAndChannelAsItsOneArgument)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("qarn motion search " + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path stub = folder / "Trovix";
+    std::ofstream(stub) << "#!/bin/sh\n"
+                           "printf '%s|' \"$#\" \"$@\" > \"$(dirname \"$0\")/pipe\"\n";
+    fs::permissions(stub, fs::perms::owner_all);
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const FindCode find = [&](std::string_view name) {
+        return name == kMotionSearchProgram ? stub : folder / name;
+    };
+
+    ChildProgramStarter starter;
+    MessageLog messages;
+    const auto started = StartMotionSearch(find, starter, messages, {2024, 1, 5, 0, "QarnViewer"});
+    ASSERT_TRUE(started.has_value());
+    std::ifstream pipe(folder / "pipe");
+    const std::string recorded((std::istreambuf_iterator<char>(pipe)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(recorded, "1|20240105\\0|");
+    EXPECT_TRUE(messages.shown.empty());
+    fs::remove_all(folder);
+}
+
+TEST(MotionSearch, MissingFilesAndFailedStartAreTold)
+{
+    struct NoStart : IProgramStarter {
+        std::optional<int64_t> Start(const std::filesystem::path&, const std::vector<std::string>&) override
+        {
+            ++starts;
+            return std::nullopt;
+        }
+        bool IsRunning(int64_t) override { return false; }
+        int starts = 0;
+    };
+    const struct {
+        std::set<std::string> present;
+        const char* message;
+        int starts;
+    } cases[] = {
+        {{kAnalyticsServer}, "QarnViewer: Trovix File not Found!", 0},
+        {{kMotionSearchProgram}, "QarnViewer: Quellis.dll File not Found!", 0},
+        {{kMotionSearchProgram, kAnalyticsServer}, "Viewer: Trovix File not Found! or Trovix File Error!", 1},
+    };
+    for (const auto& c : cases) {
+        const FindCode find = [&](std::string_view name) {
+            return c.present.count(std::string(name)) ? std::filesystem::path("/nowhere") / name
+                                                      : std::filesystem::path();
+        };
+        NoStart starter;
+        MessageLog messages;
+        EXPECT_FALSE(StartMotionSearch(find, starter, messages, {2024, 1, 5, 3, "QarnViewer"}).has_value());
+        EXPECT_EQ(messages.shown, std::vector<std::string>{c.message});
+        EXPECT_EQ(starter.starts, c.starts);
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Viewer/shell/printing/PrintImageCommand.h"
 #include "tests/Viewer/display/window/WindowTestKit.h"
+#include "PdfPages.h"
 
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/state/PlayState.h"
@@ -88,17 +89,6 @@ struct PdfPreview : IPrintPreviewPrompter {
     int resolution = 0;
 };
 
-int PdfPageCount(const QString& file)
-{
-    QFile pdf(file);
-    if (!pdf.open(QIODevice::ReadOnly)) {
-        return -1;
-    }
-    const QByteArray bytes = pdf.readAll();
-    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/") +
-        bytes.count("/Type /Page>") + bytes.count("/Type /Page "));
-}
-
 TEST(PrintImage, PdfHasOnePagePerChosenCameraEachShowingItsPicture)
 {
     Cameras cameras;
@@ -116,7 +106,7 @@ TEST(PrintImage, PdfHasOnePagePerChosenCameraEachShowingItsPicture)
     ASSERT_TRUE(command.OnPrintImage());
     EXPECT_EQ(preview.shown, 1);
     EXPECT_EQ(cameras.printed, (std::vector<int>{2, 0, 3}));
-    EXPECT_EQ(PdfPageCount(preview.file), 3);
+    EXPECT_EQ(qarn::test::PdfPageCount(preview.file), 3);
 
     // The printer's pages rendered at an eighth of its resolution: each
     // shows its camera's grey in the middle, the page's edge white.
@@ -203,6 +193,59 @@ TEST(PrintImage, PreviewDialogShowsThePages)
     EXPECT_GE(cameras.printed.size(), 2u);
     EXPECT_EQ(cameras.printed[0], 1);
     EXPECT_EQ(cameras.printed[1], 3);
+}
+
+// The framework's print and direct print: the printer chosen (through the
+// print dialog for the first only), then one page per chosen camera, with
+// the print under way only while the pages print.
+TEST(PrintImage, FilePrintPutsOnePagePerChosenCameraOnThePrinter)
+{
+    Cameras cameras;
+    PlayState state;
+    state.printChannels[0] = 3;
+    state.printChannels[1] = -1;
+    state.printChannels[2] = 1;
+    state.nPrintCount = 3;
+    PdfPreview noPreview;
+    for (const bool direct : {false, true}) {
+        const QString file = OutputPath(direct ? QStringLiteral("direct_print_two_cameras.pdf")
+                                               : QStringLiteral("file_print_two_cameras.pdf"));
+        QFile::remove(file);
+        std::vector<bool> dialogs;
+        std::unique_ptr<PrintImageCommand> command;
+        struct WatchingSites : IPictureSites {
+            WatchingSites(IPictureSites& sites, std::unique_ptr<PrintImageCommand>& printing)
+                : inner(sites), command(printing)
+            {
+            }
+            void PrintPicture(int channel, engine::PrinterPage& page) override
+            {
+                printingSeen.push_back(command->Printing());
+                inner.PrintPicture(channel, page);
+            }
+            IPictureSites& inner;
+            std::unique_ptr<PrintImageCommand>& command;
+            std::vector<bool> printingSeen;
+        } sites(cameras, command);
+        command = std::make_unique<PrintImageCommand>(PrintImageDeps{state, 4, {}, noPreview, sites,
+            [&](QPrinter& printer, bool showDialog) {
+                dialogs.push_back(showDialog);
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(file);
+                return true;
+            }});
+        EXPECT_EQ(command->OnFilePrint(direct), 2);
+        EXPECT_EQ(dialogs, std::vector<bool>{!direct});
+        EXPECT_EQ(sites.printingSeen, (std::vector<bool>{true, true}));
+        EXPECT_FALSE(command->Printing());
+        EXPECT_EQ(qarn::test::PdfPageCount(file), 2);
+    }
+    EXPECT_EQ(cameras.printed, (std::vector<int>{3, 1, 3, 1}));
+
+    // No printer chosen: nothing prints, and the print is over.
+    PrintImageCommand refused({state, 4, {}, noPreview, cameras, [](QPrinter&, bool) { return false; }});
+    EXPECT_EQ(refused.OnFilePrint(false), 0);
+    EXPECT_FALSE(refused.Printing());
 }
 
 } // namespace

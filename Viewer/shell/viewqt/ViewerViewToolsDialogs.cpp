@@ -1,0 +1,63 @@
+#include "Viewer/shell/viewqt/ViewerViewToolsDialogs.h"
+
+#include "Platform/Prompter.h"
+#include "Platform/Volumes.h"
+#include "Viewer/display/adjust/qt/ImageFilterDlg.h"
+#include "Viewer/lang/StringTable.h"
+#include "Viewer/playback/qt/SensorEventDialog.h"
+#include "Viewer/shell/MainFrame.h"
+#include "Viewer/shell/options/OptionSheetDialog.h"
+#include "Viewer/shell/options/PrinterWizard.h"
+#include "Viewer/shell/view/CdSearchStore.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace qarn::viewqt {
+
+struct ToolsDialogs::Lasting {
+    qarn::shell::PrinterWizard printer{qarn::shell::PrinterWizardCommand(qarn::shell::ReadPrinterWizardSetting())};
+    // The sheet's texts fall back to English.
+    qarn::lang::StringTable strings;
+};
+
+ToolsDialogs::ToolsDialogs(QWidget& view) : m_view(view), m_lasting(std::make_unique<Lasting>()) {}
+
+ToolsDialogs::~ToolsDialogs() = default;
+
+std::unique_ptr<clsImageFilterDlg> ToolsDialogs::MakeImageAdjust(const ToolsDialogContext& context)
+{
+    return std::make_unique<clsImageFilterDlg>(context.play, context.adjustChannels, &context.view);
+}
+
+void ToolsDialogs::RunSensorEvents(const ToolsDialogContext& context)
+{
+    qarn::playback::clsSensorEvent dialog(context.sensorHost, context.prompter, context.clock, QLocale(), &context.view);
+    dialog.exec();
+}
+
+bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
+{
+    qarn::platform::Prompter& prompter = context.prompter;
+    qarn::view::CdSearchStore cdSearch(context.volumes, context.volumes.CurrentFolder(), [&prompter](const std::string& text) {
+        prompter.MessageBox(text, qarn::shell::kFrameTitle, qarn::platform::MB_OK);
+    });
+    qarn::shell::OptionSheetSetup setup{context.skin, false, context.play, context.cdDrives, cdSearch,
+        m_lasting->printer, prompter, m_lasting->strings, context.applyVolume, {}, {}};
+    return qarn::shell::ShowOptionSheet(&context.view, setup);
+}
+
+bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)
+{
+    if (!showDialog)
+        return true;
+    QPrintDialog dialog(&printer, &m_view);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool ToolsDialogs::ShowPrintPreview(QPrinter& printer, const qarn::printing::PaintPages& paint)
+{
+    return qarn::printing::DialogPrintPreview(&m_view).ShowPrintPreview(printer, paint);
+}
+
+} // namespace qarn::viewqt
