@@ -104,6 +104,7 @@ public:
     CMonthCalCtrlX* SkinCalendar() const { return m_calendar; }
     CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }
     qarn::engine::PlaybackEngine& Engine() { return *m_engine; }
+    ViewerViewCommands& Commands() { return *m_commands; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -138,8 +139,8 @@ private:
     bool OemLayout() const override { return false; }
     int ChannelCount() const override { return m_channelCount; }
     void StopChannel(int channel) override;
-    void KeepPanoramaTime(int) override {}
-    void ResetPanorama() override {}
+    void KeepPanoramaTime(int channel) override;
+    void ResetPanorama() override;
     intptr_t SendViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // IViewStartActions.
@@ -180,6 +181,7 @@ private:
     CMonthCalCtrlX* m_calendar = nullptr;     // a child of the view
     // The commands reach the view's parts as the view's own code does.
     friend class ViewerViewCommands;
+    friend class ViewerViewNavigation;
     std::unique_ptr<ViewerViewCommands> m_commands;
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;

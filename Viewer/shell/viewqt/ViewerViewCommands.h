@@ -17,6 +17,7 @@
 #include "Viewer/shell/viewqt/TemplateControlSet.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class CViewerView;
 // The messages other programs may send through the instance socket: the
 // transport messages and the speed.
 bool IsOtherProgramMessage(uint32_t message);
+
+class ViewerViewNavigation;
 
 class ViewerViewCommands : private qarn::commands::ITransportView,
                            private qarn::commands::IChannelView,
@@ -56,6 +59,8 @@ public:
     // A skin button clicked: the command its name stands for, the mute
     // buttons, then the skin's own events of the button.
     intptr_t OnSkinClick(CxSkinButton2* button, const std::string& name);
+    // Zoom, panorama, the time navigation, the date lists and the volume.
+    ViewerViewNavigation& Navigation() { return *m_navigation; }
 
 private:
     void ConnectForm();
@@ -86,7 +91,7 @@ private:
     // IChannelView.
     void ShowChannelLayout(int mode, int channel) override;
     void SetActiveFrame(int channel, bool on) override;
-    void ShowZoomCropFor(int) override {}
+    void ShowZoomCropFor(int channel) override;
     void CloseChannel(int channel) override;
     bool PanoramaShowsChannel() const override;
     void TurnPanoramaOff() override;
@@ -94,14 +99,14 @@ private:
 
     // IDispatchTargets.
     void OnFileOpen(int channel, uint32_t time) override;
-    void OnGoToEventTime(uintptr_t, intptr_t) override {}
-    void OnGoToPackedTime(uintptr_t, intptr_t) override {}
+    void OnGoToEventTime(uintptr_t wParam, intptr_t lParam) override;
+    void OnGoToPackedTime(uintptr_t wParam, intptr_t lParam) override;
     void OnReopen(uintptr_t wParam) override;
     intptr_t OnSkinButton(uint32_t, uintptr_t, intptr_t) override { return 0; }
     void CloseOpenChannels() override;
     void StopAddPrinterSearch() override {}
     bool InvertChannelButton(int channel) override;
-    bool OnOtherCommand(int) override { return false; }
+    bool OnOtherCommand(int id) override;
 
     // INavigationView.
     void StopAll() override;
@@ -112,7 +117,6 @@ private:
     qarn::commands::ChannelModeState m_layout;
     qarn::commands::CommandGate m_gate;
     TemplateControlSet m_form;
-    qarn::view::NullViewSkin m_noSkin;
     QLabel* m_speedText;
     qarn::commands::TransportCommands m_transport;
     qarn::commands::ChannelModes m_modes;
@@ -120,15 +124,15 @@ private:
     qarn::commands::ViewDispatch m_dispatch;
     qarn::commands::VolumeState m_volume;
     qarn::commands::SkinButtons m_skinButtons;
+    std::unique_ptr<ViewerViewNavigation> m_navigation;
 
     // ISkinButtonTargets.
     bool HasButton(std::string_view name) const override;
     void ShowButton(std::string_view name, bool shown) override;
     void ApplyVolume(int volume) override;
-    // Zoom-crop and the search time come with the zoom and time commands.
-    void OnZoomCrop() override {}
+    void OnZoomCrop() override;
     void OnCalendarOnOff() override;
-    void OnSearchTime() override {}
+    void OnSearchTime() override;
     intptr_t FireButtonEvent(uintptr_t button, std::string_view name) override;
 };
 
