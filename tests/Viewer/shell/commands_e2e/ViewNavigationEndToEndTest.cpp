@@ -145,6 +145,25 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     EXPECT_EQ(rig.display.zoomTool.load(), 1);
     rig.Button("Zoom")->click();
     EXPECT_EQ(rig.display.zoomTool.load(), 0);
+
+    // The sites whose decoder buffers a change of direction empties are those
+    // the layout shows: four, then the selected channel alone.
+    const auto flagged = [&] {
+        std::vector<int> sites;
+        for (int c = 0; c < 4; ++c)
+            if (rig.view.Engine().Site(c).ChannelFlag())
+                sites.push_back(c);
+        return sites;
+    };
+    EXPECT_EQ(flagged(), (std::vector<int>{0, 1, 2, 3}));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (rig.State().screenMode.load() != 1)
+                rig.Button("Mode01")->click();
+            return rig.State().screenMode.load() == 1;
+        },
+        5000));
+    EXPECT_EQ(flagged(), std::vector<int>{0});
 }
 
 TEST(ViewNavigationEndToEnd, SkinHoursTimeLineAndCalendarButtonsMoveThePictures)
