@@ -88,8 +88,8 @@ struct SkinView {
             5000));
     }
 
-    // A press and release of an auto-repeating button: a repeat, then a
-    // release.
+    // The mouse pressed and let go on a button, as the operator clicks it
+    // (an auto-repeating button reports a repeat, then a release).
     void PressAndRelease(const char* name)
     {
         CxSkinButton2* button = Button(name);
@@ -115,7 +115,7 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     ASSERT_NO_FATAL_FAILURE(rig.StartPausedAt(9, 0));
 
     // Zoom on: the wheel over the selected tile zooms into its picture.
-    rig.Button("Zoom")->click();
+    rig.PressAndRelease("Zoom");
     EXPECT_EQ(rig.display.zoomTool.load(), 1);
     EXPECT_TRUE(rig.Button("Zoom")->GetCheck());
     // (A wheel turned over a tile reaches the view, as the tile leaves it
@@ -128,7 +128,7 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     EXPECT_TRUE(RunUntil([&] { return tile->PendingParams().zoomLevel > 0; }, 5000));
     EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "skin_zoom_wheel_on_first_tile"));
     // Zoom off: the wheel no longer reaches the tile.
-    rig.Button("Zoom")->click();
+    rig.PressAndRelease("Zoom");
     EXPECT_EQ(rig.display.zoomTool.load(), 0);
     EXPECT_FALSE(rig.Button("Zoom")->GetCheck());
     const int level = tile->PendingParams().zoomLevel;
@@ -136,14 +136,14 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     EXPECT_EQ(tile->PendingParams().zoomLevel, level);
 
     // Panorama on, then zoom on ends it; zoom off again.
-    rig.Button("Panorama")->click();
+    rig.PressAndRelease("Panorama");
     EXPECT_EQ(rig.State().panorama.load(), 1);
     EXPECT_TRUE(rig.Button("Panorama")->GetCheck());
-    rig.Button("Zoom")->click();
+    rig.PressAndRelease("Zoom");
     EXPECT_EQ(rig.State().panorama.load(), 0);
     EXPECT_FALSE(rig.Button("Panorama")->GetCheck());
     EXPECT_EQ(rig.display.zoomTool.load(), 1);
-    rig.Button("Zoom")->click();
+    rig.PressAndRelease("Zoom");
     EXPECT_EQ(rig.display.zoomTool.load(), 0);
 
     // The sites whose decoder buffers a change of direction empties are those
