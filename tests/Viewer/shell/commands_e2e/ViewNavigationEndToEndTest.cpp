@@ -217,6 +217,19 @@ TEST(ViewNavigationEndToEnd, SkinHoursTimeLineAndCalendarButtonsMoveThePictures)
     EXPECT_TRUE(RunUntil([&] { return rig.Shown().hour() == other && rig.Shown().minute() == wanted; }, 30000))
         << rig.Shown().toString().toStdString();
     EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "skin_calendar_buttons_after_time_line_click"));
+
+    // The sensor-event list's click goes to its time of the shown day.
+    SlotTime event = 0;
+    ComposeTimeMs(10, 31, 0, 0, 0, event);
+    EXPECT_EQ(rig.view.Commands().Dispatch(qarn::platform::WM_GOTO_EVENT_TIME, 0, static_cast<intptr_t>(event)), 0);
+    EXPECT_TRUE(RunUntil(
+        [&] { return rig.Shown() >= QTime(10, 31, 0) && rig.Shown() < QTime(10, 31, 10) && rig.TilesShowPictures(); },
+        30000))
+        << rig.Shown().toString().toStdString();
+    // The reopen request with 1 goes to the present moment: today, where the
+    // sample has nothing.
+    EXPECT_EQ(rig.view.Commands().Dispatch(qarn::platform::WM_VIEW_REOPEN, 1, 0), 0);
+    EXPECT_EQ(rig.view.Controls().DatePicker()->date(), QDate::currentDate());
 }
 
 TEST(ViewNavigationEndToEnd, ListsShowTheArchivesDaysAndTheVolumeReachesTheSelectedSite)
