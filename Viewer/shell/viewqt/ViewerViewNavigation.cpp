@@ -4,6 +4,7 @@
 #include "Platform/Volumes.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewCommands.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/SkinButton.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
@@ -50,6 +51,7 @@ ViewerViewNavigation::ViewerViewNavigation(CViewerView& view, const NavigationLi
 {
     m_links.volume.volume = view.m_engine->State().nVolume.load();
     m_view.installEventFilter(this);
+    ConnectFormButtons();
     ConnectSliders();
     MakeLists();
 }
@@ -229,6 +231,18 @@ bool ViewerViewNavigation::eventFilter(QObject* watched, QEvent* event)
         m_zoom.OnMouseWheel(wheel->angleDelta().y(), at.x(), at.y());
     }
     return QObject::eventFilter(watched, event);
+}
+
+// The form's zoom, panorama and hour buttons go through the view's one
+// dispatch, as its other buttons do.
+void ViewerViewNavigation::ConnectFormButtons()
+{
+    for (const int id : {qarn::commands::kZoomCommand, qarn::commands::kPanoramaCommand, kPreviousHour, kNextHour})
+        if (CTrackLookButton* button = m_view.m_controls.Button(id))
+            QObject::connect(button, &QAbstractButton::clicked, this, [this, id] {
+                if (m_view.m_start->Gate().AcceptsUserInput())
+                    m_view.m_commands->Dispatch(qarn::platform::WM_COMMAND, static_cast<uintptr_t>(id), 0);
+            });
 }
 
 // The skin's sliders by name (the form's own are the commands'): thumb-track

@@ -86,6 +86,7 @@ protected:
 private:
     // The date and hour the view shows, from its last go-to.
     void SyncCurrent();
+    void ConnectFormButtons();
     void ConnectSliders();
     void OnSlider(qarn::commands::Slider slider, int code, int position);
     void MakeLists();

@@ -10,6 +10,7 @@
 #include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/SkinButton.h"
+#include "Viewer/skin/qt/TrackLookButton.h"
 #include "InstalledSkin.h"
 #include "SiteFakes.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
@@ -41,10 +42,11 @@ void WriteTwoHours(const std::filesystem::path& drive)
     qarn::test::WriteSample(plan);
 }
 
-struct SkinView {
-    SkinView()
+// The view in the default skin, or in the form without one.
+struct NavigationRig {
+    explicit NavigationRig(qarn::skinview::MainViewSkinFiles skin = qarn::test::DefaultSkin())
         : view(ViewerViewSetup{.prompter = prompter, .clock = qarn::platform::SystemClock(), .display = display,
-              .codec = qarn::display::NorvatCodecExports(), .channelCount = 4, .skin = qarn::test::DefaultSkin()})
+              .codec = qarn::display::NorvatCodecExports(), .channelCount = 4, .skin = std::move(skin)})
     {
         for (int i = 0; i < 8; ++i)
             prompter.entries.push_back({true, "1234", "1234"});
@@ -74,15 +76,21 @@ struct SkinView {
     void StartPausedAt(int hour, int minute)
     {
         view.show();
-        ASSERT_TRUE(view.Skin().Loaded()) << view.Skin().Layout().ErrorText();
+        const bool skin = view.Skin().Loaded();
         ASSERT_TRUE(RunUntil([&] { return view.Ready(); }, 10000));
         view.Controls().DatePicker()->setDate(QDate(2024, 1, 5));
         view.Controls().TimePicker()->setTime(QTime(hour, minute, 0));
-        Button("Search")->click();
+        if (skin)
+            Button("Search")->click();
+        else
+            view.Controls().Button(1033)->click();
         ASSERT_TRUE(RunUntil([&] { return TilesShowPictures(); }, 30000));
         ASSERT_TRUE(RunUntil(
             [&] {
-                Button("Pause")->click();
+                if (skin)
+                    Button("Pause")->click();
+                else
+                    view.Controls().Button(1112)->click();
                 return State().playMode.load() == kPlayPause;
             },
             5000));
@@ -111,7 +119,7 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
 {
     TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
     ASSERT_NO_FATAL_FAILURE(WriteTwoHours(drives.Host('C')));
-    SkinView rig;
+    NavigationRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.StartPausedAt(9, 0));
 
     // Zoom on: the wheel over the selected tile zooms into its picture.
@@ -170,7 +178,7 @@ TEST(ViewNavigationEndToEnd, SkinHoursTimeLineAndCalendarButtonsMoveThePictures)
 {
     TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
     ASSERT_NO_FATAL_FAILURE(WriteTwoHours(drives.Host('C')));
-    SkinView rig;
+    NavigationRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.StartPausedAt(9, 20));
     const auto reachedHour = [&](int hour) {
         return RunUntil([&] { return rig.Shown().hour() == hour && rig.TilesShowPictures(); }, 30000);
@@ -239,7 +247,7 @@ TEST(ViewNavigationEndToEnd, ListsShowTheArchivesDaysAndTheVolumeReachesTheSelec
     // Two more recorded days, one in another month.
     std::filesystem::create_directories(drives.Host('C') / "QarnTech" / "Qarn" / "20240112");
     std::filesystem::create_directories(drives.Host('C') / "QarnTech" / "Qarn" / "20240303");
-    SkinView rig;
+    NavigationRig rig;
     ASSERT_NO_FATAL_FAILURE(rig.StartPausedAt(9, 0));
 
     ViewerViewNavigation& navigation = rig.view.Commands().Navigation();
@@ -286,6 +294,35 @@ TEST(ViewNavigationEndToEnd, ListsShowTheArchivesDaysAndTheVolumeReachesTheSelec
     rig.Button(muteOff ? "MuteOff" : "MuteOn")->click();
     EXPECT_EQ(rig.State().nVolume.load(), 4000);
     EXPECT_EQ(selected.AudioVolume(), 4000);
+}
+
+// The form's zoom, panorama and next-hour buttons reach the same commands.
+TEST(ViewNavigationEndToEnd, FormZoomPanoramaAndNextHourButtons)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(WriteTwoHours(drives.Host('C')));
+    NavigationRig rig(qarn::skinview::MainViewSkinFiles{});
+    ASSERT_NO_FATAL_FAILURE(rig.StartPausedAt(9, 0));
+    ASSERT_FALSE(rig.view.Skin().Loaded());
+    CTrackLookButton* zoom = rig.view.Controls().Button(1103);
+    CTrackLookButton* panorama = rig.view.Controls().Button(1346);
+    ASSERT_TRUE(zoom && panorama);
+
+    zoom->click();
+    EXPECT_EQ(rig.display.zoomTool.load(), 1);
+    EXPECT_TRUE(zoom->GetCheck());
+    panorama->click();
+    EXPECT_EQ(rig.State().panorama.load(), 1);
+    EXPECT_EQ(rig.display.zoomTool.load(), 0);
+    EXPECT_FALSE(zoom->GetCheck());
+    EXPECT_TRUE(panorama->GetCheck());
+    panorama->click();
+    EXPECT_EQ(rig.State().panorama.load(), 0);
+
+    rig.view.Controls().Button(1121)->click();
+    EXPECT_TRUE(RunUntil([&] { return rig.Shown().hour() == 10 && rig.TilesShowPictures(); }, 30000))
+        << rig.Shown().toString().toStdString();
+    EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "form_next_hour_at_10"));
 }
 
 } // namespace
