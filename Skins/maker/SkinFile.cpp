@@ -52,6 +52,17 @@ private:
     QString m_out;
 };
 
+// How a button behaves: the view's tools stay pressed until pressed again
+// (4), the calendar's time steps repeat while held and report the release (1).
+int SubFunctionOf(const std::string& name)
+{
+    if (name == "Zoom" || name == "Panorama" || name == "Zoom_Crop")
+        return 4;
+    if (name.starts_with("Calendar_") && (name.ends_with("_Up") || name.ends_with("_Down")))
+        return 1;
+    return 0;
+}
+
 void WriteButton(Writer& w, const ButtonSpec& b, int indent)
 {
     QString line = QStringLiteral("<button><name>%1</name>").arg(QString::fromStdString(b.name));
@@ -60,6 +71,8 @@ void WriteButton(Writer& w, const ButtonSpec& b, int indent)
                     .arg(Rect(SourceCell(b.name, b.number)));
     else
         line += QStringLiteral("<file>%1</file>").arg(ButtonFile(b.name));
+    if (const int subFunction = SubFunctionOf(b.name))
+        line += QStringLiteral("<subfunction>%1</subfunction>").arg(subFunction);
     line += QStringLiteral("<image_cnt>4</image_cnt><rect>%1</rect><tooltip>%2</tooltip></button>")
                 .arg(Rect(b.rect), Escaped(w.Tooltip(b.name, b.number)));
     w.Line(line, indent);

@@ -52,6 +52,10 @@ public:
     bool IsOutOfUse() const { return m_outOfUse; }
     void SetVisible(bool visible) { m_visible = visible; }
     bool IsVisible() const { return m_visible; }
+    // The layout shows the channel in a tile of its own (not a removed
+    // channel's): its decoder buffers are emptied when the direction changes.
+    void SetChannelFlag(bool shown) { m_channelFlag = shown; }
+    bool ChannelFlag() const { return m_channelFlag; }
 
     // Opening and closing.
     bool OpenAtTime(int year, int month, int day, int hour, int minute, int second, int millisecond, int repeated,
@@ -68,6 +72,8 @@ public:
     // The view's playback commands.
     bool ExecuteCommand(int type, uint32_t value);
     void SetAudioVolume(int value);
+    // The volume last given (0..10000, -1 off, -2 muted).
+    int AudioVolume() const { return m_volume; }
     // True when the site's point-of-sale window serves this channel's text.
     bool IsPosDataChannel(int channel) const;
 
@@ -202,6 +208,7 @@ private:
     std::string m_path;
     bool m_initialized = false;
     std::atomic<bool> m_visible{true};
+    std::atomic<bool> m_channelFlag{false};
     std::atomic<bool> m_outOfUse{false};
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_opened{false};

@@ -17,7 +17,7 @@ constexpr NamedCommand kSkinCommands[] = {
     {"Go_Start", 1118}, {"Go_End", 1119}, {"Pause", 1112}, {"Partial_Save", 1109}, {"Trovix", 1296},
     {"Print", 1110}, {"Image_Adjust", 1100}, {"CD_Backup", 1101}, {"Option", 1108}, {"Search_Event", 1102},
     {"Power", 1104}, {"Vindex_ArrowUp", 1350}, {"Vindex_ArrowDown", 1351}, {"Vindex_ArrowRight", 1353},
-    {"Vindex_ArrowLeft", 1352},
+    {"Vindex_ArrowLeft", 1352}, {"Previous_Time", 1120}, {"Next_Time", 1121},
 };
 
 } // namespace

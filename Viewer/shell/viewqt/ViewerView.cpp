@@ -1,6 +1,7 @@
 #include "Viewer/shell/viewqt/ViewerView.h"
 
 #include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/playback/engine/SiteAudioPlayer.h"
 #include "Viewer/playback/windows/TimeLineDayLoad.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/view/GoToDateTime.h"
@@ -29,7 +30,9 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     m_files.SetChannelCount(m_channelCount);
     m_files.SetClock(m_setup.clock);
     qarn::engine::EngineServices services{*this, m_setup.prompter, m_ui, m_timerHost, m_setup.clock,
-        m_setup.display, [this](int channel) { return MakeVideoWindow(channel); }, nullptr, nullptr, nullptr};
+        m_setup.display, [this](int channel) { return MakeVideoWindow(channel); }, nullptr,
+        [this](int) { return std::make_unique<qarn::engine::SiteAudioPlayer>(m_setup.clock, m_setup.prompter); },
+        nullptr};
     m_engine = std::make_unique<qarn::engine::PlaybackEngine>(services, m_channelCount);
     m_engine->SetRecordingIndex(&m_index);
     m_engine->State().playMode = kPlayForward;
@@ -178,6 +181,7 @@ void CViewerView::ShowChannelLayout(int mode, int channel)
     for (int c = 0; c < m_engine->SiteCount(); ++c) {
         const qarn::view::PlacedTile* tile = tileOf[static_cast<size_t>(c)];
         m_engine->Site(c).SetVisible(tile != nullptr);
+        m_engine->Site(c).SetChannelFlag(tile != nullptr && !tile->tileFlag);
         CVideoWnd* window = m_windows[static_cast<size_t>(c)];
         if (!window)
             continue;

@@ -108,6 +108,7 @@ public:
     CMonthCalCtrlX* SkinCalendar() const { return m_calendar; }
     CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }
     qarn::engine::PlaybackEngine& Engine() { return *m_engine; }
+    ViewerViewCommands& Commands() { return *m_commands; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -142,8 +143,8 @@ private:
     bool OemLayout() const override { return false; }
     int ChannelCount() const override { return m_channelCount; }
     void StopChannel(int channel) override;
-    void KeepPanoramaTime(int) override {}
-    void ResetPanorama() override {}
+    void KeepPanoramaTime(int channel) override;
+    void ResetPanorama() override;
     intptr_t SendViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;
 
     // IViewStartActions.
@@ -185,6 +186,7 @@ private:
     // The commands reach the view's parts as the view's own code does.
     friend class ViewerViewCommands;
     friend class ViewerViewTools;
+    friend class ViewerViewNavigation;
     std::unique_ptr<ViewerViewCommands> m_commands;
     qarn::view::ChannelLayoutPlan m_layout;
     qarn::view::ViewDateTime m_position;

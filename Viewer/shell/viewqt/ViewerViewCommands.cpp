@@ -5,6 +5,7 @@
 #include "Viewer/shell/view/FileOpenAndCommand.h"
 #include "Viewer/shell/view/TemplateLayout.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 #include "Viewer/shell/viewqt/ViewerViewTools.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
@@ -69,6 +70,9 @@ ViewerViewCommands::ViewerViewCommands(CViewerView& view)
     ConnectForm();
     m_tools = std::make_unique<ViewerViewTools>(
         view, ToolsLinks{m_dispatch, [this](int volume) { ApplyVolume(volume); }, [this] { StopAll(); }});
+    qarn::commands::INavigationView& commands = *this;
+    m_navigation = std::make_unique<ViewerViewNavigation>(
+        view, NavigationLinks{m_transport, m_gate, m_layout.selected, commands, m_volume});
 }
 
 ViewerViewCommands::~ViewerViewCommands() = default;
@@ -181,7 +185,7 @@ qarn::view::ControlSnapshot ViewerViewCommands::Snapshot() const
 
 void ViewerViewCommands::Apply(const qarn::view::ControlStates& states)
 {
-    qarn::view::ApplyControlStates(states, m_layout.channelCount, m_noSkin, m_form);
+    qarn::view::ApplyControlStates(states, m_layout.channelCount, m_view.m_skin->Lookups(), m_form);
 }
 
 void ViewerViewCommands::UpdateTransportButtons()
@@ -238,15 +242,13 @@ void ViewerViewCommands::ShowPanoramaOff()
     m_view.RedrawChannels();
 }
 
-// The sites keep no channel flags of their own: the buffers emptied are
-// those of the open channels whose decoding is held, which a direction
-// change reads anew.
+// The channels the layout shows: a change of direction reads them anew.
 void ViewerViewCommands::ClearFlaggedBuffers()
 {
-    for (int c = 0; c < m_layout.channelCount; ++c) {
+    for (int c = 0; c < m_view.m_engine->SiteCount(); ++c) {
         qarn::engine::CClientSite& site = m_view.m_engine->Site(c);
         qarn::engine::IVideoWindow* window = site.VideoWindow();
-        if (site.IsOpen() && window && window->IsPaused())
+        if (site.ChannelFlag() && window)
             window->ClearBuffer();
     }
 }
@@ -295,6 +297,12 @@ void ViewerViewCommands::SetActiveFrame(int channel, bool on)
         window->SetActiveFrame(on);
 }
 
+void ViewerViewCommands::ShowZoomCropFor(int channel)
+{
+    if (m_navigation)
+        m_navigation->ShowZoomCropFor(channel);
+}
+
 void ViewerViewCommands::CloseChannel(int channel)
 {
     m_view.StopChannel(channel);
@@ -328,11 +336,19 @@ void ViewerViewCommands::OnFileOpen(int channel, uint32_t time)
     UpdateTransportButtons();
 }
 
+void ViewerViewCommands::OnGoToEventTime(uintptr_t, intptr_t lParam)
+{
+    m_navigation->OnGoToEventTime(static_cast<uint32_t>(lParam));
+}
+
+void ViewerViewCommands::OnGoToPackedTime(uintptr_t wParam, intptr_t)
+{
+    m_navigation->OnGoToPackedTime(static_cast<uint32_t>(wParam));
+}
+
 bool ViewerViewCommands::OnOtherCommand(int id)
 {
-    if (m_tools->OnCommand(id))
-        return true;
-    return false;
+    return m_tools->OnCommand(id) || m_navigation->OnCommand(id);
 }
 
 void ViewerViewCommands::OnReopen(uintptr_t wParam)
@@ -391,6 +407,7 @@ intptr_t ViewerViewCommands::OnSkinClick(CxSkinButton2* button, const std::strin
 {
     if (!m_view.m_start->Gate().AcceptsUserInput())
         return 0;
+    m_navigation->OnCalendarClick(name);
     const intptr_t result = m_skinButtons.OnClick(reinterpret_cast<uintptr_t>(button), name);
     m_view.m_selected = m_layout.selected;
     return result;
@@ -407,17 +424,19 @@ void ViewerViewCommands::ShowButton(std::string_view name, bool shown)
         button->setVisible(shown);
 }
 
-// The mute buttons silence every channel's sound or give it back.
 void ViewerViewCommands::ApplyVolume(int volume)
 {
-    for (int c = 0; c < m_layout.channelCount; ++c) {
-        if (qarn::engine::ISiteAudio* audio = m_view.m_engine->Site(c).Audio()) {
-            if (volume < 0)
-                audio->Mute();
-            else
-                audio->Unmute();
-        }
-    }
+    m_navigation->ApplyVolume(volume);
+}
+
+void ViewerViewCommands::OnZoomCrop()
+{
+    m_navigation->OnZoomCrop();
+}
+
+void ViewerViewCommands::OnSearchTime()
+{
+    m_navigation->OnSearchTime();
 }
 
 void ViewerViewCommands::OnCalendarOnOff()

@@ -34,6 +34,8 @@ class ViewerViewTools;
 // transport messages and the speed.
 bool IsOtherProgramMessage(uint32_t message);
 
+class ViewerViewNavigation;
+
 class ViewerViewCommands : private qarn::commands::ITransportView,
                            private qarn::commands::IChannelView,
                            private qarn::commands::IDispatchTargets,
@@ -59,6 +61,8 @@ public:
     // buttons, then the skin's own events of the button.
     intptr_t OnSkinClick(CxSkinButton2* button, const std::string& name);
     ViewerViewTools& Tools() { return *m_tools; }
+    // Zoom, panorama, the time navigation, the date lists and the volume.
+    ViewerViewNavigation& Navigation() { return *m_navigation; }
 
 private:
     void ConnectForm();
@@ -89,7 +93,7 @@ private:
     // IChannelView.
     void ShowChannelLayout(int mode, int channel) override;
     void SetActiveFrame(int channel, bool on) override;
-    void ShowZoomCropFor(int) override {}
+    void ShowZoomCropFor(int channel) override;
     void CloseChannel(int channel) override;
     bool PanoramaShowsChannel() const override;
     void TurnPanoramaOff() override;
@@ -97,8 +101,8 @@ private:
 
     // IDispatchTargets.
     void OnFileOpen(int channel, uint32_t time) override;
-    void OnGoToEventTime(uintptr_t, intptr_t) override {}
-    void OnGoToPackedTime(uintptr_t, intptr_t) override {}
+    void OnGoToEventTime(uintptr_t wParam, intptr_t lParam) override;
+    void OnGoToPackedTime(uintptr_t wParam, intptr_t lParam) override;
     void OnReopen(uintptr_t wParam) override;
     intptr_t OnSkinButton(uint32_t, uintptr_t, intptr_t) override { return 0; }
     void CloseOpenChannels() override;
@@ -115,7 +119,6 @@ private:
     qarn::commands::ChannelModeState m_layout;
     qarn::commands::CommandGate m_gate;
     TemplateControlSet m_form;
-    qarn::view::NullViewSkin m_noSkin;
     QLabel* m_speedText;
     qarn::commands::TransportCommands m_transport;
     qarn::commands::ChannelModes m_modes;
@@ -124,15 +127,15 @@ private:
     qarn::commands::VolumeState m_volume;
     qarn::commands::SkinButtons m_skinButtons;
     std::unique_ptr<ViewerViewTools> m_tools;
+    std::unique_ptr<ViewerViewNavigation> m_navigation;
 
     // ISkinButtonTargets.
     bool HasButton(std::string_view name) const override;
     void ShowButton(std::string_view name, bool shown) override;
     void ApplyVolume(int volume) override;
-    // Zoom-crop and the search time come with the zoom and time commands.
-    void OnZoomCrop() override {}
+    void OnZoomCrop() override;
     void OnCalendarOnOff() override;
-    void OnSearchTime() override {}
+    void OnSearchTime() override;
     intptr_t FireButtonEvent(uintptr_t button, std::string_view name) override;
 };
 

@@ -5,6 +5,7 @@
 #include "Viewer/shell/viewqt/ViewCommandStopAll.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
+#include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 
 #include <QThread>
 
@@ -74,6 +75,17 @@ void CViewerView::StopAll()
     EngineStoppingChannels channels(*m_engine);
     StopAllWithin(channels, m_setup.clock, kStopAllLimitMs,
         [](const std::string& line) { DebugTrace(0, "%s", line.c_str()); });
+}
+
+// A click released the panorama source: the tiles reopen at its time.
+void CViewerView::KeepPanoramaTime(int channel)
+{
+    m_commands->Navigation().KeepPanoramaTime(channel);
+}
+
+void CViewerView::ResetPanorama()
+{
+    m_commands->Navigation().ResetPanorama();
 }
 
 } // namespace qarn::viewqt

@@ -3,6 +3,8 @@
 // position slider, the skin's clock, and the MPEG-4 restriction of the
 // layouts.
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewCommands.h"
+#include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 
 #include "Platform/Prompter.h"
 #include "Viewer/shell/view/ChannelCommands.h"
@@ -76,6 +78,7 @@ void CViewerView::ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome)
     ApplyMpeg4Restriction(outcome.mpeg4);
     if (outcome.timeError.empty())
         ShowPosition(outcome.hour, outcome.minute, outcome.second, outcome.sliderPosition);
+    m_commands->Navigation().OnOpened(outcome);
 }
 
 qarn::view::Mpeg4Inputs CViewerView::Mpeg4Situation() const

@@ -2,6 +2,7 @@
 // and the skin's buttons heard by the view.
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
+#include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 
 #include "Platform/Messages.h"
 #include "Viewer/shell/viewqt/TemplateLogos.h"
@@ -113,6 +114,11 @@ void CViewerView::SetTimeLineRowTitle(int channel, const std::string& title)
 // The buttons of the skin reach the view as its form's twins do.
 void CViewerView::OnSkinButton(uint32_t message, CxSkinButton2* button, const std::string& name)
 {
+    if (message == qarn::platform::WM_SKINBUTTON_REPEAT || message == qarn::platform::WM_SKINBUTTON_RELEASE) {
+        if (m_start->Gate().AcceptsUserInput())
+            m_commands->Navigation().OnSkinButtonHeld(message, name);
+        return;
+    }
     if (message != qarn::platform::WM_SKINBUTTON_CLICK)
         return;
     if (name == "Search")

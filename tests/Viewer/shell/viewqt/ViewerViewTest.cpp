@@ -10,6 +10,7 @@
 #include "Viewer/skin/qt/TrackLookButton.h"
 #include "SiteFakes.h"
 #include "tests/Viewer/playback/archive/ArchiveTestFiles.h"
+#include "InstalledSkin.h"
 #include "Screenshot.h"
 #include "ViewSample.h"
 #include "tests/support/TestEnvironment.h"
@@ -31,28 +32,9 @@ namespace {
 
 using qarn::playback::test::TestDrives;
 
+using qarn::test::DefaultSkin;
+using qarn::test::InstalledAt;
 using qarn::test::RunUntil;
-
-// A program installed in C:\\QarnTech\\Bin whose folder is `host`. The
-// build writes the skin's file names in lower case.
-SkinPathResolver InstalledAt(std::filesystem::path host, bool lowerCase)
-{
-    return [host, lowerCase](const std::string& path) -> std::optional<std::filesystem::path> {
-        const QString folder = QStringLiteral("c:\\qarntech\\bin\\");
-        QString rest = QString::fromStdString(path);
-        if (!rest.toLower().startsWith(folder))
-            return std::nullopt;
-        rest = rest.mid(folder.size()).replace('\\', '/');
-        return host / (lowerCase ? rest.toLower() : rest).toStdString();
-    };
-}
-
-// The default skin the build draws into <build>/bin/skin.
-qarn::skinview::MainViewSkinFiles DefaultSkin()
-{
-    return {"C:\\QarnTech\\Bin\\Skin\\v_usa.xml", "C:\\QarnTech\\Bin\\QarnViewer.exe",
-        InstalledAt(qarn::test::BinFolder(), true)};
-}
 
 struct ViewRig {
     explicit ViewRig(int channels, qarn::skinview::MainViewSkinFiles skin = {})
