@@ -236,6 +236,10 @@ TEST(ToolsEndToEnd, SkinPrintButtonPrintsOnePagePerChosenCameraToPdf)
     ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
     CxSkinButton2* print = rig.view.Skin().Button("Print");
     ASSERT_NE(print, nullptr);
+    // Printing is for a paused picture: the button is off while playing.
+    EXPECT_FALSE(print->isEnabled());
+    rig.view.Skin().Button("Pause")->click();
+    ASSERT_TRUE(print->isEnabled());
     print->click();
     EXPECT_EQ(qarn::test::PdfPageCount(printing.file), 3);
 }
