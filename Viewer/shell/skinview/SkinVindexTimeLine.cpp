@@ -6,6 +6,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <array>
 
 namespace qarn::skinview {
 namespace {
@@ -53,7 +54,30 @@ private:
     QPointer<QSlider> m_slider;
 };
 
+// Where each of the skin's colours goes in the time line's table, in the
+// skin's order; -1 for the one the time line has no use for ("ch_bg").
+constexpr std::array<int, kVindexColorCount> kTimeLineSlotOfSkinColour = {
+    2, 0, 1,          // window background, frame top-left, bottom-right
+    6, 7, 8, 9, 10,   // normal, motion, protected, other recordings; sensor
+    15, 16, 3, 4,     // row band outline, row background, row band
+    12, 5,            // hour line, play-position line
+    17, 18, 20, 21, 22, // ruler background, text, "try" text, frame
+    26, 32, 33, 29,   // lit title: background, frame, text
+    27, 34, 35, 30,   // unlit title: background, frame, text
+    -1,
+};
+
 } // namespace
+
+qarn::playback::TimeLineColours TimeLineColoursOf(const SkinColor (&colors)[kVindexColorCount])
+{
+    qarn::playback::TimeLineColours colours = qarn::playback::kDefaultTimeLineColours;
+    for (size_t k = 0; k < kVindexColorCount; ++k) {
+        if (kTimeLineSlotOfSkinColour[k] >= 0)
+            colours[static_cast<size_t>(kTimeLineSlotOfSkinColour[k])] = colors[k];
+    }
+    return colours;
+}
 
 SkinVindexTimeLine::~SkinVindexTimeLine()
 {
@@ -98,15 +122,10 @@ void SkinVindexTimeLine::Attach(const Controls& controls)
     m_widget->SetArrows(Link(controls.up), Link(controls.down), Link(controls.right), Link(controls.left));
 }
 
-// The skin's colours replace the time line's first ones; the others keep
-// their defaults.
 void SkinVindexTimeLine::SetColors(const SkinColor (&colors)[kVindexColorCount])
 {
-    if (!m_widget)
-        return;
-    qarn::playback::TimeLineColours colours = qarn::playback::kDefaultTimeLineColours;
-    std::copy_n(colors, std::min<size_t>(kVindexColorCount, colours.size()), colours.begin());
-    m_widget->SetColours(colours);
+    if (m_widget)
+        m_widget->SetColours(TimeLineColoursOf(colors));
 }
 
 void SkinVindexTimeLine::Refresh()

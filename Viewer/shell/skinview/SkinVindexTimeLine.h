@@ -15,6 +15,10 @@
 
 namespace qarn::skinview {
 
+// The time line's colour table from the skin's 28 colours: each goes to the
+// place of its role; the places no skin colour names keep their defaults.
+qarn::playback::TimeLineColours TimeLineColoursOf(const SkinColor (&colors)[kVindexColorCount]);
+
 class SkinVindexTimeLine final : public SkinTimeLine {
 public:
     // `owner` hears the time line's messages and outlives it.

@@ -1,4 +1,5 @@
 #include "Viewer/shell/skinview/LayoutViewSkin.h"
+#include "Viewer/shell/skinview/SkinVindexTimeLine.h"
 
 #include "Viewer/shell/view/ControlTargets.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <string>
 
 namespace qarn::skinview {
 namespace {
@@ -109,6 +112,41 @@ TEST_F(DefaultSkinView, UnknownNamesAndMissingFilesAnswerEmpty)
     EXPECT_TRUE(skin.GetRect("NoSuchRect").IsEmpty());
     skin.Enable("NoSuchButton", false);
     skin.Check("NoSuchButton", true);
+}
+
+} // namespace
+} // namespace qarn::skinview
+
+namespace qarn::skinview {
+namespace {
+
+// Each skin colour lands in the time line's place for its role: recorded
+// periods in the recording colours, never the rows' background.
+TEST(SkinTimeLineColours, EachSkinColourTakesThePlaceOfItsRole)
+{
+    SkinColor skin[kVindexColorCount];
+    for (size_t k = 0; k < kVindexColorCount; ++k)
+        skin[k] = 0x100000u + static_cast<SkinColor>(k);
+    const qarn::playback::TimeLineColours colours = TimeLineColoursOf(skin);
+    const struct {
+        const char* name;
+        int place; // in the time line's table, from 0
+    } roles[] = {
+        {"main_bg_color", 2}, {"main_bg_line_up_left", 0}, {"record_bg", 3}, {"record_line_bg", 4},
+        {"indicator_line", 5}, {"record_normal", 6}, {"record_motion", 7}, {"record_passward", 8},
+        {"sensor_occur", 10}, {"hour_line", 12}, {"record_outline_up_left", 15}, {"date_bg", 17},
+        {"date_time_text", 18}, {"ch_on_bg", 26}, {"ch_off_bg", 27}, {"ch_on_title_text", 29},
+        {"ch_off_title_text", 30}, {"ch_on_line_up_left", 32}, {"ch_off_line_down_right", 35},
+    };
+    for (const auto& role : roles) {
+        const auto named = std::find_if(std::begin(kVindexColorNames), std::end(kVindexColorNames),
+            [&](const char* name) { return std::string(name) == role.name; });
+        ASSERT_NE(named, std::end(kVindexColorNames)) << role.name;
+        EXPECT_EQ(colours[static_cast<size_t>(role.place)], skin[named - std::begin(kVindexColorNames)]) << role.name;
+    }
+    for (int unnamed : {11, 13, 14, 23, 24, 25, 28, 31, 36, 37})
+        EXPECT_EQ(colours[static_cast<size_t>(unnamed)], qarn::playback::kDefaultTimeLineColours[static_cast<size_t>(unnamed)])
+            << "place " << unnamed;
 }
 
 } // namespace
