@@ -194,6 +194,10 @@ void CMsearchEngine::StopThreads()
 void CMsearchEngine::StopDecoder()
 {
     m_decoderStopping = true;
+    {
+        std::lock_guard lock(m_activityLock);
+    }
+    m_activityChanged.notify_all(); // a reader waiting for the queue to drain
     m_run.Set();
     m_framesReady.Set();
     JoinDecodeThread();

@@ -20,6 +20,7 @@
 #include "Viewer/playback/RecordParser.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -110,8 +111,9 @@ private:
 
     // Reader thread.
     void ReaderLoop();
-    bool OpenForReading();
-    bool OpenRequestedFile();
+    void OpenForReading();
+    void OpenRequestedFile();
+    void WaitForQueueDrained();
     void PositionInFile();
     void RestartDecoder();
     uint32_t OpenRecording();
@@ -138,6 +140,7 @@ private:
     void EndRunRefused();
     void StartPlayTimer(int kind);
     void JoinDecodeThread();
+    void NoteDecoderActivity(bool decoding, bool waitingForFrames);
     bool IsLastFile() const;
     void BuildSearchArea();
     void StartAnalytics();
@@ -226,6 +229,13 @@ private:
     platform::Event m_stop{platform::Event::Reset::Manual, false};
 
     std::mutex m_queueLock;
+    std::mutex m_throttleLock; // the queue count and the flow-control events it sets
+    // What the decode thread does, for a reader that lets it finish the
+    // queue: it runs, and it has found the queue empty.
+    std::mutex m_activityLock;
+    std::condition_variable m_activityChanged;
+    bool m_decoding = false;
+    bool m_waitingForFrames = false;
     std::mutex m_codecLock; // the decoder and the decode thread object
     std::mutex m_frameLock;
     mutable std::mutex m_factsLock;
