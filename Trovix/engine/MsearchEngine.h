@@ -205,6 +205,7 @@ private:
     std::atomic<bool> m_previousFileRepeated{false};
     std::atomic<bool> m_printUnchecked{false};
     std::atomic<uint32_t> m_request{0}; // counts the dialog's restarts
+    std::atomic<uint32_t> m_takenRequest{0}; // the restart the reader's open file is for
     int m_acceptedFile = -1;
     // The digest of the password accepted in this run: a key to the
     // recordings, kept in memory only.
@@ -225,7 +226,6 @@ private:
     platform::Event m_framesReady{platform::Event::Reset::Manual, false};
     platform::Event m_run{platform::Event::Reset::Manual, false};
     platform::Event m_readerGo{platform::Event::Reset::Manual, true};
-    platform::Event m_queueEmpty{platform::Event::Reset::Manual, true};
     platform::Event m_stop{platform::Event::Reset::Manual, false};
 
     std::mutex m_queueLock;

@@ -53,6 +53,7 @@ void CMsearchEngine::ReaderLoop()
 void CMsearchEngine::OpenForReading()
 {
     const uint32_t request = m_request;
+    m_takenRequest = request;
     OpenRequestedFile();
     if (request == m_request)
         return;
@@ -394,19 +395,26 @@ void CMsearchEngine::MarkEndOfFiles()
 
 // Both threads call this; the count and the events it sets from it are
 // taken together, so that the last call leaves the events of the last count.
+// A reader asked to stop is never held back: the stop's wake-up is not lost
+// to a reset that follows it.
 void CMsearchEngine::ThrottleReader()
 {
     std::lock_guard lock(m_throttleLock);
     const size_t queued = m_queue.Count();
+    if (m_requests.stop) {
+        m_readerGo.Set();
+        return;
+    }
     if (queued > kThrottleLow && queued < kThrottleHigh)
         return;
     if (queued >= kThrottleHigh) {
         m_readerGo.ResetEvent();
         m_throttled = true;
-        m_queueEmpty.ResetEvent();
         return;
     }
-    if (m_endOfFiles)
+    // Past the last file the reader waits, unless a new run was asked for
+    // since it opened its file: that run's request must not be slept through.
+    if (m_endOfFiles && m_request == m_takenRequest)
         m_readerGo.ResetEvent();
     else
         m_readerGo.Set();
@@ -414,11 +422,6 @@ void CMsearchEngine::ThrottleReader()
     // m_framesReady is reset by the decode thread alone, which looks at the
     // queue and the end of files again after resetting it: a reset here
     // could swallow the signal of the end of files.
-    if (queued == 0) {
-        m_queueEmpty.Set();
-    } else {
-        m_queueEmpty.ResetEvent();
-    }
 }
 
 } // namespace qarn::trovix
