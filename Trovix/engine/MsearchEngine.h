@@ -213,6 +213,9 @@ private:
     uint32_t m_rememberedDigest = 0; // of the last accepted password
     bool m_passwordRemembered = false;
     StreamHeader m_streamHeader;
+    // The reader's packet record, kept from packet to packet so that its
+    // room is not made and zeroed again for every frame.
+    std::vector<uint8_t> m_packet;
 
     // The frame being reassembled from its fragments.
     struct Reassembly {

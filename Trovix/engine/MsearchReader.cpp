@@ -307,7 +307,7 @@ bool CMsearchEngine::OnHeaderEnd()
 
 int CMsearchEngine::QueueNextFrame()
 {
-    std::vector<uint8_t> record;
+    std::vector<uint8_t>& record = m_packet;
     if (m_files.ReadPacket(record) != 1) {
         if (IsLastFile())
             MarkEndOfFiles();
