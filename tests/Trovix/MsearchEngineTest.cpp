@@ -247,10 +247,11 @@ TEST_F(Engine, EveryFrameOfConsecutiveFilesIsSearched)
                 expected.push_back({minute, number, number == 0});
         EXPECT_EQ(Decoded(decoders.LastDecoderReads()), expected);
         EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh);
-        ASSERT_EQ(host.rows.size(), 1u);
-        EXPECT_EQ(host.rows[0].start, "10 : 00 : 00");
-        EXPECT_EQ(host.rows[0].item.startFile, 0);
+        EXPECT_EQ(host.rows.size(), 1u);
+        EXPECT_EQ(host.rows.empty() ? "" : host.rows[0].start, "10 : 00 : 00");
+        EXPECT_EQ(host.rows.empty() ? -1 : host.rows[0].item.startFile, 0);
     }
+    engine.reset(); // its decoder's gate reads the counts above
 }
 
 // Files longer than the queue: the reader holds at 20 frames, and every
