@@ -41,10 +41,32 @@ void CMsearchEngine::StartDecodeThread()
         return;
     m_readerGo.ResetEvent();
     std::lock_guard lock(m_codecLock);
+    NoteDecoderActivity(true, false);
     m_decodeThread = platform::StartThread([this] {
         m_framesReady.Wait();
         if (!m_requests.stop)
             RunDecoder();
+        NoteDecoderActivity(false, false);
+    });
+}
+
+void CMsearchEngine::NoteDecoderActivity(bool decoding, bool waitingForFrames)
+{
+    {
+        std::lock_guard lock(m_activityLock);
+        m_decoding = decoding;
+        m_waitingForFrames = waitingForFrames;
+    }
+    m_activityChanged.notify_all();
+}
+
+// On the reader thread: until the decode thread has handled every queued
+// frame and asks for more, has ended, or is being stopped.
+void CMsearchEngine::WaitForQueueDrained()
+{
+    std::unique_lock lock(m_activityLock);
+    m_activityChanged.wait(lock, [this] {
+        return !m_decoding || m_decoderStopping || m_requests.stop || (m_waitingForFrames && m_queue.Count() == 0);
     });
 }
 
@@ -112,6 +134,10 @@ int32_t CMsearchEngine::OnEncodedFrameRequest(uint8_t* buffer, int32_t size)
     while (!m_decoderStopping) {
         if (m_queue.Count() == 0) {
             m_framesReady.ResetEvent();
+            // Every picture queued so far is handled: a reader held at the
+            // limit, or waiting to change the format, goes on.
+            NoteDecoderActivity(true, true);
+            ThrottleReader();
             // The last file has been read and its frames are all out: a run
             // whose end lies beyond the last picture ends here.
             if (m_endOfFiles && m_mode != SearchMode::Idle && m_mode != SearchMode::GoTo) {
@@ -131,6 +157,7 @@ int32_t CMsearchEngine::OnEncodedFrameRequest(uint8_t* buffer, int32_t size)
                 info = m_queue.Current();
             }
             if (n > 0) {
+                NoteDecoderActivity(true, false);
                 if (complete) {
                     m_currentTime = info.time;
                     m_frameFileIndex = info.fileIndex;

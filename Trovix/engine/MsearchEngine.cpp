@@ -79,11 +79,17 @@ void CMsearchEngine::Restart(SearchMode mode)
     ClearDecoderBuffer();
     m_width = 0;
     m_height = 0;
-    ++m_request;
     m_requests.seek = true;
     m_restartDecoder = true;
     m_requests.openNextFile = true;
-    m_readerGo.Set();
+    // Counted after the flags: a reader that saw this count also sees them.
+    // A reader that has just found the end of its files does not hold
+    // itself back once the count has changed (see ThrottleReader).
+    {
+        std::lock_guard lock(m_throttleLock);
+        ++m_request;
+        m_readerGo.Set();
+    }
     SetRunning(true);
 }
 
@@ -183,10 +189,12 @@ void CMsearchEngine::ResetPendingSpan()
 void CMsearchEngine::StopThreads()
 {
     m_stop.Set();
-    m_requests.stop = true;
+    {
+        std::lock_guard lock(m_throttleLock);
+        m_requests.stop = true;
+        m_readerGo.Set();
+    }
     StopDecoder();
-    m_readerGo.Set();
-    m_queueEmpty.Set();
     std::lock_guard lock(m_frameLock);
     StopAnalytics();
 }
@@ -194,6 +202,10 @@ void CMsearchEngine::StopThreads()
 void CMsearchEngine::StopDecoder()
 {
     m_decoderStopping = true;
+    {
+        std::lock_guard lock(m_activityLock);
+    }
+    m_activityChanged.notify_all(); // a reader waiting for the queue to drain
     m_run.Set();
     m_framesReady.Set();
     JoinDecodeThread();

@@ -20,6 +20,7 @@
 #include "Viewer/playback/RecordParser.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -110,8 +111,9 @@ private:
 
     // Reader thread.
     void ReaderLoop();
-    bool OpenForReading();
-    bool OpenRequestedFile();
+    void OpenForReading();
+    void OpenRequestedFile();
+    void WaitForQueueDrained();
     void PositionInFile();
     void RestartDecoder();
     uint32_t OpenRecording();
@@ -138,6 +140,7 @@ private:
     void EndRunRefused();
     void StartPlayTimer(int kind);
     void JoinDecodeThread();
+    void NoteDecoderActivity(bool decoding, bool waitingForFrames);
     bool IsLastFile() const;
     void BuildSearchArea();
     void StartAnalytics();
@@ -202,6 +205,7 @@ private:
     std::atomic<bool> m_previousFileRepeated{false};
     std::atomic<bool> m_printUnchecked{false};
     std::atomic<uint32_t> m_request{0}; // counts the dialog's restarts
+    std::atomic<uint32_t> m_takenRequest{0}; // the restart the reader's open file is for
     int m_acceptedFile = -1;
     // The digest of the password accepted in this run: a key to the
     // recordings, kept in memory only.
@@ -209,6 +213,9 @@ private:
     uint32_t m_rememberedDigest = 0; // of the last accepted password
     bool m_passwordRemembered = false;
     StreamHeader m_streamHeader;
+    // The reader's packet record, kept from packet to packet so that its
+    // room is not made and zeroed again for every frame.
+    std::vector<uint8_t> m_packet;
 
     // The frame being reassembled from its fragments.
     struct Reassembly {
@@ -222,10 +229,16 @@ private:
     platform::Event m_framesReady{platform::Event::Reset::Manual, false};
     platform::Event m_run{platform::Event::Reset::Manual, false};
     platform::Event m_readerGo{platform::Event::Reset::Manual, true};
-    platform::Event m_queueEmpty{platform::Event::Reset::Manual, true};
     platform::Event m_stop{platform::Event::Reset::Manual, false};
 
     std::mutex m_queueLock;
+    std::mutex m_throttleLock; // the queue count and the flow-control events it sets
+    // What the decode thread does, for a reader that lets it finish the
+    // queue: it runs, and it has found the queue empty.
+    std::mutex m_activityLock;
+    std::condition_variable m_activityChanged;
+    bool m_decoding = false;
+    bool m_waitingForFrames = false;
     std::mutex m_codecLock; // the decoder and the decode thread object
     std::mutex m_frameLock;
     mutable std::mutex m_factsLock;

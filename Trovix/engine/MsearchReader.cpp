@@ -35,30 +35,36 @@ void CMsearchEngine::ReaderLoop()
         if (m_requests.stop)
             break;
         m_endOfFiles = false;
-        if (m_requests.openNextFile && !OpenForReading())
+        // A file just opened waits for the next pass: the frames of the file
+        // before may still fill the queue up to its limit.
+        if (m_requests.openNextFile) {
+            OpenForReading();
             continue;
+        }
         if (!m_requests.stop && !m_skipFile)
             QueueNextFrame();
         SleepOnStop(10);
     }
 }
 
-// Opens the file to read next and reads its header; false to go on with
-// the next pass. A request the dialog makes meanwhile (the flags it sets
-// are cleared while a file opens) is taken up by the next pass.
-bool CMsearchEngine::OpenForReading()
+// Opens the file to read next and reads its header. A request the dialog
+// makes meanwhile (the flags it sets are cleared while a file opens) is
+// taken up by the next pass.
+void CMsearchEngine::OpenForReading()
 {
     const uint32_t request = m_request;
-    const bool opened = OpenRequestedFile();
+    m_takenRequest = request;
+    OpenRequestedFile();
     if (request == m_request)
-        return opened;
+        return;
+    // The end of files this open may have marked belonged to the old run.
+    m_endOfFiles = false;
     m_requests.seek = true;
     m_requests.openNextFile = true;
     m_restartDecoder = true;
-    return false;
 }
 
-bool CMsearchEngine::OpenRequestedFile()
+void CMsearchEngine::OpenRequestedFile()
 {
     m_files.CloseFile();
     const SearchMode mode = m_mode;
@@ -69,11 +75,11 @@ bool CMsearchEngine::OpenRequestedFile()
             m_host.ShowMessage(SearchMessage::NoFileForStart, "Can't find the searched file for start time.");
             m_readerGo.ResetEvent();
             m_requests.openNextFile = false;
-            return false;
+            return;
         }
         if (!m_files.OpenFile(index)) {
             m_requests.stop = true;
-            return false;
+            return;
         }
         m_currentFile = index;
     } else {
@@ -81,14 +87,14 @@ bool CMsearchEngine::OpenRequestedFile()
             m_readerGo.ResetEvent();
             m_requests.openNextFile = false;
             MarkEndOfFiles();
-            return false;
+            return;
         }
         m_requests.openNextFile = false;
         if (IsLastFile())
-            return false;
+            return;
         if (!m_files.OpenFile(m_currentFile + 1)) {
             m_requests.stop = true;
-            return false;
+            return;
         }
         ++m_currentFile;
     }
@@ -102,7 +108,7 @@ bool CMsearchEngine::OpenRequestedFile()
         if (kind == 0) {
             m_host.ShowMessage(SearchMessage::ReadFailure, "Failure in reading file.");
             m_requests.stop = true;
-            return false;
+            return;
         }
         m_requests.openNextFile = false;
     } while (kind != qsf::kTagHeaderEnd && !m_requests.stop);
@@ -110,12 +116,8 @@ bool CMsearchEngine::OpenRequestedFile()
     // A refused file is never decoded, not even when the dialog asked for a
     // new run while its header was still being read: its frames are opened
     // with the wrong key. The new run opens the file again and asks anew.
-    if (m_restartDecoder && !m_requests.stop && !m_skipFile) {
+    if (m_restartDecoder && !m_requests.stop && !m_skipFile)
         RestartDecoder();
-        return true;
-    }
-    std::lock_guard lock(m_codecLock);
-    return m_decodeThread.joinable();
 }
 
 void CMsearchEngine::PositionInFile()
@@ -193,7 +195,10 @@ void CMsearchEngine::OnFileProperty()
     if (!(m_parser.FileProperty().protection & kPasswordFlags)) {
         m_acceptedFile = -1;
         m_passwordDigest = 0;
-        ClearDecoderBuffer();
+        // The frames still queued when a run goes on into this file are the
+        // end of the file before: the decoder goes on with them.
+        if (m_requests.seek)
+            ClearDecoderBuffer();
         return;
     }
     m_readerGo.ResetEvent();
@@ -266,6 +271,10 @@ void CMsearchEngine::OnVideoProperty()
         m_acceptedFile != -1 || v.width != m_width || height != m_height || v.guid != m_codecGuid;
     if (!changed)
         return;
+    // The pictures of the file before, still queued, are searched in their
+    // own format first; the pending row then ends with the last of them.
+    if (!m_requests.seek)
+        WaitForQueueDrained();
     const SearchMode mode = m_mode;
     if (m_analytics.isConnected() && (mode == SearchMode::SearchAll || mode == SearchMode::SearchToMotion)) {
         std::lock_guard lock(m_frameLock);
@@ -298,7 +307,7 @@ bool CMsearchEngine::OnHeaderEnd()
 
 int CMsearchEngine::QueueNextFrame()
 {
-    std::vector<uint8_t> record;
+    std::vector<uint8_t>& record = m_packet;
     if (m_files.ReadPacket(record) != 1) {
         if (IsLastFile())
             MarkEndOfFiles();
@@ -357,15 +366,20 @@ int CMsearchEngine::QueueNextFrame()
 void CMsearchEngine::QueueFrame(const uint8_t* bytes, uint32_t length, uint32_t time, bool keyFrame,
                                 uint32_t packetOffset)
 {
+    // The stream header goes in front of the first frame of each file, which
+    // may queue behind the last frames of the file before.
+    std::vector<uint8_t> withHeader;
+    if (m_prependHeader.exchange(false) && !m_makerStream && !(length > 3 && bytes[3] == 0xB3)) {
+        withHeader.reserve(m_streamHeader.length + length);
+        withHeader.assign(m_streamHeader.bytes.data(), m_streamHeader.bytes.data() + m_streamHeader.length);
+        withHeader.insert(withHeader.end(), bytes, bytes + length);
+        bytes = withHeader.data();
+        length = uint32_t(withHeader.size());
+    }
     {
         std::lock_guard lock(m_queueLock);
         m_queue.AddFrame(bytes, length,
                          {time, keyFrame, m_currentFile.load(), packetOffset, m_files.CurrentRepeatedHour()});
-        if (m_prependHeader && !m_makerStream) {
-            m_prependHeader = false;
-            if (!(length > 3 && bytes[3] == 0xB3))
-                m_queue.PrependToHead(m_streamHeader.bytes.data(), m_streamHeader.length);
-        }
     }
     m_framesReady.Set();
 }
@@ -379,18 +393,28 @@ void CMsearchEngine::MarkEndOfFiles()
     m_framesReady.Set();
 }
 
+// Both threads call this; the count and the events it sets from it are
+// taken together, so that the last call leaves the events of the last count.
+// A reader asked to stop is never held back: the stop's wake-up is not lost
+// to a reset that follows it.
 void CMsearchEngine::ThrottleReader()
 {
+    std::lock_guard lock(m_throttleLock);
     const size_t queued = m_queue.Count();
+    if (m_requests.stop) {
+        m_readerGo.Set();
+        return;
+    }
     if (queued > kThrottleLow && queued < kThrottleHigh)
         return;
     if (queued >= kThrottleHigh) {
         m_readerGo.ResetEvent();
         m_throttled = true;
-        m_queueEmpty.ResetEvent();
         return;
     }
-    if (m_endOfFiles)
+    // Past the last file the reader waits, unless a new run was asked for
+    // since it opened its file: that run's request must not be slept through.
+    if (m_endOfFiles && m_request == m_takenRequest)
         m_readerGo.ResetEvent();
     else
         m_readerGo.Set();
@@ -398,11 +422,6 @@ void CMsearchEngine::ThrottleReader()
     // m_framesReady is reset by the decode thread alone, which looks at the
     // queue and the end of files again after resetting it: a reset here
     // could swallow the signal of the end of files.
-    if (queued == 0) {
-        m_queueEmpty.Set();
-    } else {
-        m_queueEmpty.ResetEvent();
-    }
 }
 
 } // namespace qarn::trovix

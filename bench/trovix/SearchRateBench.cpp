@@ -9,7 +9,11 @@
 //    over the same blocks;
 //  - the usual scanner default: every frame decoded, converted to BGR and
 //    given to OpenCV's MOG2 with its defaults on the full picture.
-// Each figure is the median of several runs in this one process.
+// Each figure is the median of several runs in this one process. The four
+// run one after the other in each round, so the engine's time over the plain
+// loop's is also given per round (the median of those ratios), which a load
+// that changes while the set runs moves less; the spread of each shows
+// whether one slow run or a slow set is at work.
 //   bench_trovix_search [--minutes N] [--fps N] [--runs N]
 
 #include "Outside/Quellis/MotionDetector.h"
@@ -62,6 +66,15 @@ double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// "median (fastest to slowest)" of the runs' times, in seconds.
+std::string Spread(const std::vector<double>& values)
+{
+    char text[96];
+    const auto [low, high] = std::minmax_element(values.begin(), values.end());
+    std::snprintf(text, sizeof text, "%.3f s (%.3f to %.3f)", Median(values), *low, *high);
+    return text;
 }
 
 // The encoded frames of every recording, as the generator wrote them.
@@ -182,21 +195,24 @@ int main(int argc, char** argv)
     qarn::platform::SetProgramFolder(fs::path(MOTIONSEARCH_PROGRAM).parent_path());
     const double frames = static_cast<double>(packets.size());
 
-    std::vector<double> engine, process, plain, scanner;
+    std::vector<double> engine, process, plain, scanner, enginePerPlain;
     for (int run = 0; run < runs; ++run) {
         engine.push_back(Seconds(EngineInProcess));
         process.push_back(Seconds([&] { MotionsearchProcess(folder); }));
         plain.push_back(Seconds([&] { PlainLoop(packets); }));
         scanner.push_back(Seconds([&] { ScannerDefault(packets); }));
+        enginePerPlain.push_back(engine.back() / plain.back());
     }
     const double e = Median(engine), m = Median(process), p = Median(plain), s = Median(scanner);
     std::printf("D1 motion day: %.0f frames at %d fps, median of %d runs\n", frames, fps, runs);
-    std::printf("engine          %8.1f frames/s  (%.3f s)\n", frames / e, e);
-    std::printf("motionsearch    %8.1f frames/s  (%.3f s)\n", frames / m, m);
-    std::printf("plain loop      %8.1f frames/s  (%.3f s)\n", frames / p, p);
-    std::printf("scanner default %8.1f frames/s  (%.3f s)\n", frames / s, s);
+    std::printf("engine          %8.1f frames/s  %s\n", frames / e, Spread(engine).c_str());
+    std::printf("motionsearch    %8.1f frames/s  %s\n", frames / m, Spread(process).c_str());
+    std::printf("plain loop      %8.1f frames/s  %s\n", frames / p, Spread(plain).c_str());
+    std::printf("scanner default %8.1f frames/s  %s\n", frames / s, Spread(scanner).c_str());
     std::printf(
         "engine / scanner default rate %.2f (target >= 2); engine / plain time %.2f (target <= 1.3)\n", s / e, e / p);
+    const auto [lowRatio, highRatio] = std::minmax_element(enginePerPlain.begin(), enginePerPlain.end());
+    std::printf("engine / plain time by round %.2f (%.2f to %.2f)\n", Median(enginePerPlain), *lowRatio, *highRatio);
     std::printf("motionsearch / plain time %.2f (process start-up included)\n", m / p);
     fs::remove_all(folder);
     return 0;

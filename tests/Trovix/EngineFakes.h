@@ -24,10 +24,19 @@ namespace trovixtest {
 
 using namespace qarn::com;
 
+// What a decoder was given at one read, and which decoder (from 1) it was.
+struct DecoderRead {
+    int decoder = 0;
+    std::vector<uint8_t> bytes;
+};
+
 class BrightnessDecoder final : public ISearchDecoder {
 public:
-    explicit BrightnessDecoder(std::atomic<size_t>& largestQueue, std::function<size_t()> queued)
-        : m_largestQueue(largestQueue), m_queued(std::move(queued))
+    using NoteRead = std::function<void(const uint8_t* bytes, int32_t length)>;
+    BrightnessDecoder(std::atomic<size_t>& largestQueue, std::function<size_t()> queued,
+                      std::function<void()> beforeRead, NoteRead noteRead)
+        : m_largestQueue(largestQueue), m_queued(std::move(queued)), m_beforeRead(std::move(beforeRead)),
+          m_noteRead(std::move(noteRead))
     {
     }
     bool Initialize(const uint8_t* first, int32_t length, bool, ReadFrame read, DeliverPicture deliver, int& width,
@@ -51,9 +60,11 @@ public:
             size_t seen = m_largestQueue;
             while (q > seen && !m_largestQueue.compare_exchange_weak(seen, q)) {
             }
+            m_beforeRead();
             const int32_t n = m_read(buffer.data(), int32_t(buffer.size()));
             if (n <= 0)
                 return;
+            m_noteRead(buffer.data(), n);
             std::fill(luma.begin(), luma.end(), buffer[n - 1]);
             m_deliver({luma.data(), chroma.data(), chroma.data(), m_width, m_height});
         }
@@ -63,6 +74,8 @@ public:
 private:
     std::atomic<size_t>& m_largestQueue;
     std::function<size_t()> m_queued;
+    std::function<void()> m_beforeRead;
+    NoteRead m_noteRead;
     ReadFrame m_read;
     DeliverPicture m_deliver;
     int m_width = 0;
@@ -73,12 +86,33 @@ class BrightnessDecoders final : public ISearchDecoderFactory {
 public:
     std::unique_ptr<ISearchDecoder> Create(const qsf::Guid&) override
     {
-        ++created;
-        return std::make_unique<BrightnessDecoder>(largestQueue, queued);
+        const int decoder = ++created;
+        return std::make_unique<BrightnessDecoder>(largestQueue, queued, [this, decoder] { beforeRead(decoder); },
+                                                   [this, decoder](const uint8_t* bytes, int32_t length) {
+                                                       std::lock_guard lock(m_lock);
+                                                       m_reads.push_back({decoder, {bytes, bytes + length}});
+                                                   });
+    }
+    // The reads of the last decoder made.
+    std::vector<std::vector<uint8_t>> LastDecoderReads()
+    {
+        std::lock_guard lock(m_lock);
+        std::vector<std::vector<uint8_t>> reads;
+        for (const DecoderRead& read : m_reads)
+            if (read.decoder == created)
+                reads.push_back(read.bytes);
+        return reads;
     }
     std::atomic<int> created{0};
     std::atomic<size_t> largestQueue{0};
     std::function<size_t()> queued = [] { return size_t(0); };
+    // Runs on the decode thread before every read of the decoder numbered
+    // (from 1) as given: a test holds a decoder there.
+    std::function<void(int decoder)> beforeRead = [](int) {};
+
+private:
+    std::mutex m_lock;
+    std::vector<DecoderRead> m_reads;
 };
 
 class RecordingWindow final : public ISearchVideoWindow {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -32,7 +33,8 @@ using namespace trovixtest;
 
 struct Clip {
     int hour = 10, minute = 0;
-    int seconds = 6;
+    int frames = 6 * 25; // 25 a second
+    int keyEvery = 25;
     uint32_t brightFrom = 2000, brightTo = 4000; // ms from the file's start
     int width = 352, height = 288;
     uint8_t protection = 0;
@@ -45,7 +47,7 @@ Clip At(int minute, int seconds, uint32_t from, uint32_t to, int width = 352, in
 {
     Clip clip;
     clip.minute = minute;
-    clip.seconds = seconds;
+    clip.frames = seconds * 25;
     clip.brightFrom = from;
     clip.brightTo = to;
     clip.width = width;
@@ -60,13 +62,21 @@ Clip Protected(Clip clip, const std::string& password)
     return clip;
 }
 
-std::vector<uint8_t> Frame(const Clip& clip, bool bright)
+// A 200-byte frame that starts as the stream header of its size, names
+// its clip's minute and its number there, and ends in its brightness.
+constexpr size_t kFrameBytes = 200;
+constexpr size_t kHeaderBytes = 16;
+
+std::vector<uint8_t> Frame(const Clip& clip, int number, bool bright)
 {
-    std::vector<uint8_t> bytes(200, 0x11);
+    std::vector<uint8_t> bytes(kFrameBytes, 0x11);
     const uint8_t head[12] = {0, 0, 0x0B, 0x1F, 0, 0, 0x0B, 0x1F, uint8_t(clip.width), uint8_t(clip.width >> 8),
                               uint8_t(clip.height), uint8_t(clip.height >> 8)};
     std::copy(std::begin(head), std::end(head), bytes.begin());
     bytes[12] = bytes[13] = bytes[14] = bytes[15] = 0;
+    bytes[16] = uint8_t(number);
+    bytes[17] = uint8_t(number >> 8);
+    bytes[18] = uint8_t(clip.minute);
     bytes.back() = bright ? 200 : 20;
     return bytes;
 }
@@ -78,6 +88,9 @@ protected:
         day = "202402" + std::to_string(100 + ++s_days).substr(1);
         folder = *qarn::platform::Volumes::Instance().ResolvePath("C:\\QarnTech\\Qarn\\" + day,
                                                                  qarn::platform::Access::Write);
+        // The day names come round again after 99 tests in one process (a
+        // repeated run): a test's day holds only its own recordings.
+        fs::remove_all(folder);
         fs::create_directories(folder);
         decoders.queued = [this] { return engine ? engine->QueuedFrames() : 0; };
     }
@@ -96,12 +109,12 @@ protected:
         if (!clip.password.empty())
             layout.passwordDigest = CEncryption::Crc32(clip.password.data(), int(clip.password.size()));
         QsfWriter writer(layout);
-        for (int i = 0; i < clip.seconds * 25; ++i) {
+        for (int i = 0; i < clip.frames; ++i) {
             const uint32_t t = uint32_t(i) * 40;
             QsfPacketFields frame;
             frame.time = t;
-            frame.keyFrame = i % 25 == 0;
-            frame.payload = Frame(clip, t >= clip.brightFrom && t < clip.brightTo);
+            frame.keyFrame = i % clip.keyEvery == 0;
+            frame.payload = Frame(clip, i, t >= clip.brightFrom && t < clip.brightTo);
             writer.AddFrame(frame, frame.keyFrame ? 2 : 1);
         }
         char name[32];
@@ -155,6 +168,96 @@ TEST_F(Engine, SearchAllFindsTheMotionOfEveryFile)
     EXPECT_EQ(engine->Mode(), SearchMode::Idle);
     EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh) << "the reader waits at 20 frames";
     EXPECT_TRUE(host.messages.empty());
+}
+
+// What the decoder was given, frame by frame: the clip minute and number of
+// each frame, and whether the stream header came right in front of it.
+struct DecodedFrame {
+    int minute = -1;
+    int number = -1;
+    bool withHeader = false;
+    bool operator==(const DecodedFrame&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const DecodedFrame& f)
+    {
+        return out << f.minute << "/" << f.number << (f.withHeader ? "+header" : "");
+    }
+};
+
+std::vector<DecodedFrame> Decoded(const std::vector<std::vector<uint8_t>>& reads)
+{
+    std::vector<DecodedFrame> frames;
+    for (const std::vector<uint8_t>& read : reads) {
+        const bool withHeader = read.size() == kHeaderBytes + kFrameBytes;
+        const uint8_t* frame = read.data() + (withHeader ? kHeaderBytes : 0);
+        if (read.size() != kFrameBytes && !withHeader) {
+            ADD_FAILURE() << "a read of " << read.size() << " bytes";
+            continue;
+        }
+        if (withHeader) {
+            EXPECT_TRUE(std::equal(read.begin(), read.begin() + kHeaderBytes, frame)) << "the frame's own header";
+        }
+        frames.push_back({frame[18], frame[16] | frame[17] << 8, withHeader});
+    }
+    return frames;
+}
+
+// The reader runs ahead of the decoder: the end of a file is still queued
+// when the next file opens, and is searched all the same; the new file's
+// stream header goes onto that file's first frame. The decoder is held
+// until the second file is open, with the whole first file queued.
+TEST_F(Engine, EveryFrameOfConsecutiveFilesIsSearched)
+{
+    constexpr int kFrames = 15; // fewer than the queue's limit
+    // Motion through the whole first file, none in the second.
+    for (int minute : {0, 1}) {
+        Clip clip = At(minute, 1, 0, minute == 0 ? 1000 : 0);
+        clip.frames = kFrames;
+        clip.keyEvery = 5;
+        Write(clip);
+    }
+    Start();
+    std::atomic<size_t> opened{0};
+    std::atomic<int> held{0}; // the search's decoder
+    decoders.beforeRead = [&](int decoder) {
+        if (decoder == held) {
+            ASSERT_TRUE(host.WaitForTimer(SearchTimer::FileProperty, opened));
+        }
+    };
+    for (const bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "key frames" : "every frame");
+        engine->SetQuickSearch(quick);
+        host.rows.clear();
+        opened = host.Count(SearchTimer::FileProperty) + 2;
+        held = decoders.created + 1;
+        SearchAll();
+        std::vector<DecodedFrame> expected;
+        for (int minute : {0, 1})
+            for (int number = 0; number < kFrames; number += quick ? 5 : 1)
+                expected.push_back({minute, number, number == 0});
+        EXPECT_EQ(Decoded(decoders.LastDecoderReads()), expected);
+        EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh);
+        EXPECT_EQ(host.rows.size(), 1u);
+        EXPECT_EQ(host.rows.empty() ? "" : host.rows[0].start, "10 : 00 : 00");
+        EXPECT_EQ(host.rows.empty() ? -1 : host.rows[0].item.startFile, 0);
+    }
+    engine.reset(); // its decoder's gate reads the counts above
+}
+
+// Files longer than the queue: the reader holds at 20 frames, and every
+// picture of both files is searched.
+TEST_F(Engine, TheEndOfALongFileIsSearchedWhenTheNextOneOpens)
+{
+    Write(At(0, 6, 5400, 6000));
+    Write(At(1, 6, 1000, 2000));
+    Start();
+    const int before = window.shown;
+    SearchAll();
+    EXPECT_EQ(window.shown - before, 2 * 6 * 25) << "every picture of both files";
+    EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh);
+    ASSERT_EQ(host.rows.size(), 2u);
+    EXPECT_EQ(host.rows[0].start, "10 : 00 : 05");
+    EXPECT_EQ(host.rows[0].item.startFile, 0);
+    EXPECT_EQ(host.rows[1].start, "10 : 01 : 01");
 }
 
 TEST_F(Engine, QuickSearchReadsKeyFramesOnly)
@@ -266,11 +369,14 @@ TEST_F(Engine, SizeChangeRestartsTheDecoderAndFlushesThePendingRow)
     Write(At(1, 4, 0, 1000, 704, 576));
     Start();
     const int created = decoders.created;
+    const int shown = window.shown;
     SearchAll();
     EXPECT_GE(decoders.created - created, 2);
+    EXPECT_EQ(window.shown - shown, 2 * 4 * 25) << "every picture of both sizes";
     ASSERT_EQ(host.rows.size(), 2u);
     EXPECT_EQ(host.rows[0].start, "10 : 00 : 02");
     EXPECT_EQ(host.rows[0].end, "10 : 00 : 03") << "flushed at the change";
+    EXPECT_EQ(host.rows[0].item.end, TimeOfDay(10, 0, 3, 960)) << "with the first size's last picture";
     EXPECT_EQ(host.rows[1].start, "10 : 01 : 00");
     const auto sizes = window.Sizes();
     EXPECT_EQ(sizes.back(), (std::pair<int, int>{704, 576}));

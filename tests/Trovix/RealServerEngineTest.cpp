@@ -163,6 +163,50 @@ std::vector<TimeSpan> Spans(const std::vector<ResultRow>& rows)
     return spans;
 }
 
+// The video frames of the day's files, packet by packet (a fragmented frame
+// counts at its first fragment), in file order up to the first frame at or
+// after `end`, where a search ends; and the key frames up to the first key
+// frame at or after it, where a quick search ends.
+struct FrameCount {
+    int frames = 0;
+    int keyFrames = 0;
+};
+
+FrameCount CountFrames(const CRecordingFileList& day, ISearchHost& host, uint32_t end)
+{
+    QsfFixedKeyStream fixedKey { std::nullopt };
+    CRecordParser parser(QsfDialect::Search, fixedKey);
+    ReaderRequests requests;
+    CRecordingFileList files(host, parser);
+    files.SetRequestFlags(requests);
+    FrameCount count;
+    bool framesEnded = false;
+    for (const RecordingFileEntry& entry : day.Entries()) {
+        EXPECT_EQ(files.AddFile(entry.path), 1);
+        EXPECT_NE(files.OpenFile(int(files.Entries().size()) - 1), 0);
+        std::vector<uint8_t> record;
+        uint32_t kind = 0;
+        while (kind != qsf::kTagHeaderEnd && files.ReadHeaderObject(record) == 1)
+            parser.ParseRecordingRecord(record.data(), record.size(), kind);
+        while (files.ReadPacket(record) == 1) {
+            parser.ParseRecordingRecord(record.data(), record.size(), kind);
+            const QsfPacketHeader& p = parser.PacketHeader();
+            if (kind != qsf::kKindPacket || p.streamNumber != parser.VideoProperty().streamNumber
+                || (p.fragmented && p.fragmentNumber != 0))
+                continue;
+            const bool atEnd = entry.start + p.timeStamp >= end;
+            count.frames += !framesEnded;
+            framesEnded = framesEnded || atEnd;
+            if (p.keyFrame) {
+                ++count.keyFrames;
+                if (atEnd)
+                    return count;
+            }
+        }
+    }
+    return count;
+}
+
 class RealEngine : public testing::Test {
 protected:
     // The drive D: of a generated day (see CMakeLists.txt).
@@ -258,15 +302,18 @@ TEST_F(RealEngine, QuickSearchDecodesKeyFramesOnly)
 {
     Open(MOTION_DAY_FOLDER, 0);
     ASSERT_TRUE(Start());
+    const FrameCount day = CountFrames(engine->FileList(), host, span.lastEnd);
+    ASSERT_GT(day.keyFrames, 0);
+    const int started = decoders.pictures;
     SearchAll();
-    const int everyPicture = decoders.pictures;
+    const int everyPicture = decoders.pictures - started;
     const size_t rows = host.rows.size();
     engine->SetQuickSearch(true);
     SearchAll();
-    const int keyPictures = decoders.pictures - everyPicture;
-    // qsfgen writes a key frame every ten pictures.
-    EXPECT_GT(keyPictures, 0);
-    EXPECT_LE(keyPictures, everyPicture / 10 + 10) << "of " << everyPicture;
+    const int keyPictures = decoders.pictures - started - everyPicture;
+    // Every frame of every file, none lost where one file gives way to the next.
+    EXPECT_EQ(everyPicture, day.frames);
+    EXPECT_EQ(keyPictures, day.keyFrames) << "of " << day.frames;
     const auto inside = InsideLeftHalf(fs::path(MOTION_DAY_FOLDER) / "truth.csv", 352, 288);
     const std::vector<ResultRow> quick(host.rows.begin() + long(rows), host.rows.end());
     EXPECT_FALSE(quick.empty());
