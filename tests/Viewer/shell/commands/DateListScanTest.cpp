@@ -1,5 +1,5 @@
 #include "Viewer/shell/commands/DateListScan.h"
-#include "FakeTransportView.h"
+#include "TransportRig.h"
 #include "ViewFakes.h"
 
 #include <gtest/gtest.h>
@@ -74,18 +74,11 @@ struct FakeListView : IDateListView {
 
 TEST_F(DateListFixture, ChoosingYearMonthAndHour)
 {
-    viewtest::FakeSiteTable sites{4};
-    PlayState state;
-    view::ViewTimes times;
-    commandstest::FakeTransportView transportView;
-    CommandGate gate;
-    platform::FakeClock clock;
-    ClockTimerHost host{clock};
-    TransportCommands transport{{sites, state, times, transportView, gate, host, clock}};
     const DriveMode mode;
     ListChoice choice;
     FakeListView view;
-    DateListCommands lists(*volumes, mode, choice, transport, view);
+    commandstest::TransportRig rig(4);
+    DateListCommands lists(*volumes, mode, choice, rig.transport, view);
 
     lists.OnSelChangeYear(2024);
     EXPECT_EQ(view.months, (std::vector<std::vector<int>>{{1, 3, 9}}));
@@ -105,9 +98,9 @@ TEST_F(DateListFixture, ChoosingYearMonthAndHour)
     EXPECT_EQ(choice.month, 1);
     EXPECT_EQ(choice.day, 5);
 
-    state.playMode = kPlayForward;
+    rig.state.playMode = kPlayForward;
     lists.OnSelChangeHour(7);
-    EXPECT_EQ(state.playMode.load(), kPlayPause);
+    EXPECT_EQ(rig.state.playMode.load(), kPlayPause);
     ASSERT_EQ(view.goTos.size(), 1u);
     EXPECT_EQ(view.goTos[0].at, (view::ViewDateTime{2024, 1, 5, 7, 0, 0, 0}));
 

@@ -1,6 +1,6 @@
 #include "Viewer/shell/commands/HandOff.h"
 #include "FakeChannelView.h"
-#include "FakeTransportView.h"
+#include "TransportRig.h"
 #include "ViewFakes.h"
 
 #include <gtest/gtest.h>
@@ -20,21 +20,13 @@ struct FakeNavigation : INavigationView {
     int reopens = 0;
 };
 
-struct HandOffFixture : ::testing::Test {
-    HandOffFixture() { layout.channelCount = 16; }
+struct HandOffFixture : ::testing::Test, commandstest::TransportRig {
+    HandOffFixture() : TransportRig(16) { layout.channelCount = 16; }
     void Wait(uint64_t ms) { viewtest::Advance(clock, host, ms); }
 
-    viewtest::FakeSiteTable sites{16};
-    PlayState state;
-    view::ViewTimes times;
-    commandstest::FakeTransportView transportView;
     commandstest::FakeChannelView channelView;
     FakeNavigation navigation;
-    CommandGate gate;
-    platform::FakeClock clock;
-    ClockTimerHost host{clock};
     ChannelModeState layout;
-    TransportCommands transport{{sites, state, times, transportView, gate, host, clock}};
     ChannelModes modes{{layout, sites, state, channelView, gate, clock}};
     HandOff handOff{{transport, modes, layout, state, times, navigation, gate, host, clock}};
 };

@@ -1,5 +1,5 @@
 #include "Viewer/shell/commands/TimeNavigation.h"
-#include "FakeTransportView.h"
+#include "TransportRig.h"
 #include "FakeZoomView.h"
 #include "ViewFakes.h"
 
@@ -54,8 +54,8 @@ SlotTime Packed(int hour, int minute, int second, int repeated = 0)
     return value;
 }
 
-struct TimeNavigationFixture : ::testing::Test {
-    TimeNavigationFixture()
+struct TimeNavigationFixture : ::testing::Test, commandstest::TransportRig {
+    TimeNavigationFixture() : TransportRig(4)
     {
         view.state = &state;
         current.at = {2024, 1, 5, 23, 10, 0, 0};
@@ -65,14 +65,6 @@ struct TimeNavigationFixture : ::testing::Test {
         return {current.at.year, current.at.month, current.at.day, hour, minute, second, 0};
     }
 
-    viewtest::FakeSiteTable sites{4};
-    PlayState state;
-    view::ViewTimes times;
-    commandstest::FakeTransportView transportView;
-    CommandGate gate;
-    platform::FakeClock clock;
-    ClockTimerHost host{clock};
-    TransportCommands transport{{sites, state, times, transportView, gate, host, clock}};
     DisplayResources display;
     commandstest::FakeZoomView zoomView;
     int selected = 1;

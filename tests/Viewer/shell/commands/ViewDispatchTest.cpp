@@ -4,7 +4,7 @@
 #include "Viewer/shell/commands/ToolsDispatch.h"
 #include "Viewer/shell/commands/ViewDispatch.h"
 #include "FakeChannelView.h"
-#include "FakeTransportView.h"
+#include "TransportRig.h"
 #include "ViewFakes.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +41,8 @@ struct FakeTargets : IDispatchTargets {
     bool buttonChecked = true;
 };
 
-struct DispatchFixture : ::testing::Test {
-    DispatchFixture()
+struct DispatchFixture : ::testing::Test, commandstest::TransportRig {
+    DispatchFixture() : TransportRig(4)
     {
         layout.channelCount = 4;
         sites.sites[0].open = true;
@@ -54,16 +54,8 @@ struct DispatchFixture : ::testing::Test {
         return result.value_or(-1);
     }
 
-    viewtest::FakeSiteTable sites{4};
-    PlayState state;
-    view::ViewTimes times;
-    commandstest::FakeTransportView transportView;
     commandstest::FakeChannelView channelView;
-    CommandGate gate;
-    platform::FakeClock clock;
-    ClockTimerHost host{clock};
     ChannelModeState layout;
-    TransportCommands transport{{sites, state, times, transportView, gate, host, clock}};
     ChannelModes modes{{layout, sites, state, channelView, gate, clock}};
     FakeTargets targets;
     ViewDispatch dispatch{transport, modes, targets, layout};
