@@ -1,5 +1,6 @@
 #include "Viewer/shell/viewqt/ViewerView.h"
 
+#include "Platform/Volumes.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/playback/engine/SiteAudioPlayer.h"
 #include "Viewer/playback/windows/TimeLineDayLoad.h"
@@ -96,6 +97,11 @@ void CViewerView::SaveSettings()
 {
     if (m_setup.profile)
         qarn::view::SaveScreenMode(*m_setup.profile, m_layout.mode);
+}
+
+const qarn::platform::Volumes& CViewerView::Drives() const
+{
+    return m_setup.tools.volumes ? *m_setup.tools.volumes : qarn::platform::Volumes::Instance();
 }
 
 std::string CViewerView::ApplicationName() const

@@ -108,6 +108,8 @@ public:
     CMonthCalCtrlX* SkinCalendar() const { return m_calendar; }
     CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }
     qarn::engine::PlaybackEngine& Engine() { return *m_engine; }
+    // The drive table: the setup's, else the process-wide one.
+    const qarn::platform::Volumes& Drives() const;
     ViewerViewCommands& Commands() { return *m_commands; }
 
 protected:

@@ -1,7 +1,6 @@
 #include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 
 #include "Platform/Messages.h"
-#include "Platform/Volumes.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
@@ -47,7 +46,7 @@ ViewerViewNavigation::ViewerViewNavigation(CViewerView& view, const NavigationLi
       m_zoom({*view.m_sites, view.m_engine->State(), view.m_setup.display, *this, links.selected}),
       m_time({links.transport, m_zoom, *view.m_sites, view.m_engine->State(), links.gate, m_current, m_calendar,
           links.selected, *this}),
-      m_lists(qarn::platform::Volumes::Instance(), m_drives, m_choice, links.transport, *this)
+      m_lists(view.Drives(), m_drives, m_choice, links.transport, *this)
 {
     m_links.volume.volume = view.m_engine->State().nVolume.load();
     m_view.installEventFilter(this);

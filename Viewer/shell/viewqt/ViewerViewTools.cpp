@@ -1,6 +1,5 @@
 #include "Viewer/shell/viewqt/ViewerViewTools.h"
 
-#include "Platform/Volumes.h"
 #include "Viewer/common/Registry.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
 #include "Viewer/shell/MainFrame.h"
@@ -182,9 +181,8 @@ cmd::ToolsSnapshot ViewerViewTools::Snapshot() const
 
 ToolsDialogContext ViewerViewTools::DialogContext()
 {
-    const qarn::platform::Volumes* volumes = m_view.m_setup.tools.volumes;
     return {m_view, m_view.m_engine->State(), *this, *this, m_view.m_setup.prompter, m_view.m_setup.clock,
-        volumes ? *volumes : qarn::platform::Volumes::Instance(), m_view.m_skin->Loaded(), m_cdDrives,
+        m_view.Drives(), m_view.m_skin->Loaded(), m_cdDrives,
         m_links.applyVolume};
 }
 
@@ -197,8 +195,7 @@ void ViewerViewTools::OnWindowClose()
 // program closes once.
 void ViewerViewTools::OnPower(bool closeAfter)
 {
-    const qarn::platform::Volumes* volumes = m_view.m_setup.tools.volumes;
-    cmd::CleanTemporaryFolders(volumes ? *volumes : qarn::platform::Volumes::Instance());
+    cmd::CleanTemporaryFolders(m_view.Drives());
     if (m_stopping)
         return;
     m_stopping = true;

@@ -38,8 +38,8 @@ struct ViewerToolsSetup {
     std::filesystem::path outsideViewer{};
     // "Viewer.ini" beside the program, which decides the save sheet's pages.
     std::filesystem::path viewerIni{};
-    // The drives whose temporary folders Power cleans; none: the
-    // process-wide table.
+    // The drives the view's tools and date lists look at (Power cleans their
+    // temporary folders); none: the process-wide table.
     const qarn::platform::Volumes* volumes = nullptr;
     // The dialogs; none: the program's own.
     IToolsDialogs* dialogs = nullptr;
