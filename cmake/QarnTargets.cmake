@@ -19,12 +19,11 @@ set(QARN_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen"
   "QARN_AUDIO=null")
 
-# qarn_add_test(<name> SOURCES ... [LIBS ...] [QT] [SERIAL] [TIMEOUT s] [LABELS ...]
+# qarn_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [LABELS ...]
 #               [FIXTURES_REQUIRED ...] [FIXTURES_SETUP ...])
-# One GoogleTest program; each of its tests becomes a CTest test. SERIAL runs
-# them with no other test beside them.
+# One GoogleTest program; each of its tests becomes a CTest test.
 function(qarn_add_test name)
-  cmake_parse_arguments(T "QT;SERIAL" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES_REQUIRED;FIXTURES_SETUP" ${ARGN})
+  cmake_parse_arguments(T "QT" "TIMEOUT" "SOURCES;LIBS;LABELS;FIXTURES_REQUIRED;FIXTURES_SETUP" ${ARGN})
   if(T_QT AND NOT QARN_WITH_QT)
     return()
   endif()
@@ -42,9 +41,6 @@ function(qarn_add_test name)
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
-  endif()
-  if(T_SERIAL)
-    list(APPEND props RUN_SERIAL TRUE)
   endif()
   if(T_FIXTURES_REQUIRED)
     list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES_REQUIRED}")

@@ -82,6 +82,12 @@ void CMsearchEngine::Restart(SearchMode mode)
     m_requests.seek = true;
     m_restartDecoder = true;
     m_requests.openNextFile = true;
+    // The run is let go before it is published: once published, the reader
+    // and a new decode thread can take it up and end it (a jump's one
+    // picture) before this thread goes on, and letting it go after that
+    // would undo the end and decode on past it.
+    m_paused = false;
+    m_run.Set();
     // Counted after the flags: a reader that saw this count also sees them.
     // A reader that has just found the end of its files does not hold
     // itself back once the count has changed (see ThrottleReader).
@@ -90,7 +96,6 @@ void CMsearchEngine::Restart(SearchMode mode)
         ++m_request;
         m_readerGo.Set();
     }
-    SetRunning(true);
 }
 
 void CMsearchEngine::StartSearch(SearchMode mode, uint32_t start, uint32_t end)
