@@ -236,8 +236,10 @@ TEST(ToolsEndToEnd, SkinPrintButtonPrintsOnePagePerChosenCameraToPdf)
     ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
     CxSkinButton2* print = rig.view.Skin().Button("Print");
     ASSERT_NE(print, nullptr);
-    // Printing is for a paused picture: the button is off while playing.
-    EXPECT_FALSE(print->isEnabled());
+    // Printing is for a paused picture: the button goes off while playing
+    // (the view sets the buttons' states on its own tick, after the pictures
+    // have come).
+    EXPECT_TRUE(RunUntil([&] { return !print->isEnabled(); }, 5000));
     rig.view.Skin().Button("Pause")->click();
     ASSERT_TRUE(print->isEnabled());
     print->click();
