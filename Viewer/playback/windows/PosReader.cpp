@@ -73,6 +73,7 @@ bool PosReader::Open(const std::string& path, int siteIndex)
     EndThread();
     m_started = false;
     m_atEnd = false;
+    m_endReported = false;
     m_siteIndex = siteIndex;
     const bool loaded = Load(path);
     if (loaded)
@@ -155,6 +156,7 @@ void PosReader::Stop()
 
 void PosReader::SetMovingMode(PosMode mode)
 {
+    m_endReported = false;
     m_mode = mode;
     if (m_runState == PosRunState::Paused) {
         m_runState = PosRunState::Running;
@@ -164,6 +166,7 @@ void PosReader::SetMovingMode(PosMode mode)
 
 void PosReader::PreviousTransaction()
 {
+    m_endReported = false;
     const PosMode mode = m_mode;
     if ((mode == PosMode::NextTransaction || mode == PosMode::PlayForward) && m_index >= 0)
         --m_index;
@@ -175,6 +178,7 @@ void PosReader::PreviousTransaction()
 
 void PosReader::NextTransaction()
 {
+    m_endReported = false;
     const PosMode mode = m_mode;
     if ((mode == PosMode::PreviousTransaction || mode == PosMode::PlayBackward)
         && m_index <= static_cast<int>(m_lines.size()))
@@ -191,6 +195,7 @@ void PosReader::Pause(bool pause)
         m_runState = PosRunState::Paused;
         m_wake.ResetEvent();
     } else if (!pause && m_runState == PosRunState::Paused) {
+        m_endReported = false;
         m_runState = PosRunState::Running;
         m_wake.Set();
     }
@@ -250,11 +255,13 @@ bool PosReader::Step()
     const bool forward = MovesForward(mode);
     if (m_index >= count && forward) {
         m_atEnd = true;
-        m_services.site.ListEnded(true);
+        if (!m_endReported.exchange(true))
+            m_services.site.ListEnded(true);
         m_runState = PosRunState::Paused;
     } else if (m_index < 0 && !forward) {
         m_atEnd = false;
-        m_services.site.ListEnded(false);
+        if (!m_endReported.exchange(true))
+            m_services.site.ListEnded(false);
         m_runState = PosRunState::Paused;
     }
     const int index = std::clamp(m_index.load(), 0, count - 1);

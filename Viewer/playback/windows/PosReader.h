@@ -150,6 +150,10 @@ private:
     std::atomic<SlotTime> m_currentItemTime{0};
     std::atomic<bool> m_started{false};
     std::atomic<bool> m_atEnd{false};
+    // An end of the list is reported once until the next command: a command
+    // that came while the thread was between turns leaves it a wake-up it
+    // takes after pausing at the end.
+    std::atomic<bool> m_endReported{false};
     std::atomic<PosMode> m_mode{PosMode::None};
     std::atomic<PosRunState> m_runState{PosRunState::Idle};
     std::atomic<bool> m_stop{true};

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 namespace qarn::playback {
 namespace {
@@ -173,6 +174,55 @@ TEST_F(PosReaderTest, PlayingForwardsPastTheLastLineEndsOnceAndPauses)
     EXPECT_TRUE(reader->IsPaused());
     EXPECT_EQ(reports.selections.back(), 3);
     EXPECT_EQ(reports.shownTime, times[3]);
+}
+
+// A play command that comes while the reader is between its turns (here in
+// its pause after a step) wakes a reader that is not waiting. Running on to
+// the end, it still reports the end once: a second report would ask the site
+// for the next file twice.
+TEST_F(PosReaderTest, APlayCommandBetweenTurnsStillEndsOnce)
+{
+    platform::FakeClock turns(platform::FakeClock::SleepMode::Block);
+    reader = std::make_unique<PosReader>(PosReaderServices{state, paceAdjustment, turns, reports, reports, reports});
+    auto asleep = [&] {
+        for (int i = 0; i < 500 && turns.Sleepers() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return turns.Sleepers() == 1;
+    };
+    Request(0, 0, 0, kPlayPause);
+    ASSERT_TRUE(OpenAndShowFirst()); // then it waits for a command
+    siteClock = SlotTimeAt(10, 5, 0, 0, 0);
+    reader->SetMode(kPlayStepForward);
+    ASSERT_TRUE(asleep()); // woken by the step, in its pause before it
+    state.playMode = kPlayForward;
+    reader->SetMode(kPlayForward);
+    // Turns go by until the end is reported, and then some more, in which a
+    // second report would come.
+    auto endsAfterTurns = [&](size_t ends) {
+        for (int i = 0; i < 200; ++i) {
+            if (reports.Read([&] { return reports.ended.size(); }) >= ends)
+                return true;
+            turns.Advance(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    ASSERT_TRUE(endsAfterTurns(1));
+    EXPECT_FALSE(endsAfterTurns(2));
+    // The stop wakes the reader into one more pause.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        reader->Stop();
+        stopped = true;
+    });
+    while (!stopped) {
+        turns.Advance(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopper.join();
+    EXPECT_EQ(reports.Read([&] { return reports.ended; }), std::vector<bool>{true});
+    EXPECT_TRUE(reader->AtEnd());
+    reader.reset();
 }
 
 TEST_F(PosReaderTest, PreviousTransactionFromTheFirstLineEndsBackwards)
