@@ -19,6 +19,10 @@ using qarn::platform::WM_SOURCE_END;
 // The recorder's trace of backward reading, written only when it exists.
 constexpr char kEntryTraceFile[] = "C:\\adddataunit.txt";
 
+// A packet time this far past the recording's duration is no late packet
+// but damage.
+constexpr uint32_t kFarPastDurationMs = 60000;
+
 struct DeliveryHead {
     uint16_t length = 0;
     uint8_t flags = 0;
@@ -237,6 +241,11 @@ int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extra
         m_pause = true;
         m_playMode = command.PayloadU8(4) ? kPlayFastForward : kPlayFastBackward;
         SeekTo(command.PayloadU32(0), false);
+        // Forwards the key frames from the time on: the one before it was
+        // shown already.
+        if (m_playMode == kPlayFastForward && HasIndex() && m_index.entries[m_cursor].time < command.PayloadU32(0)
+            && m_cursor + 1 < static_cast<int>(m_index.entries.size()))
+            SeekAbsolute(m_index.entries[++m_cursor].offset);
         m_skipCount = 0;
         return 1;
     case streamcmd::kPlay:
@@ -397,11 +406,13 @@ int CQSFFileSource3::ReadForward(int count)
         if ((i >= count && m_targetTime == kNoTarget) || m_stop)
             return 1;
         uint8_t head[qsf::kDeliveryHeadSize];
+        const uint64_t headAt = m_reader.Position();
         const int got = ReadHead(head);
         if (got != static_cast<int>(qsf::kDeliveryHeadSize)) {
             if (got > 0) {
-                m_lastError = "File Reading Error 1";
-                return 0;
+                if (ReadOnPastDamage(headAt))
+                    continue;
+                return 1;
             }
             m_reader.Discard();
             m_end = true;
@@ -412,6 +423,11 @@ int CQSFFileSource3::ReadForward(int count)
             return 1;
         }
         const DeliveryHead h = ParseHead(head);
+        if (h.length == 0 && !m_beingWritten && IndexGoesBeyond(headAt)) {
+            if (ReadOnPastDamage(headAt))
+                continue;
+            return 1;
+        }
         if (h.length == 0) {
             m_reader.Discard(); // the growing end: the recorder writes here next
             m_end = true;
@@ -421,9 +437,14 @@ int CQSFFileSource3::ReadForward(int count)
                 m_owner->SetLiveEnd();
             return 1;
         }
-        if (!HoldsItsHead(h, m_version)) {
-            m_lastError = "File Reading Error 2";
-            return 0;
+        // A packet past the duration ends the data, unless the index knows
+        // key frames beyond it or its time lies far past any end: then it is
+        // damage, as a head too short is.
+        const bool farPast = m_duration != kNoTarget && h.time > m_duration + kFarPastDurationMs;
+        if (!HoldsItsHead(h, m_version) || (h.time > m_duration && (IndexGoesBeyond(headAt) || farPast))) {
+            if (ReadOnPastDamage(headAt))
+                continue;
+            return 1;
         }
         if (h.time > m_duration) {
             EndData(WM_SOURCE_END);
@@ -438,8 +459,9 @@ int CQSFFileSource3::ReadForward(int count)
         }
         std::vector<uint8_t> packet = TakeSpareBuffer();
         if (!ReadPacket(head, h.length, packet)) {
-            m_lastError = "File Reading Error 2";
-            return 0;
+            if (ReadOnPastDamage(headAt))
+                continue;
+            return 1;
         }
         if (m_stop)
             return 0;
@@ -455,10 +477,29 @@ int CQSFFileSource3::ReadForward(int count)
             return 1;
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
-        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok)
-            return step == Step::Failed ? 0 : 1;
+        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok) {
+            if (step != Step::Failed)
+                return 1;
+            m_lastError.clear();
+            if (!ReadOnPastDamage(m_reader.Position()))
+                return 1;
+            continue;
+        }
         ++i;
     }
+}
+
+bool CQSFFileSource3::IndexGoesBeyond(uint64_t offset) const
+{
+    return HasIndex() && m_index.entries.back().offset > offset;
+}
+
+bool CQSFFileSource3::ReadOnPastDamage(uint64_t damagedAt)
+{
+    if (SkipDamage(damagedAt))
+        return true;
+    EndData(WM_SOURCE_END);
+    return false;
 }
 
 bool CQSFFileSource3::StepBack()
@@ -507,9 +548,10 @@ int CQSFFileSource3::ReadBackward(int count)
             continue;
         }
         if (!HoldsItsHead(packetHead, m_version)) {
-            m_lastError = "File Reading Error 2";
-            m_end = true;
-            return 0;
+            // Damage: the group is given up and reading goes on at the one before.
+            if (!StepBack())
+                return 1;
+            continue;
         }
         const bool beforeTarget =
             m_targetTime == kNoTarget || (packetHead.time <= m_targetTime && !IsMakerStream());

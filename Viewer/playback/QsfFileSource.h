@@ -29,6 +29,9 @@ public:
     virtual qsf::Guid CurrentVideoGuid() const = 0;
     // The data ended where the recorder is still writing.
     virtual void SetLiveEnd() = 0;
+    // Reading skipped a damaged stretch of the file (or found nothing
+    // readable after it); the text says which.
+    virtual void NoteSkippedDamage(const std::string& text) { (void)text; }
 };
 
 // Receives the records: code 10001 the header block, 10000 a packet (the
@@ -122,6 +125,21 @@ private:
     void SeekWithoutIndex(uint32_t time);
     int CountFramesToTarget(uint32_t time);
     int DeliverFirstFrame();
+
+    // Damage: moves the reading to the next whole key-frame packet after the
+    // bad bytes at `damagedAt` and tells the owner what was skipped; false
+    // (and told) when nothing readable follows.
+    bool SkipDamage(uint64_t damagedAt);
+    // A packet head at the offset that fits the file, no earlier than the time.
+    bool PlausibleHead(uint64_t offset, uint32_t notBefore, uint32_t& length, uint32_t& time);
+    // A key-frame packet that reading can start at again.
+    bool IsResumePoint(uint64_t offset, uint32_t notBefore);
+    // The forward reading met bad bytes at the offset: true to read on past
+    // them; false when the file's data was ended there, as its end would be.
+    bool ReadOnPastDamage(uint64_t damagedAt);
+    // An index entry lies beyond the offset: a zero-length packet before it
+    // is damage, not the recorder's growing end.
+    bool IndexGoesBeyond(uint64_t offset) const;
 
     // Reads the 8-byte head at the current position; the number of bytes read.
     int ReadHead(uint8_t head[qsf::kDeliveryHeadSize]);

@@ -28,4 +28,6 @@ public:
     virtual void SetTimeLineRowTitle(int channel, const std::string& title) = 0;
     // The caption of message boxes.
     virtual std::string ApplicationName() const = 0;
+    // A channel's reading skipped a damaged stretch of its recording.
+    virtual void NoteSkippedDamage(int channel, const std::string& text) { (void)channel, (void)text; }
 };

@@ -4,11 +4,17 @@
 #include "Viewer/playback/engine/FileManagerIndex.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
 #include "Viewer/playback/engine/SiteAudioPlayer.h"
+#include "tools/qsfplay/DrivenClock.h"
+#include "tools/qsfplay/LiveEndCheck.h"
 #include "tools/qsfplay/PlayerServices.h"
 #include "tools/qsfplay/PosPrinting.h"
 
+#include <algorithm>
+#include <chrono>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace qarn::qsfplay {
@@ -16,6 +22,13 @@ namespace qarn::qsfplay {
 namespace {
 
 using namespace qarn::engine;
+
+constexpr uint64_t kMasterPeriodMs = 15;
+constexpr uint64_t kFeedPeriodMs = 30;
+// How long (real time) a fake-clock turn waits for the channels to fall
+// asleep on the clock before it moves the clock on anyway.
+constexpr auto kFakeTurnPatience = std::chrono::milliseconds(20);
+constexpr auto kFakeTurnSettle = std::chrono::microseconds(200);
 
 int ScreenModeFor(int channels)
 {
@@ -39,9 +52,12 @@ struct ChannelRun {
 class Player {
 public:
     Player(const PlayOptions& options, std::ostream& out)
-        : m_options(options), m_out(out), m_clock(qarn::platform::SystemClock()), m_timers(m_clock), m_view(out),
+        : m_options(options), m_out(out),
+          m_fake(options.fakeClock ? std::make_unique<DrivenClock>() : nullptr),
+          m_clock(m_fake ? *m_fake : qarn::platform::SystemClock()), m_timers(m_clock), m_view(out),
           m_prompter(out, m_ui, options.passwords), m_runs(static_cast<size_t>(options.channels)),
-          m_makeWindow(options.makeWindow ? options.makeWindow : PlayerWindowNamed("headless"))
+          m_makeWindow(options.makeWindow ? options.makeWindow : PlayerWindowNamed("headless")),
+          m_liveEnds(m_clock, options.channels)
     {
     }
 
@@ -57,10 +73,17 @@ private:
     // Notes file changes and ends; false when no channel plays any more.
     bool NoteChannels();
     void StepChannels();
+    // Opens every channel at the time asked; how many opened.
+    int OpenChannels();
+    // Fake clock: the master clock and audio feed ticks due, then the clock
+    // moved on once the playing channels sleep on it (or waited too long).
+    void TurnFakeClock();
+    int PlayingChannels() const;
     ChannelRun& RunOf(int channel) { return m_runs[static_cast<size_t>(channel)]; }
 
     const PlayOptions& m_options;
     std::ostream& m_out;
+    std::unique_ptr<DrivenClock> m_fake;
     qarn::platform::Clock& m_clock;
     CallQueue m_ui;
     ClockTimerHost m_timers;
@@ -69,8 +92,11 @@ private:
     DisplayResources m_display;
     std::vector<ChannelRun> m_runs;
     PlayerWindowFactory m_makeWindow;
+    LiveEndCheck m_liveEnds;
     PlaybackEngine* m_engine = nullptr;
     uint64_t m_until = 0;
+    uint64_t m_nextMasterTick = 0;
+    uint64_t m_nextFeed = 0;
 };
 
 std::unique_ptr<IVideoWindow> Player::MakeWindow(int channel)
@@ -129,8 +155,10 @@ void Player::OnShown(int channel, SlotTime t, bool first)
 bool Player::RunUntil(const std::function<bool()>& done)
 {
     while (m_clock.TickMs64() < m_until) {
-        m_ui.RunFor(5);
+        m_ui.RunFor(m_fake ? 0 : 5);
         m_timers.Tick();
+        if (m_fake)
+            TurnFakeClock();
         if (m_options.onTurn)
             m_options.onTurn();
         if (done())
@@ -139,16 +167,51 @@ bool Player::RunUntil(const std::function<bool()>& done)
     return false;
 }
 
+int Player::PlayingChannels() const
+{
+    int playing = 0;
+    for (const ChannelRun& run : m_runs)
+        playing += !run.path.empty() && !run.ended ? 1 : 0;
+    return playing;
+}
+
+void Player::TurnFakeClock()
+{
+    const uint64_t now = m_fake->TickMs64();
+    if (now >= m_nextMasterTick) {
+        m_engine->TickMasterClock();
+        m_nextMasterTick = now + kMasterPeriodMs;
+    }
+    if (now >= m_nextFeed) {
+        m_engine->FeedAudio();
+        m_nextFeed = now + kFeedPeriodMs;
+    }
+    // The channels have done what they can at this time once as many of
+    // them sleep on the clock as play, or no more fall asleep for a while
+    // (the others wait for frames or for their turn to change files).
+    const auto giveUp = std::chrono::steady_clock::now() + kFakeTurnPatience;
+    int asleep = m_fake->Sleepers();
+    while (asleep < PlayingChannels() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(kFakeTurnSettle);
+        const int now = m_fake->Sleepers();
+        if (now == asleep)
+            break;
+        asleep = now;
+    }
+    m_fake->Advance(std::min(m_nextMasterTick, m_nextFeed) - now);
+}
+
 bool Player::NoteChannels()
 {
     bool playing = false;
     for (int c = 0; c < m_options.channels; ++c) {
         CClientSite& site = m_engine->Site(c);
         ChannelRun& run = RunOf(c);
-        if (site.Path() != run.path && !site.Path().empty()) {
+        if (!run.path.empty() && site.Path() != run.path && !site.Path().empty()) {
             run.path = site.Path();
             m_out << "file " << c << ' ' << run.path << '\n';
         }
+        m_liveEnds.Look(c, site, m_engine->State().playMode.load());
         const bool atEnd = !site.IsIdle();
         if (atEnd && !run.ended)
             m_out << "end " << c << '\n';
@@ -211,6 +274,24 @@ void Player::StepChannels()
     }
 }
 
+int Player::OpenChannels()
+{
+    int opened = 0;
+    for (int c = 0; c < m_options.channels; ++c) {
+        CClientSite& site = m_engine->Site(c);
+        const bool ok = site.OpenAtTime(m_options.year, m_options.month, m_options.day, m_options.hour,
+            m_options.minute, m_options.second, 0, 0, OpenKind::AtTime);
+        RunOf(c).path = ok ? site.Path() : std::string();
+        if (RunOf(c).path.empty()) {
+            m_out << "none " << c << '\n';
+        } else {
+            m_out << "open " << c << ' ' << site.Path() << '\n';
+            ++opened;
+        }
+    }
+    return opened;
+}
+
 int Player::Run()
 {
     qarn::playback::clsFileManager files;
@@ -233,23 +314,22 @@ int Player::Run()
     state.screenMode = ScreenModeFor(m_options.channels);
     engine.InitializeSites();
 
-    int opened = 0;
-    for (int c = 0; c < m_options.channels; ++c) {
-        CClientSite& site = engine.Site(c);
-        site.OpenAtTime(m_options.year, m_options.month, m_options.day, m_options.hour, m_options.minute,
-            m_options.second, 0, 0, OpenKind::AtTime);
-        RunOf(c).path = site.Path();
-        if (site.Path().empty()) {
+    // A day without recordings is not played: the file manager would land
+    // on another day.
+    const bool recorded =
+        files.year == m_options.year && files.month == m_options.month && files.day == m_options.day;
+    if (!recorded || OpenChannels() == 0) {
+        for (int c = 0; !recorded && c < m_options.channels; ++c)
             m_out << "none " << c << '\n';
-        } else {
-            m_out << "open " << c << ' ' << site.Path() << '\n';
-            ++opened;
-        }
-    }
-    if (opened == 0)
         return kExitNoneOpened;
+    }
 
-    engine.StartClockTimers();
+    if (m_fake) {
+        m_nextMasterTick = m_clock.TickMs64() + kMasterPeriodMs;
+        m_nextFeed = m_clock.TickMs64() + kFeedPeriodMs;
+    } else {
+        engine.StartClockTimers();
+    }
     m_until = m_clock.TickMs64() + static_cast<uint64_t>(m_options.seconds) * 1000u;
     const bool stepping = m_options.steps > 0 && (m_options.mode == kPlayStepForward || m_options.mode == kPlayStepBackward);
     if (stepping)
@@ -257,6 +337,9 @@ int Player::Run()
     else
         RunUntil([this] { return !NoteChannels(); });
     engine.StopClockTimers();
+    for (int c = 0; c < m_options.channels; ++c)
+        if (!RunOf(c).path.empty())
+            m_out << "clock " << c << ' ' << TimeText(engine.Site(c).GetPlayClock()) << '\n';
     if (m_options.beforeClose)
         m_options.beforeClose();
     for (int c = 0; c < m_options.channels; ++c) {

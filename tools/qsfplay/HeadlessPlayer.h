@@ -10,6 +10,8 @@
 //   step <channel> none          ... and none in the time left
 //   file <channel> <path>        the channel moved on to another file
 //   end <channel>                the channel has no further file
+//   damage <channel> <path> <what>  reading skipped a damaged stretch
+//   clock <channel> <time>       the channel's play clock when the run ended
 //   audio <channel> <rate> <n>   the channel set up its sound: rate and channels
 //   audio <channel> failed       ... and could not
 //   message <text>               a message box of the engine
@@ -37,6 +39,10 @@ struct PlayOptions {
     PlayMode mode = kPlayForward;
     int speed = 0;
     int seconds = 10; // how long to play, at most
+    // The engine runs on a fake clock that the run moves on whenever the
+    // channels wait for time, so a day plays as fast as decoding allows;
+    // --seconds then counts the fake clock.
+    bool fakeClock = false;
     // Single steps (modes 18 and 19): once every channel holds its picture,
     // this many steps on all of them, each waiting for every channel to show
     // its next picture; the run ends after the last.
@@ -61,7 +67,7 @@ inline constexpr int kExitUsage = 2;
 inline constexpr int kExitError = 3;
 
 // kExitPlayed when at least one channel played without an error,
-// kExitNoneOpened when none opened, kExitError when the engine reported an
+// kExitNoneOpened when none opened (or the day has no recordings), kExitError when the engine reported an
 // error (an error message box) while playing.
 int PlayArchive(const PlayOptions& options, std::ostream& out);
 

@@ -128,11 +128,16 @@ void HeadlessWindow::OnPicture(bool decoded)
         ShowSlice();
     if (!display)
         return;
+    // The frame supply hands slow backward play over in slices of four, the
+    // latest slice first; otherwise (the fastest backward speed) a group
+    // comes whole in forward order and is shown in reverse at the next key.
+    const int mode = m_context.playState->playMode.load();
+    const bool slices = mode == kPlayStepBackward || (mode == kPlayBackward && m_context.playState->speed.load() < 3);
     bool full = false;
     {
         std::lock_guard lock(m_sliceMutex);
         m_slice.push_back(t);
-        full = m_slice.size() >= kSliceSize;
+        full = slices && m_slice.size() >= kSliceSize;
     }
     if (full)
         ShowSlice();

@@ -6,6 +6,8 @@ namespace qarn::qsfplay {
 
 std::string TimeText(SlotTime t)
 {
+    if (t == kNoSlotTime)
+        return "none";
     int h = 0, m = 0, s = 0, ms = 0, d = 0;
     SplitTimeValue(t, h, m, s, ms, d);
     char text[32];

@@ -40,6 +40,10 @@ public:
     bool HasTimeLine() const override { return false; }
     void SetTimeLineRowTitle(int, const std::string&) override {}
     std::string ApplicationName() const override { return "qsfplay"; }
+    void NoteSkippedDamage(int channel, const std::string& text) override
+    {
+        m_out << "damage " << channel << ' ' << text << '\n';
+    }
 
 private:
     std::ostream& m_out;

@@ -1,6 +1,7 @@
 #include "Viewer/playback/engine/ClientSite.h"
 
 #include "Platform/Messages.h"
+#include "Viewer/common/DebugTrace.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
 
 #include <cstdio>
@@ -70,6 +71,12 @@ void CClientSite::NoteFirstPicture()
     m_open = true;
     m_opened = false;
     m_engine.Words().openingMask.fetch_and(~ChannelBit(m_channel));
+}
+
+void CClientSite::NoteSkippedDamage(const std::string& text)
+{
+    DebugTrace(0, "%s %s", m_path.c_str(), text.c_str());
+    m_engine.Services().view.NoteSkippedDamage(m_channel, m_path + " " + text);
 }
 
 void CClientSite::SignalStall()

@@ -142,6 +142,7 @@ private:
     void SendOwnerMessage(uint32_t message) override;
     qsf::Guid CurrentVideoGuid() const override;
     void SetLiveEnd() override { m_liveEnd = true; }
+    void NoteSkippedDamage(const std::string& text) override;
     // IQsfSourceSink.
     int OnRecord(std::vector<uint8_t>&& record, int code, int show) override;
     // IQsfFrameSink.
@@ -185,6 +186,9 @@ private:
     void RequestFlowControl();
     void PostSelf(uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool ForwardMode() const;
+    bool AwaitsPlayMode() const;
+    // Where a new play mode restarts the source, relative to the file start.
+    uint32_t RestartTime(SlotTime video, SlotTime start, bool forward) const;
     bool IsMakerStream() const;
 
     PlaybackEngine& m_engine;

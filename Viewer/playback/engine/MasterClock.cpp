@@ -66,8 +66,8 @@ void MasterClock::OnTick(Channels channels)
     if (mode == kPlayPause || mode == kPlayStepForward || mode == kPlayStepBackward)
         return;
     Tick tick;
-    if (!HoldBackward(channels, tick) || !HoldForward(channels, tick))
-        return;
+    HoldBackward(channels, tick);
+    HoldForward(channels, tick);
     Advance(channels, tick);
     if (mode == kPlayBackward)
         JoinBackward(channels, tick);
@@ -75,12 +75,12 @@ void MasterClock::OnTick(Channels channels)
         JoinForward(channels, tick);
 }
 
-bool MasterClock::HoldBackward(Channels channels, Tick& tick)
+void MasterClock::HoldBackward(Channels channels, Tick& tick)
 {
     const int mode = m_playState.playMode.load();
     const int speed = m_playState.speed.load();
     if (!(mode == kPlayFastBackward || (mode == kPlayBackward && speed > (SkinLoaded() ? 0 : 1))))
-        return true;
+        return;
     tick.hold = m_playState.makerH264.load() ? kNoSlotTime : GetMaxTime(channels, TimeKind::Video);
     if (tick.hold != kNoSlotTime) {
         const SlotTime limit = tick.hold + kHoldSpan;
@@ -88,27 +88,27 @@ bool MasterClock::HoldBackward(Channels channels, Tick& tick)
             if (Moves(c) && Runs(c) && c->GetPlayClock() > limit)
                 c->SetPlayClock(limit);
     }
-    return SkinLoaded();
+    // The tick goes on to step the clocks with or without a skin: ending it
+    // here left backward play at the faster speeds and fast backward
+    // waiting for ever on a clock two seconds above the next picture.
 }
 
-bool MasterClock::HoldForward(Channels channels, Tick& tick)
+void MasterClock::HoldForward(Channels channels, Tick& tick)
 {
     const int mode = m_playState.playMode.load();
     const int speed = m_playState.speed.load();
     if (!(mode == kPlayFastForward || (mode == kPlayForward && speed > (SkinLoaded() ? 0 : 1))))
-        return true;
+        return;
     tick.hold = GetMinTime(channels, TimeKind::Video);
     if (tick.hold == kNoSlotTime)
-        return SkinLoaded();
-    for (IClockedChannel* c : channels) {
-        if (!Moves(c))
-            continue;
-        if (!SkinLoaded())
-            c->SetPlayClock(tick.hold);
-        else if (tick.hold > kHoldSpan && Runs(c) && c->GetPlayClock() + kHoldSpan < tick.hold)
+        return;
+    // With or without a skin the clocks stay within two seconds of the
+    // slowest picture and then step at the speed's pace: setting them to the
+    // slowest picture and ending the tick let every picture through as soon
+    // as it was decoded.
+    for (IClockedChannel* c : channels)
+        if (Moves(c) && tick.hold > kHoldSpan && Runs(c) && c->GetPlayClock() + kHoldSpan < tick.hold)
             c->SetPlayClock(tick.hold - kHoldSpan);
-    }
-    return SkinLoaded();
 }
 
 void MasterClock::Advance(Channels channels, Tick& tick)

@@ -33,9 +33,9 @@ private:
         bool settled = true;
     };
 
-    // The hold steps; false when the tick ends there.
-    bool HoldBackward(Channels channels, Tick& tick);
-    bool HoldForward(Channels channels, Tick& tick);
+    // The holds of the faster speeds and of fast play.
+    void HoldBackward(Channels channels, Tick& tick);
+    void HoldForward(Channels channels, Tick& tick);
     void Advance(Channels channels, Tick& tick);
     void JoinBackward(Channels channels, const Tick& tick);
     void JoinForward(Channels channels, const Tick& tick);

@@ -194,7 +194,7 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
     m_noPrevFile = false;
     const SlotTime video = GetVideoTime();
     const SlotTime start = m_demux.GetStartTime();
-    const uint32_t t = video - start;
+    const uint32_t t = RestartTime(video, start, forward);
     if (m_video)
         m_video->SetReferenceTime(video);
     m_commandInProgress = true;
@@ -219,6 +219,21 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
         m_demux.SetAudioOff(true);
         m_audio->Reset();
     }
+}
+
+uint32_t CClientSite::RestartTime(SlotTime video, SlotTime start, bool forward) const
+{
+    uint32_t t = video - start;
+    // The picture on screen is not shown again: the source restarts just
+    // past it in the new direction (backward play began with its first
+    // picture twice, and a step from it showed it once more).
+    if (video != kNoSlotTime && m_video && m_video->HasFirstPicture() && !IsMakerStream()) {
+        if (!forward && t > 0)
+            --t;
+        else if (forward)
+            ++t;
+    }
+    return t;
 }
 
 void CClientSite::Pause()

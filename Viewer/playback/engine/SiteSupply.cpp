@@ -57,6 +57,10 @@ int CClientSite::ReadEncodedFrame(uint8_t* buffer, int capacity)
                 m_video->ClearCodecBuffer();
             return 0;
         }
+        if (AwaitsPlayMode()) {
+            m_dataEvent.Wait();
+            continue;
+        }
         SupplyRead read;
         if (!m_deliveryPending) {
             const SupplyChoice choice = ChooseSupply(IsMakerStream(), m_mode.load(), m_engine.State().speed.load());
@@ -86,6 +90,17 @@ int CClientSite::ReadEncodedFrame(uint8_t* buffer, int capacity)
     }
 }
 
+// A file opens reading forwards; in a backward mode the view turns the
+// channel round once its first picture is shown. Until then the frames read
+// forwards after that picture are not to be shown: backward play would
+// begin with pictures after its start.
+bool CClientSite::AwaitsPlayMode() const
+{
+    const int global = m_engine.State().playMode.load();
+    const bool backward = global == kPlayBackward || global == kPlayFastBackward || global == kPlayStepBackward;
+    return backward && m_mode.load() == kPlayPause && m_video && m_video->HasFirstPicture();
+}
+
 // Acts on the end of data when no frame was there; true to try again at once.
 bool CClientSite::SupplyWaitsForEnd()
 {
@@ -105,7 +120,9 @@ bool CClientSite::SupplyWaitsForEnd()
             return false;
         }
     } else {
-        while (!m_stop && ForwardMode() && m_audio && !m_audioMuted && m_audioStarted && m_audio->QueuedBlocks() > 0)
+        // Sound that is held or silent never drains: only sound that plays
+        // is waited for (the channel froze at its file's end otherwise).
+        while (!m_stop && ForwardMode() && !m_audioMuted && m_audioStarted && IsAudioPlaying())
             clock.Sleep(kPollMs);
     }
     // One channel changes files at a time.

@@ -127,6 +127,40 @@ TEST_F(Clocked, FastSpeedsHoldWithinTwoSecondsOfTheSlowestPicture)
         EXPECT_EQ(f.clock, 18090u);
 }
 
+struct SkinlessCase {
+    int mode;
+    int speed;
+    SlotTime clock;
+    SlotTime video;
+    SlotTime expected;
+};
+
+// Without a skin the clocks step as they do with one: the faster speeds
+// keep their pace (not the decoder's) and backward play moves on to the
+// next picture two seconds below the clock.
+TEST_F(Clocked, ClocksStepAlikeWithAndWithoutASkin)
+{
+    const SkinlessCase cases[] = {
+        {14, 2, 10000, 10000, 10060}, {14, 3, 10000, 10500, 10090}, {15, 2, 10000, 10000, 9940},
+        {15, 3, 10000, 10000, 9910}, {17, 0, 50000, 48000, 48000}, {16, 0, 10000, 12000, 12000},
+    };
+    for (int skin : {0, 1}) {
+        for (const SkinlessCase& c : cases) {
+            playState.playMode = c.mode;
+            playState.speed = c.speed;
+            playState.skinDialogCount = skin;
+            for (FakeChannel& f : fakes) {
+                f.clock = c.clock;
+                f.video = c.video;
+                f.shown = c.video - 1000;
+            }
+            Tick();
+            for (const FakeChannel& f : fakes)
+                EXPECT_EQ(f.clock, c.expected) << c.mode << " " << c.speed << " skin " << skin;
+        }
+    }
+}
+
 struct HoldCase {
     int mode;
     int speed;
