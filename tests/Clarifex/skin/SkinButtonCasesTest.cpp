@@ -5,6 +5,7 @@
 #include "ClarifexShot.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -141,6 +142,9 @@ TEST(SkinButtonCases, SavesThePicturesOfEveryLook)
         button->Create(names[k], { 10 + 46 * k, 20, 0, 0 }, &board, 6000 + k, nullptr);
         button->SetupFromBitmap(k == 5 ? QImage() : Strip(4), 4, 0, std::nullopt);
         buttons.push_back(button);
+        auto* label = new QLabel(names[k], &board);
+        label->setStyleSheet("color: #C9CFD7; font-size: 9px");
+        label->setGeometry(6 + 46 * k, 42, 44, 12);
     }
     board.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&board));
