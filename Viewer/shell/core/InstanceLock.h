@@ -21,7 +21,8 @@ enum class InstanceRole {
 
 class InstanceLock {
 public:
-    explicit InstanceLock(const std::filesystem::path& runtimeFolder);
+    // `lockName`: the lock file of the program ("ClarifexMap" for Clarifex).
+    explicit InstanceLock(const std::filesystem::path& runtimeFolder, const std::string& lockName = kInstanceLockName);
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock();
