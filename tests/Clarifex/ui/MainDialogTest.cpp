@@ -377,3 +377,23 @@ TEST_F(ClarifexWindow, ProtectedCameraPasswords)
         EXPECT_FALSE(dialog->OpenStartRecording());
     }
 }
+
+TEST_F(ClarifexWindow, StartPathThatDoesNotOpenSaysSo)
+{
+    struct Case {
+        std::string path;
+        std::vector<std::string> said;
+    };
+    const Case cases[] = {
+        {"C:\\nothing\\here.qsf", {"CannotfindString"}},
+        {"\"" + recording + "\"", {"CannotfindString"}}, // quotes stay, and name no file
+        {"  " + recording + "  ", {}},                   // blanks around it are dropped
+    };
+    for (const Case& c : cases) {
+        auto dialog = Dialog({c.path, false});
+        EXPECT_TRUE(dialog->OpenStartRecording()) << c.path;
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.Taken(), c.said) << c.path;
+        EXPECT_EQ(dialog->Recording().IsOpen(), c.said.empty()) << c.path;
+    }
+}
