@@ -1,6 +1,7 @@
 #include "Viewer/export/BackupBaseclass.h"
 
 #include "Platform/Prompter.h"
+#include "Platform/Volumes.h"
 #include "Viewer/export/BurnEngineDll.h"
 #include "Viewer/export/BurnResultText.h"
 
@@ -127,6 +128,29 @@ bool QueryMediaKb(CBackupBaseclass& base, int64_t& kb)
     std::memcpy(&kb, base.m_pMediaInfo.data() + kMediaFreeOffset, sizeof kb);
     kb = std::max<int64_t>(kb, 0);
     return true;
+}
+
+int64_t CheckDiscMedia(CBurnEngineDll& dll, platform::Prompter& prompter, const std::string& drive, bool& mediaReady)
+{
+    mediaReady = false;
+    if (drive.empty())
+        return 0;
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])));
+    const std::string root = std::string(1, letter) + ":\\";
+    if (letter == 'A' || letter == 'B' ||
+        platform::Volumes::Instance().GetDriveType(root) != platform::DriveType::CdRom)
+        return 0;
+    CBackupBaseclass check;
+    check.m_pBurnDll = &dll;
+    BurnerSetupRules rules;
+    rules.discCheck = true;
+    int64_t kb = 0;
+    if (SetupBurnEngine(check, prompter, rules) == BurnerSetup::Ready) {
+        dll.SetActiveBurner(check.m_hBurnEngine, PickBurner(check, root, check.BurnerRoots().size()));
+        mediaReady = QueryMediaKb(check, kb);
+    }
+    ShutdownBurnEngine(check);
+    return mediaReady ? kb : 0;
 }
 
 void ShutdownBurnEngine(CBackupBaseclass& base)

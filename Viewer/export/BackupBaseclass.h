@@ -61,6 +61,12 @@ int32_t PickBurner(const CBackupBaseclass& base, const std::string& root, size_t
 // no medium can be read or nothing is bound.
 bool QueryMediaKb(CBackupBaseclass& base, int64_t& kb);
 
+// The disc check of the CD-search option: the free KB of the disc in the
+// CD-ROM drive named by the first character of `drive`, through an engine
+// of its own that it closes again; 0 (and `mediaReady` false) for any
+// other drive, no burner or no readable medium.
+int64_t CheckDiscMedia(CBurnEngineDll& dll, platform::Prompter& prompter, const std::string& drive, bool& mediaReady);
+
 // UnInit and stop the engine; the records go when the stop succeeded.
 void ShutdownBurnEngine(CBackupBaseclass& base);
 

@@ -732,26 +732,7 @@ void clsBackupDlg::closeEvent(QCloseEvent* event)
 
 int64_t clsBackupDlg::InitBurnEngine(const std::string& drive)
 {
-    m_bMediaReady = false;
-    if (drive.empty() || OnFloppy(drive))
-        return 0;
-    const std::string root = std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(drive[0])))) + ":\\";
-    if (platform::Volumes::Instance().GetDriveType(root) != platform::DriveType::CdRom)
-        return 0;
-    CBackupBaseclass check;
-    check.m_pBurnDll = m_pBurnDll;
-    BurnerSetupRules rules;
-    rules.discCheck = true;
-    if (SetupBurnEngine(check, m_ctx.prompter, rules) != BurnerSetup::Ready) {
-        ShutdownBurnEngine(check);
-        return 0;
-    }
-    m_pBurnDll->SetActiveBurner(check.m_hBurnEngine, PickBurner(check, root, check.BurnerRoots().size()));
-    int64_t kb = 0;
-    if (QueryMediaKb(check, kb))
-        m_bMediaReady = true;
-    ShutdownBurnEngine(check);
-    return m_bMediaReady ? kb : 0;
+    return CheckDiscMedia(*m_pBurnDll, m_ctx.prompter, drive, m_bMediaReady);
 }
 
 } // namespace qarn::exporting
