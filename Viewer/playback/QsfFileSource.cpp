@@ -410,9 +410,9 @@ int CQSFFileSource3::ReadForward(int count)
         const int got = ReadHead(head);
         if (got != static_cast<int>(qsf::kDeliveryHeadSize)) {
             if (got > 0) {
-                if (ReadOnPastDamage(headAt))
+                if (ReadOnPastDamage(headAt, "File Reading Error 1"))
                     continue;
-                return 1;
+                return 0;
             }
             m_reader.Discard();
             m_end = true;
@@ -424,9 +424,9 @@ int CQSFFileSource3::ReadForward(int count)
         }
         const DeliveryHead h = ParseHead(head);
         if (h.length == 0 && !m_beingWritten && IndexGoesBeyond(headAt)) {
-            if (ReadOnPastDamage(headAt))
+            if (ReadOnPastDamage(headAt, "File Reading Error 2"))
                 continue;
-            return 1;
+            return 0;
         }
         if (h.length == 0) {
             m_reader.Discard(); // the growing end: the recorder writes here next
@@ -442,9 +442,9 @@ int CQSFFileSource3::ReadForward(int count)
         // damage, as a head too short is.
         const bool farPast = m_duration != kNoTarget && h.time > m_duration + kFarPastDurationMs;
         if (!HoldsItsHead(h, m_version) || (h.time > m_duration && (IndexGoesBeyond(headAt) || farPast))) {
-            if (ReadOnPastDamage(headAt))
+            if (ReadOnPastDamage(headAt, "File Reading Error 2"))
                 continue;
-            return 1;
+            return 0;
         }
         if (h.time > m_duration) {
             EndData(WM_SOURCE_END);
@@ -459,9 +459,9 @@ int CQSFFileSource3::ReadForward(int count)
         }
         std::vector<uint8_t> packet = TakeSpareBuffer();
         if (!ReadPacket(head, h.length, packet)) {
-            if (ReadOnPastDamage(headAt))
+            if (ReadOnPastDamage(headAt, "File Reading Error 2"))
                 continue;
-            return 1;
+            return 0;
         }
         if (m_stop)
             return 0;
@@ -480,9 +480,8 @@ int CQSFFileSource3::ReadForward(int count)
         if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok) {
             if (step != Step::Failed)
                 return 1;
-            m_lastError.clear();
-            if (!ReadOnPastDamage(m_reader.Position()))
-                return 1;
+            if (!ReadOnPastDamage(m_reader.Position(), m_lastError))
+                return 0;
             continue;
         }
         ++i;
@@ -494,11 +493,13 @@ bool CQSFFileSource3::IndexGoesBeyond(uint64_t offset) const
     return HasIndex() && m_index.entries.back().offset > offset;
 }
 
-bool CQSFFileSource3::ReadOnPastDamage(uint64_t damagedAt)
+bool CQSFFileSource3::ReadOnPastDamage(uint64_t damagedAt, std::string error)
 {
-    if (SkipDamage(damagedAt))
+    if (SkipDamage(damagedAt)) {
+        m_lastError.clear();
         return true;
-    EndData(WM_SOURCE_END);
+    }
+    m_lastError = std::move(error);
     return false;
 }
 

@@ -135,8 +135,9 @@ private:
     // A key-frame packet that reading can start at again.
     bool IsResumePoint(uint64_t offset, uint32_t notBefore);
     // The forward reading met bad bytes at the offset: true to read on past
-    // them; false when the file's data was ended there, as its end would be.
-    bool ReadOnPastDamage(uint64_t damagedAt);
+    // them; false with the error text kept when nothing readable follows (the
+    // reading then stops and the file moves on, as at its end).
+    bool ReadOnPastDamage(uint64_t damagedAt, std::string error);
     // An index entry lies beyond the offset: a zero-length packet before it
     // is damage, not the recorder's growing end.
     bool IndexGoesBeyond(uint64_t offset) const;

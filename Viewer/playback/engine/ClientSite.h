@@ -214,6 +214,8 @@ private:
     std::atomic<bool> m_visible{true};
     std::atomic<bool> m_channelFlag{false};
     std::atomic<bool> m_outOfUse{false};
+    // Opened at a time and not yet given a play mode (AwaitsPlayMode).
+    std::atomic<bool> m_awaitTurn{false};
     std::atomic<bool> m_open{false};
     std::atomic<bool> m_opened{false};
     std::atomic<bool> m_paused{false};

@@ -182,6 +182,7 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
 {
     ResetPlayback();
     m_mode = mode;
+    m_awaitTurn = false;
     const uint32_t type = (mode == kPlayFastForward || mode == kPlayFastBackward) ? streamcmd::kStep : streamcmd::kPlay;
     if (IsPosChannel()) {
         const DirectedTime arguments(GetVideoTime() - m_demux.GetStartTime(), forward);

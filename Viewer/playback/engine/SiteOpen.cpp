@@ -122,6 +122,7 @@ bool CClientSite::OpenAtTime(int year, int month, int day, int hour, int minute,
     }
     m_stop = false;
     m_mode = kPlayPause;
+    m_awaitTurn = kind == OpenKind::AtTime;
     m_builder.Prepare();
     if (m_video) {
         m_video->SetClockRef(&m_clock);

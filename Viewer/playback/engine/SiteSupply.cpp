@@ -90,15 +90,15 @@ int CClientSite::ReadEncodedFrame(uint8_t* buffer, int capacity)
     }
 }
 
-// A file opens reading forwards; in a backward mode the view turns the
-// channel round once its first picture is shown. Until then the frames read
+// A file opened at a time reads forwards; in a backward mode the view turns
+// the channel round once its first picture is shown. Until then the frames read
 // forwards after that picture are not to be shown: backward play would
 // begin with pictures after its start.
 bool CClientSite::AwaitsPlayMode() const
 {
     const int global = m_engine.State().playMode.load();
     const bool backward = global == kPlayBackward || global == kPlayFastBackward || global == kPlayStepBackward;
-    return backward && m_mode.load() == kPlayPause && m_video && m_video->HasFirstPicture();
+    return backward && m_awaitTurn && m_mode.load() == kPlayPause && m_video && m_video->HasFirstPicture();
 }
 
 // Acts on the end of data when no frame was there; true to try again at once.
@@ -117,7 +117,9 @@ bool CClientSite::SupplyWaitsForEnd()
         if (m_video && !m_video->ReverseQueuesEmpty() && !ForwardMode()) {
             clock.Sleep(kPollMs);
             m_video->SwapReverseQueues();
-            return false;
+            // Looked at again at once: no frame will come to wake the
+            // supply, and the file change is still to be asked for.
+            return true;
         }
     } else {
         // Sound that is held or silent never drains: only sound that plays
