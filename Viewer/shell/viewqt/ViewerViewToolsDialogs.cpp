@@ -3,6 +3,7 @@
 #include "Platform/Prompter.h"
 #include "Platform/Volumes.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
+#include "Viewer/export/qt/SaveSheetRun.h"
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/MainFrame.h"
@@ -12,6 +13,8 @@
 
 #include <QPrintDialog>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace qarn::viewqt {
 
@@ -45,6 +48,15 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
     qarn::shell::OptionSheetSetup setup{context.skin, false, context.play, context.cdDrives, cdSearch,
         m_lasting->printer, prompter, m_lasting->strings, context.applyVolume, {}, {}};
     return qarn::shell::ShowOptionSheet(&context.view, setup);
+}
+
+void ToolsDialogs::RunSaveSheet(const ToolsDialogContext& context, const std::vector<qarn::commands::SavePage>& pages)
+{
+    if (!context.saveChannels)
+        return;
+    qarn::exportqt::SaveSheetOptions options;
+    options.clipPage = std::find(pages.begin(), pages.end(), qarn::commands::SavePage::Clip) != pages.end();
+    qarn::exportqt::RunSaveSheet(&context.view, {*context.saveChannels, context.prompter, {}}, options);
 }
 
 bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)

@@ -3,9 +3,9 @@
 // The dialogs the view's Tools commands open, made by a factory that tests
 // replace: the image-adjust tool window (modeless, kept by the view), the
 // sensor-event list, the option sheet, the save sheet and the backup dialog,
-// the print dialog, the print preview and the printer choice. The save
-// sheet, the backup dialog and the print dialog come with the export
-// windows; until then they do nothing.
+// the print dialog, the print preview and the printer choice. The backup
+// dialog and the print dialog come with the backup windows; until then they
+// do nothing.
 
 #include "Viewer/shell/commands/SavePages.h"
 #include "Viewer/shell/printing/PrintPreview.h"
@@ -31,6 +31,9 @@ class Volumes;
 namespace qarn::playback {
 class SensorEventHost;
 }
+namespace qarn::exporting {
+class ISaveChannels;
+}
 
 namespace qarn::viewqt {
 
@@ -48,6 +51,8 @@ struct ToolsDialogContext {
     std::string& cdDrives;
     // Applies a volume to the channels.
     std::function<void(int volume)> applyVolume;
+    // What the save sheet's pages read of the channels.
+    qarn::exporting::ISaveChannels* saveChannels = nullptr;
 };
 
 class IToolsDialogs : public qarn::printing::IPrintPreviewPrompter {
@@ -79,7 +84,7 @@ public:
     std::unique_ptr<clsImageFilterDlg> MakeImageAdjust(const ToolsDialogContext& context) override;
     void RunSensorEvents(const ToolsDialogContext& context) override;
     bool RunOptionSheet(const ToolsDialogContext& context) override;
-    void RunSaveSheet(const ToolsDialogContext&, const std::vector<qarn::commands::SavePage>&) override {}
+    void RunSaveSheet(const ToolsDialogContext& context, const std::vector<qarn::commands::SavePage>& pages) override;
     void OpenBackup(const ToolsDialogContext&) override {}
     bool RunPrintDialog(const ToolsDialogContext&) override { return false; }
     bool ChoosePrinter(QPrinter& printer, bool showDialog) override;
