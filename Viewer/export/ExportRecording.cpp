@@ -113,14 +113,33 @@ void ExportRecording::Close()
 
 void ExportRecording::LoadIndex()
 {
+    ReadIndex(false);
+}
+
+void ExportRecording::ScanIndex()
+{
+    ReadIndex(true);
+}
+
+void ExportRecording::ReadIndex(bool scan)
+{
     m_index.clear();
     if (!m_file.IsOpen())
         return;
     QsfReadAhead reader(m_file);
-    const uint32_t firstPacket = HeaderLength() + 8;
-    QsfIndexLoader loader(reader, m_path, firstPacket, FileLength(), m_demux.Objects().videoProperty.guid,
+    QsfIndexLoader loader(reader, m_path, HeaderLength() + 8, FileLength(), m_demux.Objects().videoProperty.guid,
                           [] { return false; });
-    const QsfIndex index = loader.Load(true);
+    QsfIndex index;
+    if (scan)
+        loader.Rebuild(index);
+    else
+        index = loader.Load(true);
+    KeepIndex(index);
+}
+
+void ExportRecording::KeepIndex(const QsfIndex& index)
+{
+    const uint32_t firstPacket = HeaderLength() + 8;
     const size_t count = std::min<size_t>(index.count, index.entries.size());
     for (size_t i = 0; i < count; ++i) {
         const QsfIndexEntry& e = index.entries[i];

@@ -65,6 +65,8 @@ public:
     // Sidecar, index block or scan; entries past the file or inside the
     // header block are dropped.
     void LoadIndex();
+    // The index rebuilt by walking the packets, whatever the file carries.
+    void ScanIndex();
     const std::vector<QsfIndexEntry>& Index() const { return m_index; }
     // The entry at or before `t`: 0 before the file's start or with at most
     // one entry, the last after the last.
@@ -77,6 +79,8 @@ public:
 
 private:
     ExportResult WalkObjects(std::string* missing);
+    void ReadIndex(bool scan);
+    void KeepIndex(const QsfIndex& index);
 
     CRawFile m_file;
     std::string m_path;

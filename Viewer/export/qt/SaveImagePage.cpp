@@ -56,6 +56,13 @@ clsSaveImage::clsSaveImage(SavePageServices services, IStillExporter& stills, QW
     connect(m_cameras, &QComboBox::currentIndexChanged, this, [this] { OnCameraChanged(); });
     connect(m_fill, &QCheckBox::clicked, this, [this] { OnFillClicked(); });
     connect(m_start, &QPushButton::clicked, this, [this] { OnStartCopy(); });
+    // After any browse, a cancelled one too, the count is the operator's again.
+    disconnect(m_browse, nullptr, this, nullptr);
+    connect(m_browse, &QPushButton::clicked, this, [this] {
+        OnBrowse();
+        m_count->setEnabled(true);
+        m_fill->setChecked(false);
+    });
 }
 
 clsSaveImage::~clsSaveImage() = default;

@@ -1,6 +1,7 @@
 #include "Viewer/export/qt/SavePage.h"
 
 #include "Platform/Volumes.h"
+#include "Viewer/export/DirDialog.h"
 #include "Viewer/export/qt/SaveSheet.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ SavePage::SavePage(SavePageServices services, QWidget* parent)
     m_destination->setReadOnly(true);
     m_format->setEnabled(false);
     m_start->setDefault(true);
+    m_browse->setObjectName("browse");
     m_pause->setSingleShot(true);
     m_pause->setInterval(kPauseMs);
     connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -52,12 +54,17 @@ void SavePage::PickDefaultDestination()
     }
 }
 
-void SavePage::OnBrowse()
+bool SavePage::OnBrowse()
 {
-    if (!m_services.browse)
-        return;
-    if (const std::optional<std::string> chosen = m_services.browse(this))
-        SetDestination(*chosen);
+    exporting::CDirDialog picker;
+    picker.m_strCaption = "Please select the path to save the file";
+    picker.m_strPrompt = "Select a folder to save.";
+    picker.m_strStartFolder = m_destination->text().toStdString();
+    picker.BuildDriveList(1);
+    if (!picker.DoBrowse(m_services.prompter))
+        return false;
+    SetDestination(picker.m_strPath);
+    return true;
 }
 
 void SavePage::EnableControls(bool enable)

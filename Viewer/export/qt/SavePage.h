@@ -24,15 +24,11 @@ namespace qarn::exportqt {
 
 class clsSaveSheet;
 
-// The folder picker the pages browse with: the chosen Windows path, or
-// nothing when cancelled.
-using BrowseFolder = std::function<std::optional<std::string>(QWidget* owner)>;
-
-// What a page needs of the program.
+// What a page needs of the program. The prompter also shows the folder
+// picker of Browse.
 struct SavePageServices {
     exporting::ISaveChannels& channels;
     platform::Prompter& prompter;
-    BrowseFolder browse;
 };
 
 class SavePage : public QWidget {
@@ -60,7 +56,8 @@ public:
 protected:
     // The first CD-ROM drive from C: on, else "A:\".
     void PickDefaultDestination();
-    void OnBrowse();
+    // The folder picker; true when a folder was chosen.
+    bool OnBrowse();
     virtual void EnableControls(bool enable);
     // Runs the export on the worker; `done` on the user-interface thread.
     void RunExport(std::function<exporting::ExportResult(exporting::IExportPage&)> job, ExportCallbacks callbacks);

@@ -20,6 +20,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -163,12 +164,16 @@ TEST_F(SaveSheetPages, FiveJpegStillsWithTheirBandAndCount)
     BandPainter band;
     StillExporter stills(activator, [](std::string_view) { return fs::path(); }, &band);
     clsSaveSheet sheet;
-    auto* page = new clsSaveImage({*channels, prompter, {}}, stills, &sheet);
+    auto* page = new clsSaveImage({*channels, prompter}, stills, &sheet);
     page->SetSheet(&sheet);
     sheet.AddPage(page, "Copy Still Image");
     sheet.resize(460, 330);
     sheet.show();
-    page->SetDestination("E:\\");
+    prompter.AnswerFolders({std::string("E:\\")});
+    page->Fill().setChecked(true);
+    QTest::mouseClick(sheet.findChild<QPushButton*>("browse"), Qt::LeftButton);
+    EXPECT_EQ(page->Destination(), "E:\\") << "chosen in the folder picker";
+    EXPECT_FALSE(page->Fill().isChecked()) << "cleared by any browse";
     page->Count().setValue(5);
     sheet.grab().save(QString::fromStdString((Screenshots() / "still-page.png").string()));
 
@@ -203,7 +208,7 @@ TEST_F(SaveSheetPages, FiveJpegStillsWithTheirBandAndCount)
 TEST_F(SaveSheetPages, OneMinuteClipOfCameraTwoDecodes)
 {
     clsSaveSheet sheet;
-    auto* page = new clsSaveMotion({*channels, prompter, {}}, &sheet);
+    auto* page = new clsSaveMotion({*channels, prompter}, &sheet);
     page->SetSheet(&sheet);
     sheet.AddPage(page, "Copy Video(MPEG Format)");
     sheet.resize(460, 360);
@@ -227,7 +232,7 @@ TEST_F(SaveSheetPages, OneMinuteClipOfCameraTwoDecodes)
 TEST_F(SaveSheetPages, ClipRefusals)
 {
     clsSaveSheet sheet;
-    auto* page = new clsSaveMotion({*channels, prompter, {}}, &sheet);
+    auto* page = new clsSaveMotion({*channels, prompter}, &sheet);
     sheet.AddPage(page, "Copy Video(MPEG Format)");
     page->SetDestination("E:\\");
     struct {
