@@ -56,7 +56,7 @@ void ToolsDialogs::RunSaveSheet(const ToolsDialogContext& context, const std::ve
         return;
     qarn::exportqt::SaveSheetOptions options;
     options.clipPage = std::find(pages.begin(), pages.end(), qarn::commands::SavePage::Clip) != pages.end();
-    qarn::exportqt::RunSaveSheet(&context.view, {*context.saveChannels, context.prompter, {}}, options);
+    qarn::exportqt::RunSaveSheet(&context.view, {*context.saveChannels, context.prompter}, options);
 }
 
 bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)
