@@ -18,8 +18,10 @@
 #include "tools/motionsearch/HeadlessSearch.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -61,6 +63,7 @@ struct DialogRun {
     NorvatSearchDecoderFactory decoders;
     std::unique_ptr<qarn::com::ComActivator> activator;
     std::unique_ptr<CDlgMsearch> dialog;
+    fs::path pdf;
 
     explicit DialogRun(const std::vector<std::string>& arguments)
     {
@@ -72,8 +75,15 @@ struct DialogRun {
         qarn::platform::SetProgramFolder(std::getenv("QARN_BIN_DIR"));
         activator = std::make_unique<qarn::com::ComActivator>(machine, qarn::platform::ProgramFolder());
         const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
-        dialog = std::make_unique<CDlgMsearch>(
-            MsearchDialogParts { prompter, clock, machine, decoders, *activator, request, "C:\\QarnTech\\Bin" });
+        pdf = home / "printed.pdf";
+        const auto toPdf = [this]() {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(pdf.string()));
+            return printer;
+        };
+        dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
+            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers" });
         dialog->show();
     }
 
@@ -141,6 +151,19 @@ TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
     auto& time = static_cast<QLineEdit&>(run.Control(4002));
     EXPECT_TRUE(WaitFor([&] { return time.text() == first->text(0); }, 10))
         << time.text().toStdString() << " for " << first->text(0).toStdString();
+
+    // Play the row, pause it, print the picture to a one-page PDF.
+    run.Click(4016);
+    EXPECT_FALSE(run.Control(4001).isEnabled());
+    EXPECT_TRUE(run.Control(4015).isEnabled());
+    run.Click(4015);
+    EXPECT_TRUE(run.Control(4001).isEnabled());
+    run.Click(4032);
+    QFile printed(QString::fromStdString(run.pdf.string()));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray page = printed.readAll();
+    EXPECT_TRUE(page.startsWith("%PDF"));
+    EXPECT_EQ(page.count("/Type /Page\n") + page.count("/Type /Page "), 1);
 
     // The wheel over the picture zooms while zooming is on.
     run.Click(4034);
