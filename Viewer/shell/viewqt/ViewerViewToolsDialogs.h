@@ -3,9 +3,8 @@
 // The dialogs the view's Tools commands open, made by a factory that tests
 // replace: the image-adjust tool window (modeless, kept by the view), the
 // sensor-event list, the option sheet, the save sheet and the backup dialog,
-// the print dialog, the print preview and the printer choice. The backup
-// dialog and the print dialog come with the backup windows; until then they
-// do nothing.
+// the print dialog, the print preview and the printer choice. The print
+// dialog comes with the print windows; until then it does nothing.
 
 #include "Viewer/shell/commands/SavePages.h"
 #include "Viewer/shell/printing/PrintPreview.h"
@@ -16,6 +15,7 @@
 #include <vector>
 
 class clsImageFilterDlg;
+class QDate;
 class QPrinter;
 class QWidget;
 struct PlayState;
@@ -32,8 +32,10 @@ namespace qarn::playback {
 class SensorEventHost;
 }
 namespace qarn::exporting {
+struct BackupDialogContext;
+class clsBackupDlg;
 class ISaveChannels;
-}
+} // namespace qarn::exporting
 
 namespace qarn::viewqt {
 
@@ -53,6 +55,10 @@ struct ToolsDialogContext {
     std::function<void(int volume)> applyVolume;
     // What the save sheet's pages read of the channels.
     qarn::exporting::ISaveChannels* saveChannels = nullptr;
+    // What the backup dialog works on (the view's burner binding and backup
+    // drives), and the view's day; none where no backup is offered.
+    qarn::exporting::BackupDialogContext* backup = nullptr;
+    std::function<QDate()> viewDay;
 };
 
 class IToolsDialogs : public qarn::printing::IPrintPreviewPrompter {
@@ -85,7 +91,7 @@ public:
     void RunSensorEvents(const ToolsDialogContext& context) override;
     bool RunOptionSheet(const ToolsDialogContext& context) override;
     void RunSaveSheet(const ToolsDialogContext& context, const std::vector<qarn::commands::SavePage>& pages) override;
-    void OpenBackup(const ToolsDialogContext&) override {}
+    void OpenBackup(const ToolsDialogContext& context) override;
     bool RunPrintDialog(const ToolsDialogContext&) override { return false; }
     bool ChoosePrinter(QPrinter& printer, bool showDialog) override;
     bool ShowPrintPreview(QPrinter& printer, const qarn::printing::PaintPages& paint) override;
@@ -95,6 +101,8 @@ private:
     // What outlives one sheet: the printer set-up program it may start.
     QWidget& m_view;
     std::unique_ptr<Lasting> m_lasting;
+    // The backup dialog, made on the first CD_Backup and kept.
+    std::unique_ptr<qarn::exporting::clsBackupDlg> m_backup;
 };
 
 } // namespace qarn::viewqt
