@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 namespace qarn::test {
 namespace {
@@ -49,14 +51,20 @@ TEST(ProgramSocket, ALineThatOpensADialogIsAnsweredAfterTheDialog)
         ASSERT_TRUE(viewer.WaitForNoModal());
 
         // A go-to-start within a second of the last command is dropped (and
-        // answered): sent again until one opens the question.
+        // answered; the dropped one counts as a command too): sent again a
+        // second later until one opens the question.
         const int patienceMs = patient ? ViewerProgram::kWaitMs : 300;
         std::future<std::string> reply;
         for (int attempt = 0; attempt < 20; ++attempt) {
             reply = std::async(std::launch::async, [&] { return viewer.HandOff("0x560c 0 0", patienceMs); });
-            if (!viewer.WaitForModal(2000).empty())
+            // Either the question opens, or the dropped line is answered.
+            while (viewer.Ask("modal").empty() &&
+                   reply.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+            }
+            if (!viewer.Ask("modal").empty())
                 break;
             reply.get();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
         }
         ASSERT_FALSE(viewer.Ask("modal").empty());
         if (!patient) {
