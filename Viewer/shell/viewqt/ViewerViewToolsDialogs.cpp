@@ -4,6 +4,7 @@
 #include "Platform/Volumes.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
 #include "Viewer/export/qt/BackupDlg.h"
+#include "Viewer/export/qt/PrintImageDlg.h"
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/MainFrame.h"
@@ -12,6 +13,7 @@
 #include "Viewer/shell/view/CdSearchStore.h"
 
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 
 namespace qarn::viewqt {
@@ -63,6 +65,17 @@ void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)
     if (!m_backup)
         m_backup = std::make_unique<qarn::exporting::clsBackupDlg>(*context.backup);
     m_backup->Open(context.viewDay ? context.viewDay() : QDate());
+}
+
+bool ToolsDialogs::RunPrintDialog(const ToolsDialogContext& context)
+{
+    qarn::display::IAdjustChannels& channels = context.adjustChannels;
+    qarn::exporting::PrintDialogContext print{context.play, channels.ChannelCount(),
+        [&channels](int c) { return channels.IsOpen(c); }, [&channels](int c) { return channels.ShowsPointOfSale(c); },
+        context.prompter, [] { return !QPrinterInfo::defaultPrinter().isNull(); },
+        [this] { m_lasting->printer.Run(); }};
+    qarn::exporting::clsPrintImageDlg dialog(print, &context.view);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)
