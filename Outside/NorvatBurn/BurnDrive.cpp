@@ -234,6 +234,8 @@ BurnResult WriteImage(const std::string& address, const std::vector<ImageEntry>&
     char reasons[BURN_REASONS_LEN] = {};
     burn_write_opts_set_perform_opc(writeOpts, 0);
     burn_write_opts_set_multi(writeOpts, 0);
+    if (IsPseudoFile(address))
+        burn_write_opts_set_stdio_fsync(writeOpts, 1); // an image file is synced once, when whole
     if (burn_write_opts_auto_write_type(writeOpts, disc, reasons, 0) != BURN_WRITE_NONE) {
         const off_t needed = burn_disc_get_sectors(disc) * off_t(2048);
         const off_t available = burn_disc_available_space(drive.Get(), writeOpts);
