@@ -8,6 +8,12 @@
 #include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/options/OptionSheetDialog.h"
+#include "Viewer/shell/PasswordChangeWidget.h"
+#include "Viewer/shell/core/AppFiles.h"
+#include "Viewer/shell/core/PasswordHash.h"
+#include "Viewer/shell/core/PasswordSettings.h"
+#include "Viewer/lang/Language.h"
+#include "Viewer/lang/StringTable.h"
 #include "Viewer/shell/options/PrinterWizard.h"
 #include "Viewer/shell/view/CdSearchStore.h"
 
@@ -51,8 +57,26 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
             return ready;
         });
     }
+    // The form layout's "Setup Password" page changes the viewer password.
+    const qarn::shell::AppFiles files(context.volumes);
+    qarn::shell::StorePasswordSettings passwords(files, [] { return false; });
+    const qarn::lang::UiLanguage language = qarn::lang::UiLanguage::FromProcessLocale();
+    const unsigned codePage = language.CodePage();
+    // Its messages come from the program's language table.
+    const qarn::lang::StringTable passwordTexts =
+        qarn::lang::StringTable::Load(qarn::lang::StringTableFolder(), language.TableCode());
+    qarn::shell::PasswordChangeWidget* passwordPage = nullptr;
     qarn::shell::OptionSheetSetup setup{context.skin, false, context.play, context.cdDrives, cdSearch,
-        m_lasting->printer, prompter, m_lasting->strings, context.applyVolume, {}, {}};
+        m_lasting->printer, prompter, m_lasting->strings, context.applyVolume,
+        [&] {
+            passwordPage = new qarn::shell::PasswordChangeWidget(
+                passwords, prompter, passwordTexts, codePage, qarn::shell::kPasswordIterations);
+            return passwordPage;
+        },
+        [&] {
+            if (passwordPage != nullptr)
+                passwordPage->Leave();
+        }};
     return qarn::shell::ShowOptionSheet(&context.view, setup);
 }
 
