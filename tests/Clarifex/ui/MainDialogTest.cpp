@@ -6,6 +6,7 @@
 #include "Clarifex/ui/OptionSheet.h"
 #include "Clarifex/ui/PictureWidget.h"
 #include "Clarifex/ui/ProgramParts.h"
+#include "Clarifex/ui/ProgressWindow.h"
 #include "Clarifex/ui/SaveImageDialog.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Folders.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -58,7 +60,11 @@ protected:
 
     std::unique_ptr<ProgramParts> parts;
     ScriptedClarifexPrompter prompter;
-    TableSkin skin{{{"Complete", "Complete"}, {"TryAgain", "TryAgain"}, {"PrintCameraTitleNum", "Title : "}}};
+    TableSkin skin{{{"Complete", "Complete"},
+                    {"TryAgain", "TryAgain"},
+                    {"PrintCameraTitleNum", "Title : "},
+                    {"SaveDiskCaption", "Save to disk"},
+                    {"SaveDiskTitle", "Select a folder to save"}}};
     std::string recording;
 };
 
@@ -114,6 +120,10 @@ TEST_F(ClarifexWindow, OpensProcessesAndSeeks)
     QTest::mouseClick(dialog->ProcessButton(kDeinterlace), Qt::LeftButton);
     EXPECT_GT(Differences(Bytes(shown.Unprocessed()), Bytes(shown.Display())), 0u);
     EXPECT_TRUE(dialog->ProcessButton(kDeinterlace)->isEnabled());
+    // The job drove the progress window over the picture's rows, then hid it.
+    EXPECT_EQ(dialog->Progress()->Bar()->maximum(), 576);
+    EXPECT_GT(dialog->Progress()->Bar()->value(), 0);
+    EXPECT_FALSE(dialog->Progress()->isVisible());
     Screenshot(*dialog, "deinterlaced");
 
     QTest::mouseClick(dialog->ProcessButton(kReset), Qt::LeftButton);
@@ -236,14 +246,20 @@ TEST_F(ClarifexWindow, SavesCopiesAndPrints)
     EXPECT_EQ(name.substr(name.size() - 3), "-01");
 
     // BMP through the save-image dialog; its path starts on C: with the name.
+    prompter.files.push_back("C:\\"); // a drive's root: no second backslash
     prompter.dialogs.push_back([&](QDialog& d) {
         auto& save = dynamic_cast<SaveImageDialog&>(d);
+        EXPECT_EQ(save.PathEdit()->text().toStdString(), "C:\\" + name);
+        QTest::mouseClick(save.BrowseButton(), Qt::LeftButton);
         EXPECT_EQ(save.PathEdit()->text().toStdString(), "C:\\" + name);
         save.PathEdit()->setText("C:\\shot");
         QTest::mouseClick(save.OkButton(), Qt::LeftButton);
         return save.result();
     });
     dialog->RunCommand(kSaveBitmap);
+    ASSERT_EQ(prompter.folderRequests.size(), 1u);
+    EXPECT_EQ(prompter.folderRequests[0].caption, "Save to disk");
+    EXPECT_EQ(prompter.folderRequests[0].prompt, "Select a folder to save");
     const auto bmpPath = qarn::platform::Volumes::Instance().ResolvePath("C:\\shot.BMP");
     ASSERT_TRUE(bmpPath);
     const auto bmp = qarn::platform::ReadWholeFile(*bmpPath);

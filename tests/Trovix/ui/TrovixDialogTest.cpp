@@ -22,6 +22,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QSlider>
+#include <QTimeEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -64,8 +66,9 @@ struct DialogRun {
     std::unique_ptr<qarn::com::ComActivator> activator;
     std::unique_ptr<CDlgMsearch> dialog;
     fs::path pdf;
+    std::vector<std::string> savedNames;
 
-    explicit DialogRun(const std::vector<std::string>& arguments)
+    explicit DialogRun(const std::vector<std::string>& arguments, fs::path serverFolder = {})
     {
         const fs::path home = qarn::test::MakeTempFolder("trovix-dialog");
         fs::create_directories(home / "C" / "qarntech" / "bin");
@@ -73,7 +76,8 @@ struct DialogRun {
         setenv("QARN_DRIVES", ("C=" + (home / "C").string() + ";D=" + (day / "D").string()).c_str(), 1);
         qarn::platform::Volumes::Instance().Reload();
         qarn::platform::SetProgramFolder(std::getenv("QARN_BIN_DIR"));
-        activator = std::make_unique<qarn::com::ComActivator>(machine, qarn::platform::ProgramFolder());
+        activator = std::make_unique<qarn::com::ComActivator>(
+            machine, serverFolder.empty() ? qarn::platform::ProgramFolder() : serverFolder);
         const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
         pdf = home / "printed.pdf";
         const auto toPdf = [this]() {
@@ -83,7 +87,10 @@ struct DialogRun {
             return printer;
         };
         dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
-            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers" });
+            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers", [this](const std::string& name) {
+                savedNames.push_back(name);
+                return std::optional<SaveImageChoice>(SaveImageChoice { "C:\\" + name + ".BMP", true });
+            } });
         dialog->show();
     }
 
@@ -186,6 +193,99 @@ TEST(TrovixDialog, DayNotFoundSaysSoAndStillCloses)
     EXPECT_FALSE(run.dialog->Ready());
     QTest::keyClick(run.dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(run.dialog->isVisible());
+}
+
+TEST(TrovixDialog, SearchRangeCases)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.dialog->Initialize());
+    CVideoWnd& video = run.dialog->VideoWindow();
+    ASSERT_TRUE(WaitFor([&] { return run.Control(4021).isEnabled(); }, 60));
+    auto& start = static_cast<QTimeEdit&>(run.Control(4003));
+    auto& end = static_cast<QTimeEdit&>(run.Control(4004));
+    const QTime dayStart = start.time();
+    const QTime dayEnd = end.time();
+    run.Click(4011); // one block, so that a search may run without showing its frames
+    QTest::mouseClick(&video, Qt::LeftButton, {}, QPoint(40, 40));
+    static_cast<QCheckBox&>(run.Control(4020)).setChecked(false);
+
+    struct Case {
+        QTime start, end;
+        const char* message; // nothing: the search runs
+    };
+    const Case cases[] = {
+        { QTime(9, 10, 0), QTime(9, 10, 0), "Set the wrong search time." },
+        { QTime(9, 20, 0), QTime(9, 10, 0), "Set the wrong search time." },
+        { QTime(8, 0, 0), QTime(8, 30, 0), "Can't find the searched file for start time." },
+        { QTime(11, 0, 0), QTime(12, 0, 0), "Can't find the searched file for start time." },
+        { QTime(8, 0, 0), QTime(9, 0, 40), nullptr }, // cut to the day's start
+    };
+    for (const Case& c : cases) {
+        start.setTime(c.start);
+        end.setTime(c.end);
+        const size_t asked = run.prompter.MessageTexts().size();
+        run.Click(4001);
+        const auto texts = run.prompter.MessageTexts();
+        if (c.message) {
+            ASSERT_EQ(texts.size(), asked + 1) << c.start.toString().toStdString();
+            EXPECT_EQ(texts.back(), c.message);
+            EXPECT_TRUE(run.Control(4001).isEnabled());
+        } else {
+            EXPECT_EQ(texts.size(), asked);
+            EXPECT_FALSE(run.Control(4001).isEnabled());
+            // The list takes no clicks while the search runs.
+            EXPECT_FALSE(run.Control(4006).isEnabled());
+            ASSERT_TRUE(WaitFor([&] { return run.Control(4001).isEnabled(); }, 120));
+        }
+    }
+
+    // Pinning: the picker shows the day's end and is disabled; unpinned it keeps its value.
+    end.setTime(QTime(9, 5, 0));
+    run.Click(4027);
+    EXPECT_FALSE(end.isEnabled());
+    EXPECT_EQ(end.time(), dayEnd);
+    run.Click(4027);
+    EXPECT_TRUE(end.isEnabled());
+    EXPECT_EQ(end.time(), dayEnd);
+    run.Click(4026);
+    EXPECT_EQ(start.time(), dayStart);
+
+    // Typing into the sensitivity edit moves nothing; the slider rewrites the edit.
+    auto& sensitivity = static_cast<QLineEdit&>(run.Control(4024));
+    auto& slider = static_cast<QSlider&>(run.Control(4025));
+    sensitivity.clear();
+    QTest::keyClicks(&sensitivity, "37");
+    EXPECT_EQ(slider.value(), 100);
+    slider.setValue(60);
+    EXPECT_EQ(sensitivity.text(), "60");
+}
+
+TEST(TrovixDialog, SaveWithoutTheImageObjectSaysSo)
+{
+    // No server registered in this folder: the object cannot be made.
+    DialogRun run({ "20240105\\0" }, qarn::test::MakeTempFolder("no-servers"));
+    ASSERT_TRUE(run.dialog->Initialize());
+    ASSERT_TRUE(WaitFor([&] { return !run.dialog->VideoWindow().Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
+    run.Click(4029);
+    ASSERT_TRUE(WaitFor([&] { return run.prompter.MessageTexts().size() >= 2; }, 10));
+    EXPECT_EQ(run.prompter.MessageTexts(), (std::vector<std::string> { "Image Save COM object creation failure !",
+                                               "Your task has been failed. Please try again." }));
+    ASSERT_EQ(run.savedNames.size(), 1u);
+    EXPECT_EQ(run.savedNames[0].size(), std::string("20240105-090020.000-01").size());
+    EXPECT_EQ(run.savedNames[0].substr(0, 16), "20240105-090020.");
+}
+
+TEST(TrovixDialog, NoPrinterHidesPrint)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.machine.SetDword("Software\\QarnTech\\FactoryDefault", "NoPrinter", 1));
+    ASSERT_TRUE(run.dialog->Initialize());
+    EXPECT_FALSE(run.Control(4032).isVisible());
+    EXPECT_TRUE(run.Control(4032).toolTip().isEmpty());
+    EXPECT_EQ(run.Control(4029).toolTip(), "Back-up image");
+    qarn::platform::KeyStore user(qarn::platform::Hive::CurrentUser);
+    EXPECT_EQ(user.GetDword("Trovix\\Password", "FilePwd"), 0u);
+    run.machine.SetDword("Software\\QarnTech\\FactoryDefault", "NoPrinter", 0);
 }
 
 TEST(TrovixDialog, SpaceAndEnterPressNothing)
