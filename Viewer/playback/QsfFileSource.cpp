@@ -439,9 +439,13 @@ int CQSFFileSource3::ReadForward(int count)
         }
         // A packet past the duration ends the data, unless the index knows
         // key frames beyond it or its time lies far past any end: then it is
-        // damage, as a head too short is.
+        // damage. A head too short for itself stays a reading error.
         const bool farPast = m_duration != kNoTarget && h.time > m_duration + kFarPastDurationMs;
-        if (!HoldsItsHead(h, m_version) || (h.time > m_duration && (IndexGoesBeyond(headAt) || farPast))) {
+        if (!HoldsItsHead(h, m_version)) {
+            m_lastError = "File Reading Error 2";
+            return 0;
+        }
+        if (h.time > m_duration && (IndexGoesBeyond(headAt) || farPast)) {
             if (ReadOnPastDamage(headAt, "File Reading Error 2"))
                 continue;
             return 0;
@@ -477,13 +481,8 @@ int CQSFFileSource3::ReadForward(int count)
             return 1;
         if (h.flags & qsf::kPacketKeyFrame)
             ++m_cursor;
-        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok) {
-            if (step != Step::Failed)
-                return 1;
-            if (!ReadOnPastDamage(m_reader.Position(), m_lastError))
-                return 0;
-            continue;
-        }
+        if (const Step step = ReadFragments(FragmentCount(h.flags, h.fragmentByte), show, true); step != Step::Ok)
+            return step == Step::Failed ? 0 : 1;
         ++i;
     }
 }

@@ -126,12 +126,6 @@ TEST(MalformedRecordings, PacketTooShortForItsHeadIsAReadingError)
         StartPlaying(source, 0);
         for (int i = 0; i < 5 && !source.IsEnded(); ++i)
             timers.Tick();
-        if (which == qsftest::Malformed::PacketLengthUnder9) {
-            // Whole key frames follow the short packet: the reading skips it
-            // and goes on, as it does past any damage.
-            EXPECT_EQ(source.GetLastErrorText(), "");
-            continue;
-        }
         EXPECT_EQ(source.GetLastErrorText(), "File Reading Error 2");
         if (failsOnATick) {
             EXPECT_FALSE(source.IsTimerRunning());

@@ -158,8 +158,13 @@ TEST_F(RealWindowsEndToEnd, EveryWindowShowsTheGeneratedFrameOfItsTime)
             ASSERT_EQ(reference.size(), shown.bgr.size()) << where;
             EXPECT_GT(hiktest::Psnr(shown.bgr, reference), kMinPsnr) << where;
             // The pictures move on: each window shows a later time than at
-            // the checkpoint before.
-            if (k > 0) {
+            // the checkpoint before, but for a channel that moved on to its
+            // next file: its first picture there waits for the clock.
+            SlotTime slowest = kNoSlotTime;
+            for (const qarn::qsfplay::ShownPicture& other : checkpoints[k])
+                slowest = std::min(slowest, other.time);
+            const bool waitsInItsNextFile = shown.time > slowest + 60000;
+            if (k > 0 && !waitsInItsNextFile) {
                 const SlotTime before = checkpoints[k - 1][static_cast<size_t>(shown.channel)].time;
                 EXPECT_GT(shown.time, before) << where << " holds its picture\n" << out.str();
             }
