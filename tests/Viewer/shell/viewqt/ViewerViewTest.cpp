@@ -25,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <thread>
 
 namespace qarn::viewqt {
 namespace {
@@ -208,6 +211,55 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
     // The tiles of the 4-way layout.
     EXPECT_EQ(rig.view.VideoWindow(0)->geometry().topLeft(), QPoint(11, 10));
     EXPECT_EQ(rig.view.VideoWindow(3)->geometry().topLeft(), QPoint(334, 253));
+}
+
+// Each picture is drawn with its own time over it, also while the
+// user-interface thread is busy: the texts are formatted before the picture
+// is drawn, not afterwards on that thread.
+TEST(ViewerView, EachPictureIsDrawnWithItsOwnTime)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ViewRig rig(4);
+    for (int i = 0; i < 4; ++i)
+        rig.prompter.entries.push_back({true, "1234", "1234"});
+    rig.view.show();
+    ASSERT_TRUE(rig.Started());
+    PickFirstHour(rig.view);
+    static_cast<CTrackLookButton*>(rig.Control(1033))->click();
+    const auto everyTileShows = [&] {
+        for (int c = 0; c < 4; ++c)
+            if (!rig.view.VideoWindow(c)->HasFirstPicture())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(RunUntil(everyTileShows, 30000));
+    // The user-interface thread runs nothing while two more pictures of each
+    // channel are drawn.
+    std::array<SlotTime, 4> before{};
+    for (int c = 0; c < 4; ++c)
+        before[static_cast<size_t>(c)] = rig.view.VideoWindow(c)->LastDrawnTime().picture;
+    const auto moved = [&] {
+        for (int c = 0; c < 4; ++c) {
+            const SlotTime now = rig.view.VideoWindow(c)->LastDrawnTime().picture;
+            if (now == kNoSlotTime || now < before[static_cast<size_t>(c)] + 2000)
+                return false;
+        }
+        return true;
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!moved() && waited.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(moved());
+    for (int c = 0; c < 4; ++c) {
+        const auto drawn = rig.view.VideoWindow(c)->LastDrawnTime();
+        int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+        SplitTimeValue(drawn.picture, hour, minute, second, millisecond, repeated);
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%.2d:%.2d:%.2d", hour, minute, second);
+        EXPECT_EQ(drawn.text, expected) << "channel " << c + 1;
+    }
 }
 
 // The sample's recordings start at different moments after 09:00:00 (the
