@@ -148,7 +148,7 @@ void MotionsearchProcess(const fs::path& folder)
 {
     const std::string command = "QARN_HOME='" + (folder / "home").string()
         + "' QARN_DRIVES='C=" + (folder / "C").string() + ";D=" + (folder / "D").string() + "' '" + MOTIONSEARCH_PROGRAM
-        + "' --drive D --date 20240105 --channel 0 --area 0,0,160,240 --sensitivity 100 >/dev/null 2>&1";
+        + "' --drive D --date 20240105 --channel 1 --area 0,0,160,240 --sensitivity 100 >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "motionsearch failed\n");
 }
