@@ -3,6 +3,8 @@
 // dialogs, headless runs and tests script the answers.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace qarn::platform {
@@ -34,6 +36,17 @@ struct ViewerPasswordAnswer {
     bool savePassword = false;
 };
 
+// What the folder picker asks for: the window caption, the line above the
+// folder tree ("Open" when the caller gave none), the folder selected when
+// the picker opens (Windows form, may be empty), and the rule that enables
+// OK for a selected folder (Windows form, "E:\Backup").
+struct FolderRequest {
+    std::string caption;
+    std::string prompt;
+    std::string startFolder;
+    std::function<bool(const std::string&)> accepts;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -52,6 +65,14 @@ public:
         (void)mode;
         (void)savePassword;
         return {};
+    }
+    // The modal folder picker: the chosen folder in Windows form, or nothing
+    // when cancelled. OK is offered only for a folder the rule accepts. A
+    // prompter without a picker cancels it.
+    virtual std::optional<std::string> ChooseFolder(const FolderRequest& request)
+    {
+        (void)request;
+        return std::nullopt;
     }
 };
 

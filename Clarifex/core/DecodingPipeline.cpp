@@ -68,6 +68,15 @@ com::ComPtr<Interface> Query(decoders::IDecoder* decoder, const com::Guid& iid)
     return out;
 }
 
+void KeepProperty(const QsfFileProperty& property, RecordingProperty& out)
+{
+    out.year = property.year;
+    out.month = property.month;
+    out.day = property.day;
+    out.channel = property.channel;
+    out.title = property.text1.text ? std::string(property.text1.text, property.text1.length) : std::string();
+}
+
 } // namespace
 
 DecodingPipeline::DecodingPipeline(PipelineServices services)
@@ -87,6 +96,7 @@ bool DecodingPipeline::Open(const std::string& rawPath)
     m_firstFrameChecked = false;
     m_wrongPasswords = 0;
     m_passwordCancelled = false;
+    m_property = RecordingProperty{};
     const std::string path = Trimmed(rawPath);
     const auto host = platform::Volumes::Instance().ResolvePath(path);
     std::error_code error;
@@ -185,6 +195,8 @@ bool DecodingPipeline::ReadRecordingHeader()
     bool video = false;
     bool refused = false;
     ParseHeaderObjects(m_parser, block, [&](std::uint32_t kind) {
+        if (kind == qsf::kTagFileProperty)
+            KeepProperty(m_parser.FileProperty(), m_property);
         if (kind == qsf::kTagFileProperty && (m_parser.FileProperty().protection & kPasswordProtected)) {
             refused = CheckFilePassword() != 2;
             return !refused;
@@ -328,6 +340,20 @@ void DecodingPipeline::Restart()
     }
     m_pictureGate.Set();
     m_readerGo.Set();
+}
+
+std::optional<std::uint32_t> DecodingPipeline::FrameTime(std::uint32_t time, int steps)
+{
+    if (!m_files)
+        return std::nullopt;
+    std::lock_guard lock(m_fileLock);
+    const std::uint32_t position = m_files->GetPosition();
+    FrameAt frame{};
+    bool found = m_files->FindFrameAtTime(time, frame);
+    for (int i = 0; found && i < steps; ++i)
+        found = m_files->NextFrame(frame.offset, frame);
+    m_files->Seek(static_cast<std::int32_t>(position), 0);
+    return found ? std::optional<std::uint32_t>(frame.time) : std::nullopt;
 }
 
 void DecodingPipeline::SeekPreviews(std::uint32_t time)

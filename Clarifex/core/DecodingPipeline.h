@@ -51,6 +51,16 @@ struct PictureSlot {
     bool settled = false; // filled, or passed by the decoded times
 };
 
+// What the recording's file property says of it: its date, its camera
+// (0-based, as stored) and the camera's title text.
+struct RecordingProperty {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int channel = 0;
+    std::string title;
+};
+
 // Clarifex's decoding pipeline: one open recording, its decoder, a reader
 // thread queueing encoded frames and a decoder thread inside the decoder's
 // Decode, filling the picture slots that a seek or a job asks for. Open,
@@ -88,6 +98,11 @@ public:
     std::uint32_t FirstTime() const { return m_firstTime; }
     std::uint32_t LastTime() const { return m_lastTime; }
     int WrongPasswordCount() const { return m_wrongPasswords; }
+    const RecordingProperty& Property() const { return m_property; }
+    // Under the file lock, with the reader's position kept: the time of the
+    // frame at or before `time`, then `steps` frames on. None when the file
+    // has no such frame.
+    std::optional<std::uint32_t> FrameTime(std::uint32_t time, int steps);
     // The last open stopped at a cancelled password question.
     bool PasswordCancelled() const { return m_passwordCancelled; }
 
@@ -139,6 +154,7 @@ private:
     decoders::PictureInfoBlock m_info;
 
     RecordingVideo m_video;
+    RecordingProperty m_property;
     qsf::Guid m_parsedClass{}; // the class as the packet parser read it
     bool m_h264 = false;
     std::atomic<int> m_width{0};

@@ -1,5 +1,6 @@
 #include "Viewer/shell/QtPrompter.h"
 
+#include "Viewer/export/qt/FolderTreeDialog.h"
 #include "Viewer/shell/RecordingPasswordDialog.h"
 #include "Viewer/shell/ViewerPasswordDialog.h"
 
@@ -59,6 +60,11 @@ platform::ViewerPasswordAnswer QtPrompter::AskViewerPassword(int mode, bool save
     ViewerPasswordDialog dialog(mode, savePassword, m_strings, *this, m_codePage, m_owner);
     dialog.exec();
     return dialog.Answer();
+}
+
+std::optional<std::string> QtPrompter::ChooseFolder(const platform::FolderRequest& request)
+{
+    return exporting::ChooseFolderInTree(m_owner, request);
 }
 
 } // namespace qarn::shell

@@ -27,6 +27,7 @@ public:
     void PostMessageBox(std::string text, std::string caption, unsigned style) override;
     platform::PasswordEntry AskPassword(int mode) override;
     platform::ViewerPasswordAnswer AskViewerPassword(int mode, bool savePassword) override;
+    std::optional<std::string> ChooseFolder(const platform::FolderRequest& request) override;
 
 private:
     const lang::StringTable& m_strings;

@@ -7,6 +7,7 @@
 #include "Platform/Prompter.h"
 
 #include <deque>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -15,12 +16,12 @@ namespace qarn::test {
 
 class ScriptedPrompter : public platform::Prompter {
 public:
-    enum class Kind { MessageBox, PostedMessageBox, RecordingPassword, ViewerPassword };
+    enum class Kind { MessageBox, PostedMessageBox, RecordingPassword, ViewerPassword, Folder };
 
     struct Question {
         Kind kind;
-        std::string text;    // message text; empty for the password dialogs
-        std::string caption; // message caption
+        std::string text;    // message text, the folder picker's prompt; empty for the password dialogs
+        std::string caption; // message or folder picker caption
         unsigned style = 0;  // message style
         int mode = 0;        // password dialog mode
         bool savePassword = false;
@@ -40,6 +41,20 @@ public:
     {
         std::lock_guard lock(m_mutex);
         m_viewerAnswers.insert(m_viewerAnswers.end(), answers.begin(), answers.end());
+    }
+
+    // Folders the picker returns in turn; nullopt cancels it. A folder that
+    // the picker's rule refuses cannot be chosen: that turn cancels too.
+    void AnswerFolders(std::vector<std::optional<std::string>> answers)
+    {
+        std::lock_guard lock(m_mutex);
+        m_folderAnswers.insert(m_folderAnswers.end(), answers.begin(), answers.end());
+    }
+    // Every folder picker request, in order (its rule can be asked again).
+    std::vector<platform::FolderRequest> FolderRequests() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_folderRequests;
     }
 
     std::vector<Question> Asked() const
@@ -62,7 +77,7 @@ public:
     size_t UnusedAnswers() const
     {
         std::lock_guard lock(m_mutex);
-        return m_messageAnswers.size() + m_passwordAnswers.size() + m_viewerAnswers.size();
+        return m_messageAnswers.size() + m_passwordAnswers.size() + m_viewerAnswers.size() + m_folderAnswers.size();
     }
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
@@ -88,6 +103,19 @@ public:
         m_asked.push_back({Kind::ViewerPassword, {}, {}, 0, mode, savePassword});
         return Pop(m_viewerAnswers, platform::ViewerPasswordAnswer{});
     }
+    std::optional<std::string> ChooseFolder(const platform::FolderRequest& request) override
+    {
+        std::optional<std::string> answer;
+        {
+            std::lock_guard lock(m_mutex);
+            m_asked.push_back({Kind::Folder, request.prompt, request.caption, 0});
+            m_folderRequests.push_back(request);
+            answer = Pop(m_folderAnswers, std::optional<std::string>{});
+        }
+        if (answer && !(request.accepts && request.accepts(*answer)))
+            return std::nullopt;
+        return answer;
+    }
 
 private:
     template <typename T> static T Pop(std::deque<T>& answers, T whenEmpty)
@@ -103,6 +131,8 @@ private:
     std::deque<int> m_messageAnswers;
     std::deque<platform::PasswordEntry> m_passwordAnswers;
     std::deque<platform::ViewerPasswordAnswer> m_viewerAnswers;
+    std::deque<std::optional<std::string>> m_folderAnswers;
+    std::vector<platform::FolderRequest> m_folderRequests;
     std::vector<Question> m_asked;
 };
 

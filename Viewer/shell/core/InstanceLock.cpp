@@ -9,9 +9,9 @@
 
 namespace qarn::shell {
 
-InstanceLock::InstanceLock(const std::filesystem::path& runtimeFolder)
+InstanceLock::InstanceLock(const std::filesystem::path& runtimeFolder, const std::string& lockName)
 {
-    const std::filesystem::path path = runtimeFolder / kInstanceLockName;
+    const std::filesystem::path path = runtimeFolder / lockName;
     m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (m_fd < 0) {
         m_error = path.string() + ": " + std::strerror(errno);

@@ -21,7 +21,8 @@ enum class InstanceRole {
 
 class InstanceLock {
 public:
-    explicit InstanceLock(const std::filesystem::path& runtimeFolder);
+    // `lockName` names the program's lock file (the motion search program has its own).
+    explicit InstanceLock(const std::filesystem::path& runtimeFolder, const std::string& lockName = kInstanceLockName);
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
     ~InstanceLock();

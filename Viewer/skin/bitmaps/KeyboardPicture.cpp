@@ -7,8 +7,18 @@
 
 namespace {
 
-QString Label(int key)
+// The jamo of the letters a..z by the two-set layout.
+const QString kJamo = QStringLiteral("ㅁㅠㅊㅇㄷㄹㅎㅗㅑㅓㅏㅣㅡㅜㅐㅔㅂㄱㄴㅅㅕㅍㅈㅌㅛㅋ");
+
+QString Label(int key, KeyboardLabels labels)
 {
+    if (labels != KeyboardLabels::Viewer) {
+        switch (key) {
+        case keys::kShiftRight: return QStringLiteral("Shift Lock");
+        case keys::kLanguage: return labels == KeyboardLabels::Korean ? QStringLiteral("한/영") : QStringLiteral("Alt");
+        default: break;
+        }
+    }
     switch (key) {
     case keys::kSpace: return {};
     case keys::kBackspace: return QStringLiteral("\u2190");
@@ -34,6 +44,14 @@ QPainterPath Outline(int key)
     QPainterPath path;
     path.addRect(QRectF(Rect(key)).adjusted(0.5, 0.5, -0.5, -0.5));
     return path;
+}
+
+// A letter key of the Korean copy: the letter small in the corner, the jamo
+// in the middle.
+QString JamoOf(int key)
+{
+    const char c = key >= 0 && key < keys::kSpace ? keys::kLayout[key] : 0;
+    return c >= 'A' && c <= 'Z' ? kJamo.mid(c - 'A', 1) : QString();
 }
 
 void DrawKey(QPainter& painter, const QPainterPath& outline, const QString& label, const QRect& labelRect, bool pressed)
@@ -64,7 +82,7 @@ QImage ToSixteenColours(const QImage& image)
 
 }  // namespace
 
-QImage DrawKeyboardPicture(bool pressed)
+QImage DrawKeyboardPicture(bool pressed, KeyboardLabels labels)
 {
     QImage image(keys::kPictureWidth, keys::kPictureHeight, QImage::Format_RGB32);
     image.fill(QColor(0x80, 0x80, 0x80));
@@ -78,10 +96,28 @@ QImage DrawKeyboardPicture(bool pressed)
             continue;
         if (key == keys::kEnterBottom) {
             const QPainterPath outline = Outline(keys::kEnterTop).united(Outline(keys::kEnterBottom)).simplified();
-            DrawKey(painter, outline, Label(key), Rect(key), pressed);
+            DrawKey(painter, outline, Label(key, labels), Rect(key), pressed);
             continue;
         }
-        DrawKey(painter, Outline(key), Label(key), Rect(key), pressed);
+        const bool korean = labels == KeyboardLabels::Korean;
+        const QString jamo = korean ? JamoOf(key) : QString();
+        // Hangul in the Korean font, everything else as on the other copies.
+        QFont hangul = font;
+        hangul.setFamily(QStringLiteral("NanumGothic"));
+        if (jamo.isEmpty()) {
+            painter.setFont(korean && key == keys::kLanguage ? hangul : font);
+            DrawKey(painter, Outline(key), Label(key, labels), Rect(key), pressed);
+            painter.setFont(font);
+            continue;
+        }
+        painter.setFont(hangul);
+        DrawKey(painter, Outline(key), jamo, Rect(key).adjusted(4, 4, 0, 0), pressed);
+        QFont small = font;
+        small.setPixelSize(8);
+        painter.setFont(small);
+        painter.drawText(Rect(key).adjusted(3, 1, 0, 0).translated(pressed ? 1 : 0, pressed ? 1 : 0),
+            Qt::AlignLeft | Qt::AlignTop, Label(key, labels));
+        painter.setFont(font);
     }
     painter.end();
     return ToSixteenColours(image);

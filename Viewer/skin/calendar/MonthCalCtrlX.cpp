@@ -1,5 +1,6 @@
 #include "Viewer/skin/calendar/MonthCalCtrlX.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -157,4 +158,22 @@ void CMonthCalCtrlX::mouseReleaseEvent(QMouseEvent* event)
     if (m_dayDown && m_daySelected)
         m_daySelected(ShownYear(), ShownMonth(), m_selDay, Mark(m_selDay));
     m_prevDown = m_nextDown = m_dayDown = false;
+}
+
+void CMonthCalCtrlX::SetPassMovesToParent(bool pass)
+{
+    m_passMoves = pass;
+    setMouseTracking(pass);
+}
+
+void CMonthCalCtrlX::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget* parent = parentWidget();
+    if (!m_passMoves || !parent)
+        return QWidget::mouseMoveEvent(event);
+    const QPointF at = mapToParent(event->position());
+    QMouseEvent forwarded(event->type(), at, event->globalPosition(), event->button(), event->buttons(),
+        event->modifiers());
+    QCoreApplication::sendEvent(parent, &forwarded);
+    event->accept(); // the parent heard it once
 }

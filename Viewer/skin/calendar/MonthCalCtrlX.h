@@ -38,6 +38,9 @@ public:
     void SetMonthChangedCallback(MonthChanged callback) { m_monthChanged = std::move(callback); }
     void SetDaySelectedCallback(DaySelected callback) { m_daySelected = std::move(callback); }
     void SetDisabled(bool disabled) { m_disabled = disabled; }
+    // Mouse moves, pressed or not, also reach the parent at the same point
+    // in its coordinates (the post-processing program's calendar).
+    void SetPassMovesToParent(bool pass);
 
     int ShownYear() const { return m_lastDay.year(); }
     int ShownMonth() const { return m_lastDay.month(); }
@@ -51,6 +54,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     int FirstColumn() const;  // 0 Sunday .. 6 Saturday
@@ -69,6 +73,7 @@ private:
     bool m_nextDown = false;
     bool m_dayDown = false;
     bool m_disabled = false;
+    bool m_passMoves = false;
     MonthChanged m_monthChanged;
     DaySelected m_daySelected;
 };

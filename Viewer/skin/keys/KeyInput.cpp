@@ -1,7 +1,9 @@
 #include "Viewer/skin/keys/KeyInput.h"
 
-#include "Viewer/skin/keys/KeyboardPad.h"
+#include "Viewer/skin/keys/KeyTable.h"
 #include "Viewer/skin/qt/SkinDialogTexts.h"
+
+#include "Platform/Text.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -20,20 +22,48 @@ KeyInputTexts KeyInputTextsFor(const qarn::lang::StringTable& strings)
 CKeyInput::CKeyInput(QWidget* parent, const BitmapResourceLoader& bitmaps, const KeyInputTexts& texts)
     : QDialog(parent)
 {
+    Build(bitmaps(kKeysUpBitmap), bitmaps(kKeysDownBitmap), KeyboardProfile::Viewer(), texts);
+}
+
+CKeyInput::CKeyInput(QWidget* parent, const PostProcessingKeys& setup)
+    : QDialog(parent)
+{
+    // The buttons' texts and the caption come from the skin; until then
+    // the resource's are empty.
+    KeyInputTexts texts;
+    texts.input.clear();
+    texts.cancel.clear();
+    m_masked = keys::KindMasks(setup.kind);
+    m_cp949 = true;
+    Build(PostProcessingPicture(kPostProcessingUpBitmap, setup.lcid),
+        PostProcessingPicture(kPostProcessingDownBitmap, setup.lcid),
+        KeyboardProfile::PostProcessing(setup.kind, setup.lcid), texts);
+}
+
+QImage CKeyInput::PostProcessingPicture(unsigned id, unsigned lcid)
+{
+    constexpr unsigned kKorean = 1042;
+    if (lcid == kKorean)
+        return LoadBitmapFile(QStringLiteral(":/skin/bitmaps/%1_KOR.bmp").arg(id));
+    return LoadBitmapResource(id);
+}
+
+void CKeyInput::Build(QImage up, QImage down, KeyboardProfile profile, const KeyInputTexts& texts)
+{
     setWindowTitle(texts.caption);
-    m_pad = new KeyboardPad(bitmaps(kKeysUpBitmap), bitmaps(kKeysDownBitmap), this);
+    m_pad = new KeyboardPad(std::move(up), std::move(down), std::move(profile), this);
     m_edit = new QLineEdit(this);
     m_edit->setReadOnly(true);
-    auto* input = new QPushButton(texts.input, this);
-    auto* cancel = new QPushButton(texts.cancel, this);
-    input->setDefault(true);
-    connect(input, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_input = new QPushButton(texts.input, this);
+    m_cancel = new QPushButton(texts.cancel, this);
+    m_input->setDefault(true);
+    connect(m_input, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(m_edit, 1);
-    bottom->addWidget(input);
-    bottom->addWidget(cancel);
+    bottom->addWidget(m_input);
+    bottom->addWidget(m_cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pad);
     layout->addLayout(bottom);
@@ -55,8 +85,25 @@ void CKeyInput::SetKind(int kind, const QString& caption)
         setWindowTitle(caption);
 }
 
-const std::string& CKeyInput::Text() const { return m_pad->Text(); }
+std::string CKeyInput::Text() const { return m_pad->Text(); }
+
+std::string CKeyInput::TextUtf8() const
+{
+    return m_cp949 ? qarn::platform::text::ToUtf8(Text(), 949) : Text();
+}
+
+void CKeyInput::SetButtonTexts(const QString& input, const QString& cancel)
+{
+    m_input->setText(input);
+    m_cancel->setText(cancel);
+}
 
 QString CKeyInput::MaskedText() const { return m_edit->text(); }
 
-void CKeyInput::ShowMasked() { m_edit->setText(QString(static_cast<qsizetype>(Text().size()), QLatin1Char('*'))); }
+void CKeyInput::ShowMasked()
+{
+    if (m_masked)
+        m_edit->setText(QString(static_cast<qsizetype>(Text().size()), QLatin1Char('*')));
+    else
+        m_edit->setText(QString::fromStdString(TextUtf8()));
+}

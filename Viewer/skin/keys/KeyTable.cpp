@@ -41,4 +41,55 @@ int HitTest(int x, int y)
     return -1;
 }
 
+bool KindAccepts(int kind, int key)
+{
+    const bool digit = key >= 1 && key <= 10;
+    const bool confirms = key == kBackspace || IsEnter(key);
+    switch (kind) {
+    case 0:
+    case 4:
+        return true;
+    case 5:
+        return digit || confirms;
+    case 6:
+    case 8:
+    case 10:
+    case 11:
+        // Digits, the comma (44), the full stop (45).
+        return digit || key == 44 || key == 45 || confirms;
+    default:
+        return key != kSpace && key != kCapsLock && key != kShiftLeft && key != kShiftRight && key != kLanguage;
+    }
+}
+
+bool KindMasks(int kind)
+{
+    switch (kind) {
+    case 0:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+        return false;
+    default:
+        return true;
+    }
+}
+
+bool HangulModeAllowed(unsigned lcid)
+{
+    // The locales with a language number of their own.
+    constexpr unsigned kNumbered[] = { 1033, 1028, 2052, 1041, 1029, 1030, 1043, 3082, 1036, 1031, 1040, 1035, 1049,
+        1046, 2058 };
+    for (const unsigned numbered : kNumbered) {
+        if (numbered == lcid)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace keys

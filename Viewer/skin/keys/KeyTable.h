@@ -45,4 +45,13 @@ constexpr bool IsInert(int key)
 
 constexpr bool IsEnter(int key) { return key == kEnterTop || key == kEnterBottom; }
 
+// The post-processing program's input kinds: which keys a kind accepts and
+// whether it shows the text as one "*" per byte. -1 is the password kind.
+bool KindAccepts(int kind, int key);
+bool KindMasks(int kind);
+
+// The mode key may switch Hangul mode on only under a locale that has no
+// language number of the program's own (Korean among them).
+bool HangulModeAllowed(unsigned lcid);
+
 }  // namespace keys

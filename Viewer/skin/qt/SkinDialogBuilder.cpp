@@ -62,6 +62,8 @@ bool CSkinLayout::BuildDialogContents(SkinDialog& dialog)
         return false;
     }
     const SkinRecords& records = m_manager.Records();
+    if (m_manager.GetElements("Title"))
+        dialog.title = records.titles.front();
     bool any = false;
     if (m_manager.GetElements("image")) {
         any = true;
@@ -154,8 +156,12 @@ bool CSkinLayout::BuildImages(SkinDialog& dialog, const std::vector<SkinImageRec
     for (const SkinImageRecord& r : records) {
         if ((r.file.empty() && r.sourceRect.IsEmpty()) || r.attach || IsBackground(r.name))
             continue;
-        if (r.name == "ChLogo")
-            continue; // the channel logo is the view's own
+        if (r.name == "ChLogo") {
+            // The channel logo is the owner's own; only its file is kept.
+            if (FileExists(m_skinFolder + r.file))
+                dialog.channelLogoFile = m_skinFolder + r.file;
+            continue;
+        }
         QImage bitmap = LoadRecordBitmap(r.file, r.sourceRect, r.sourceIndex);
         if (bitmap.isNull() || next == separate)
             continue;

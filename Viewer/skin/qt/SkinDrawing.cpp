@@ -62,8 +62,10 @@ bool CSkinLayout::DrawDialogImages(const QWidget* window, QPainter& painter) con
         if (!window || dialog.window.data() != window)
             continue;
         painter.drawImage(QPoint(0, 0), dialog.background, QRect(0, 0, dialog.width, dialog.height));
-        for (const SkinTextOut& text : dialog.texts)
-            DrawTextOut(text, painter);
+        for (const SkinTextOut& text : dialog.texts) {
+            if (m_services.drawTexts)
+                DrawTextOut(text, painter);
+        }
         for (const SkinIndicator& indicator : dialog.indicators) {
             if (indicator.running && indicator.shown >= 0) {
                 const SkinRect& r = indicator.Rect();

@@ -14,7 +14,8 @@ int Wrap(long long value, int extent)
 
 bool IndicatorAnimates(const IndicatorMotion& motion)
 {
-    return motion.width > 0 && motion.height > 0;
+    // A strip of no frames has nothing to step through.
+    return motion.width > 0 && motion.height > 0 && (motion.step != 0 || motion.frames > 0);
 }
 
 int NextIndicatorPosition(const IndicatorMotion& motion, int position)

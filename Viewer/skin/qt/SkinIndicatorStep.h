@@ -10,7 +10,8 @@ struct IndicatorMotion {
     int height = 0;
 };
 
-// Whether the indicator has anything to animate: a size of zero never does.
+// Whether the indicator has anything to animate: a size of zero never
+// does, nor a frame animation of no frames.
 bool IndicatorAnimates(const IndicatorMotion& motion);
 
 // The frame or scroll offset after `position`, always inside the strip

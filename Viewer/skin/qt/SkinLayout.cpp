@@ -168,6 +168,29 @@ bool CSkinLayout::BuildDialog(const std::string& name, QWidget* window)
     return true;
 }
 
+void CSkinLayout::UndressDialog(const QWidget* window)
+{
+    SkinDialog* dialog = DialogAt(window);
+    if (!dialog)
+        return;
+    // The timers first: none may step an indicator that is going.
+    dialog->indicatorTimers.reset();
+    dialog->buttons.clear();
+    dialog->sliders.clear();
+    dialog->indicators.clear();
+    dialog->rects.clear();
+    dialog->texts.clear();
+    dialog->images.clear();
+    dialog->menuGroups.clear();
+    dialog->menuItems.clear();
+    dialog->menuCount = 0;
+    dialog->mainTitles.clear();
+    dialog->title = {};
+    dialog->channelLogoFile.clear();
+    dialog->background = QImage();
+    dialog->tips.reset();
+}
+
 void CSkinLayout::HideSurplusButtons()
 {
     if (m_dialogs.empty())

@@ -78,6 +78,8 @@ struct SkinDialog {
     SkinMenus menus;
     bool menuBottomShown = false; // the "MenuBottom" picture is up while a menu pops up over it
     std::vector<SkinMainTitleRecord> mainTitles;
+    SkinTitleRecord title;       // the first "title" element
+    std::string channelLogoFile; // the "ChLogo" picture's file, when it exists
     std::unique_ptr<SkinToolTips> tips;
     std::unique_ptr<SkinTimers> indicatorTimers; // timer 100 + k steps indicator k
     int nextToolId = 1;
@@ -97,6 +99,8 @@ struct SkinLayoutServices {
     MenuRunner* menuRunner = nullptr;     // null: menus pop up on screen
     // Hears the command of the menu item chosen on a dialog's window.
     std::function<void(QWidget* window, int command)> menuCommand;
+    // False: text elements are only words to look up, never painted.
+    bool drawTexts = true;
 };
 
 class CSkinLayout {
@@ -113,6 +117,9 @@ public:
         const std::string& ownerDialog = "Main");
     // Builds a further dialog of the loaded file on `window`.
     bool BuildDialog(const std::string& name, QWidget* window);
+    // Takes every element off the dialog built on `window` (its controls go
+    // with them); the dialog keeps the window until it is built again.
+    void UndressDialog(const QWidget* window);
     void DestroyAll();
 
     CxSkinButton2* FindButton(const QWidget* window, const std::string& name) const;

@@ -343,6 +343,8 @@ TEST(SkinIndicators, PositionsStayInsideTheStripWhateverTheStep)
     EXPECT_FALSE(IndicatorAnimates({ 4, 0, 0, 0, 10 }));
     EXPECT_FALSE(IndicatorAnimates({ 4, 0, 0, 10, 0 }));
     EXPECT_TRUE(IndicatorAnimates({ 4, 0, 0, 10, 10 }));
+    EXPECT_FALSE(IndicatorAnimates({ 0, 0, 0, 10, 10 }));
+    EXPECT_TRUE(IndicatorAnimates({ 0, 4, 1, 10, 10 }));
 }
 
 TEST(SkinIndicators, FramesStepOnTheTimerAndTogglingTwiceRestores)

@@ -1,0 +1,125 @@
+// The engine's reports and questions: queued to the dialog's thread; the
+// questions block only the worker that asks them.
+
+#include "Trovix/ui/DlgMsearch.h"
+
+#include "Trovix/ui/TrovixTexts.h"
+
+#include "Platform/Prompter.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace qarn::trovix {
+
+namespace {
+
+QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+} // namespace
+
+void CDlgMsearch::SetTimer(SearchTimer timer)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, timer] {
+            // A pending timer of the same id is replaced.
+            QTimer*& shot = m_timers[timer];
+            if (!shot) {
+                shot = new QTimer(this);
+                shot->setSingleShot(true);
+                connect(shot, &QTimer::timeout, this, [this, timer] { OnTimer(timer); });
+            }
+            shot->start(100);
+        },
+        Qt::QueuedConnection);
+}
+
+void CDlgMsearch::ShowMessage(SearchMessage id, const std::string& text)
+{
+    const std::string shown = id == SearchMessage::Fixed || TrovixString(int(id)).empty() ? text : TrovixString(int(id));
+    const unsigned style = id == SearchMessage::Saved ? 0x40u : platform::MB_OK;
+    QMetaObject::invokeMethod(
+        this, [this, shown, style] { m_parts.prompter.MessageBox(shown, TrovixString(5118), style); },
+        Qt::QueuedConnection);
+}
+
+std::optional<std::string> CDlgMsearch::AskFilePassword()
+{
+    return m_questions.Ask<std::optional<std::string>>(
+        [this]() -> std::optional<std::string> {
+            const platform::PasswordEntry entry = m_parts.prompter.AskPassword(1);
+            if (!entry.ok)
+                return std::nullopt;
+            return entry.video;
+        },
+        std::nullopt);
+}
+
+int CDlgMsearch::AskDaylight()
+{
+    return m_questions.Ask<int>(
+        [this] {
+            const int answer = m_parts.prompter.MessageBox(kDaylightQuestion, "Confirm", platform::MB_YESNO);
+            return answer == platform::IDYES ? 1 : 2;
+        },
+        2);
+}
+
+std::optional<SaveImageChoice> CDlgMsearch::AskSaveImagePath(const std::string&)
+{
+    return std::nullopt;
+}
+
+bool CDlgMsearch::AskYesNo(const std::string& question)
+{
+    return m_questions.Ask<bool>(
+        [this, question] {
+            return m_parts.prompter.MessageBox(question, TrovixString(5118), platform::MB_YESNO) == platform::IDYES;
+        },
+        false);
+}
+
+bool CDlgMsearch::HasDefaultPrinter() { return false; }
+
+void CDlgMsearch::ShowScanProgress(int) {}
+
+void CDlgMsearch::CloseScanProgress() {}
+
+void CDlgMsearch::AddResultRow(const ResultRow& row)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, row] {
+            auto* list = static_cast<QTreeWidget*>(Control(4006));
+            auto* item = new QTreeWidgetItem(list, { Q(row.start), Q(row.end), Q(row.comment) });
+            (void)item;
+            m_items.push_back(row.item);
+        },
+        Qt::QueuedConnection);
+}
+
+void CDlgMsearch::DeleteAllResultRows()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            static_cast<QTreeWidget*>(Control(4006))->clear();
+            m_items.clear();
+        },
+        Qt::QueuedConnection);
+}
+
+void CDlgMsearch::SetTimeText(const std::string& text)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, text] {
+            auto* edit = static_cast<QLineEdit*>(Control(4002));
+            if (edit->text() != Q(text))
+                edit->setText(Q(text));
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace qarn::trovix

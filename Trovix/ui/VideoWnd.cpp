@@ -1,0 +1,249 @@
+#include "Trovix/ui/VideoWnd.h"
+
+#include "Trovix/area/DrawTools.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+
+namespace qarn::trovix {
+
+namespace {
+
+// The rectangles' translucent green.
+constexpr int kAreaAlpha = 90;
+
+Qt::CursorShape CursorShape(area::DrawCursor cursor)
+{
+    switch (cursor) {
+    case area::DrawCursor::Cross: return Qt::CrossCursor;
+    case area::DrawCursor::SizeNWSE: return Qt::SizeFDiagCursor;
+    case area::DrawCursor::SizeNESW: return Qt::SizeBDiagCursor;
+    case area::DrawCursor::SizeNS: return Qt::SizeVerCursor;
+    case area::DrawCursor::SizeWE: return Qt::SizeHorCursor;
+    case area::DrawCursor::Arrow: break;
+    }
+    return Qt::ArrowCursor;
+}
+
+uint32_t Flags(const QMouseEvent* event) { return (event->modifiers() & Qt::ShiftModifier) ? area::kShiftFlag : 0; }
+
+area::DocPoint At(const QMouseEvent* event)
+{
+    const QPoint point = event->position().toPoint();
+    return { point.x(), point.y() };
+}
+
+// A bottom-up BGR24 picture as a top-down image.
+QImage FromBottomUp(const uint8_t* bgr, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = bgr + static_cast<size_t>(height - 1 - y) * rowBytes;
+        uint8_t* out = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[x * 3] = in[x * 3 + 2];
+            out[x * 3 + 1] = in[x * 3 + 1];
+            out[x * 3 + 2] = in[x * 3];
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+CVideoWnd::CVideoWnd(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName("Video");
+    setFixedSize(area::kClientWidth, area::kClientHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+CVideoWnd::~CVideoWnd() = default;
+
+void CVideoWnd::SetPictureSize(int width, int height, int, int)
+{
+    std::lock_guard lock(m_drawLock);
+    if (width == m_width && height == m_height)
+        return;
+    m_width = width;
+    m_height = height;
+    m_dither.FreeBuffer();
+    m_dither.Prepare(width, height, 1, 0);
+    m_zoom.SetPictureSize(width, height);
+    const size_t bytes = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 3;
+    m_picture.assign(bytes, 0);
+    m_scaled.assign(bytes, 0);
+    m_rows.assign(bytes, 0);
+    RequestRepaint();
+}
+
+void CVideoWnd::SetFrame(const PicturePlanes& picture)
+{
+    std::lock_guard lock(m_drawLock);
+    if (m_dither.NeedsPrepare() || m_picture.empty())
+        return;
+    const uint8_t* bits = ConvertFrame(picture);
+    if (!bits)
+        return;
+    const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 3;
+    std::memcpy(m_picture.data(), bits, std::min(bytes, m_picture.size()));
+    RequestRepaint();
+}
+
+const uint8_t* CVideoWnd::ConvertFrame(const PicturePlanes& picture)
+{
+    std::lock_guard lock(m_drawLock);
+    if (m_dither.NeedsPrepare())
+        return nullptr;
+    YuvPlanes planes { const_cast<uint8_t*>(picture.y), const_cast<uint8_t*>(picture.u),
+        const_cast<uint8_t*>(picture.v) };
+    void* bits = nullptr;
+    m_dither.Convert(picture.width, picture.height, picture.width / 2, &planes, &bits);
+    return static_cast<const uint8_t*>(bits);
+}
+
+void CVideoWnd::Redraw() { RequestRepaint(); }
+
+// Deliveries come on the decode thread: the paint is asked for on the
+// window's own thread.
+void CVideoWnd::RequestRepaint()
+{
+    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+}
+
+std::vector<AreaRect> CVideoWnd::SearchRects() const
+{
+    std::lock_guard lock(m_drawLock);
+    return m_board.Rects();
+}
+
+size_t CVideoWnd::ObjectCount() const
+{
+    std::lock_guard lock(m_drawLock);
+    return m_board.Objects().size();
+}
+
+void CVideoWnd::SetEditEnabled(bool on)
+{
+    std::lock_guard lock(m_drawLock);
+    m_board.SetEditEnabled(on);
+    RequestRepaint();
+}
+
+void CVideoWnd::UseTool(area::DrawShape shape)
+{
+    std::lock_guard lock(m_drawLock);
+    m_board.UseTool(shape);
+}
+
+HeldPicture CVideoWnd::Picture() const
+{
+    std::lock_guard lock(m_drawLock);
+    return { m_picture, m_width, m_height };
+}
+
+bool CVideoWnd::SaveImage(const std::string& path, bool bitmap)
+{
+    const HeldPicture picture = Picture();
+    return !picture.Empty() && m_saver && m_saver(picture, path, bitmap);
+}
+
+bool CVideoWnd::Print(const RecordingStamp& stamp, int camera, const std::string& title)
+{
+    const HeldPicture picture = Picture();
+    return !picture.Empty() && m_printer && m_printer(picture, stamp, camera, title);
+}
+
+bool CVideoWnd::OnWheel(QPoint globalPoint, int delta)
+{
+    const QPoint local = mapFromGlobal(globalPoint);
+    if (!rect().contains(local))
+        return false;
+    std::lock_guard lock(m_drawLock);
+    if (!m_zoom.ZoomRequest(delta <= 0, local.x(), local.y()))
+        return false;
+    update();
+    return true;
+}
+
+area::DocPoint CVideoWnd::ClientToDoc(area::DocPoint client) const { return m_zoom.ClientToDoc(client); }
+
+void CVideoWnd::SetCursor(area::DrawCursor cursor) { setCursor(CursorShape(cursor)); }
+
+QImage CVideoWnd::DrawPicture() const
+{
+    std::lock_guard lock(m_drawLock);
+    QImage target(area::kClientWidth, area::kClientHeight, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    if (m_picture.empty())
+        return target;
+    const area::ZoomRect& zoom = m_zoom.Rect();
+    const uint8_t* shown = m_picture.data();
+    if (area::ScaleRegion(zoom.left, zoom.top, zoom.right - zoom.left, zoom.bottom - zoom.top, m_width, m_height,
+            m_width, m_picture.data(), m_scaled.data(), m_rows.data()))
+        shown = m_scaled.data();
+    {
+        QPainter painter(&target);
+        painter.drawImage(target.rect(), FromBottomUp(shown, m_width, m_height));
+    }
+    DrawObjects(target);
+    return target;
+}
+
+void CVideoWnd::DrawObjects(QImage& target) const
+{
+    QPainter painter(&target);
+    for (const auto& object : m_board.Objects()) {
+        const AreaRect r = m_zoom.DocToClient(object->Position());
+        painter.fillRect(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top), QColor(0, 255, 0, kAreaAlpha));
+    }
+    if (!m_board.EditEnabled())
+        return;
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    for (const area::CDrawRect* object : m_board.Selection()) {
+        for (int n = 1; n <= area::CDrawRect::kHandleCount; ++n) {
+            const area::DocPoint handle = m_zoom.DocToClient(object->HandlePoint(n));
+            painter.fillRect(QRect(handle.x - 3, handle.y - 3, 7, 7), Qt::white);
+        }
+    }
+}
+
+QImage CVideoWnd::Painted() const { return DrawPicture(); }
+
+void CVideoWnd::paintEvent(QPaintEvent*)
+{
+    const QImage frame = DrawPicture();
+    QPainter painter(this);
+    painter.drawImage(0, 0, frame);
+}
+
+void CVideoWnd::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    std::lock_guard lock(m_drawLock);
+    m_board.OnLButtonDown(Flags(event), At(event));
+}
+
+void CVideoWnd::mouseMoveEvent(QMouseEvent* event)
+{
+    std::lock_guard lock(m_drawLock);
+    m_board.OnMouseMove(Flags(event), At(event));
+}
+
+void CVideoWnd::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    std::lock_guard lock(m_drawLock);
+    m_board.OnLButtonUp(Flags(event), At(event));
+}
+
+} // namespace qarn::trovix

@@ -1,0 +1,181 @@
+// The search dialog as the operator uses it, offscreen, over a generated
+// motion day: a square drawn by dragging over the video window, Search all,
+// and the rows held against the day's truth; a row's picture, the zoom.
+
+#include "MotionTruth.h"
+
+#include "Trovix/app/StartCommandLine.h"
+#include "Trovix/ui/DlgMsearch.h"
+#include "Trovix/ui/VideoWnd.h"
+
+#include "Platform/Com/ComActivator.h"
+#include "Platform/Folders.h"
+#include "Platform/KeyStore.h"
+#include "Platform/Volumes.h"
+#include "ScriptedPrompter.h"
+#include "TestEnvironment.h"
+#include "Trovix/engine/NorvatSearchDecoder.h"
+#include "tools/motionsearch/HeadlessSearch.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace trovixtest {
+namespace {
+
+using namespace qarn::trovix;
+
+constexpr int kPictureWidth = 352;
+constexpr int kPictureHeight = 288;
+const TruthObject kLeftHalf { 0, {}, 0, 0, 160, 240 };
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void Screenshot(QWidget& widget, const char* name)
+{
+    const fs::path folder = qarn::test::BinFolder().parent_path() / "screenshots" / "trovix";
+    fs::create_directories(folder);
+    EXPECT_TRUE(widget.grab().save(QString::fromStdString((folder / name).string())));
+}
+
+struct DialogRun {
+    qarn::test::ScriptedPrompter prompter;
+    motionsearch::UnpacedClock clock;
+    qarn::platform::KeyStore machine { qarn::platform::Hive::LocalMachine };
+    NorvatSearchDecoderFactory decoders;
+    std::unique_ptr<qarn::com::ComActivator> activator;
+    std::unique_ptr<CDlgMsearch> dialog;
+
+    explicit DialogRun(const std::vector<std::string>& arguments)
+    {
+        const fs::path home = qarn::test::MakeTempFolder("trovix-dialog");
+        fs::create_directories(home / "C" / "qarntech" / "bin");
+        const fs::path day = MOTION_DAY_FOLDER;
+        setenv("QARN_DRIVES", ("C=" + (home / "C").string() + ";D=" + (day / "D").string()).c_str(), 1);
+        qarn::platform::Volumes::Instance().Reload();
+        qarn::platform::SetProgramFolder(std::getenv("QARN_BIN_DIR"));
+        activator = std::make_unique<qarn::com::ComActivator>(machine, qarn::platform::ProgramFolder());
+        const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
+        dialog = std::make_unique<CDlgMsearch>(
+            MsearchDialogParts { prompter, clock, machine, decoders, *activator, request, "C:\\QarnTech\\Bin" });
+        dialog->show();
+    }
+
+    QWidget& Control(int id) { return *dialog->Control(id); }
+    void Click(int id) { QTest::mouseClick(&Control(id), Qt::LeftButton, {}, QPoint(4, 4)); }
+};
+
+bool WaitFor(const std::function<bool()>& done, int seconds)
+{
+    return QTest::qWaitFor(done, seconds * 1000);
+}
+
+TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.dialog->Initialize());
+    CVideoWnd& video = run.dialog->VideoWindow();
+    ASSERT_TRUE(WaitFor([&] { return !video.Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
+    EXPECT_EQ(video.Picture().width, kPictureWidth);
+    Screenshot(*run.dialog, "start.png");
+
+    // The square over the left half, drawn with the mouse.
+    run.Click(4010);
+    QTest::mousePress(&video, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(&video, QPoint(80, 120));
+    QTest::mouseMove(&video, QPoint(159, 239));
+    QTest::mouseRelease(&video, Qt::LeftButton, {}, QPoint(159, 239));
+    ASSERT_EQ(video.SearchRects().size(), 1u);
+    const AreaRect drawn = video.SearchRects().front();
+    EXPECT_EQ(drawn.left, 1);
+    EXPECT_EQ(drawn.bottom, 239);
+    Screenshot(*run.dialog, "area.png");
+
+    run.Click(4026);
+    run.Click(4027);
+    ASSERT_TRUE(static_cast<QCheckBox&>(run.Control(4026)).isChecked());
+    static_cast<QCheckBox&>(run.Control(4020)).setChecked(false);
+    run.Click(4001);
+    EXPECT_FALSE(run.Control(4001).isEnabled());
+    EXPECT_FALSE(run.Control(1).isEnabled());
+    EXPECT_TRUE(run.Control(4000).isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return run.Control(4001).isEnabled(); }, 280));
+
+    std::vector<TruthObject> inside;
+    for (const TruthObject& object : ParseTruth(ReadText(fs::path(MOTION_DAY_FOLDER) / "truth.csv"))) {
+        if (object.channel == 0 && WithinArea(object, kLeftHalf, kPictureWidth, kPictureHeight))
+            inside.push_back(object);
+    }
+    ASSERT_GE(inside.size(), 5u);
+    std::vector<TimeSpan> rows;
+    for (const ResultItem& item : run.dialog->Items())
+        rows.push_back({ item.start, item.end });
+    const Agreement agreement = Compare(rows, inside);
+    EXPECT_GE(agreement.Recall(), 0.95) << agreement.objectsFound << " of " << agreement.objects;
+    EXPECT_GE(agreement.Precision(), 0.95) << agreement.rowsTrue << " of " << agreement.rows;
+    auto& list = static_cast<QTreeWidget&>(run.Control(4006));
+    ASSERT_EQ(list.topLevelItemCount(), static_cast<int>(rows.size()));
+    Screenshot(*run.dialog, "results.png");
+
+    // A row's click shows its start picture and time.
+    QTreeWidgetItem* first = list.topLevelItem(0);
+    const QRect place = list.visualItemRect(first);
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, place.center());
+    ASSERT_TRUE(WaitFor([&] { return list.isEnabled(); }, 60));
+    auto& time = static_cast<QLineEdit&>(run.Control(4002));
+    EXPECT_TRUE(WaitFor([&] { return time.text() == first->text(0); }, 10))
+        << time.text().toStdString() << " for " << first->text(0).toStdString();
+
+    // The wheel over the picture zooms while zooming is on.
+    run.Click(4034);
+    for (int i = 0; i < 6; ++i) {
+        const QPoint at = video.mapTo(run.dialog.get(), QPoint(80, 60));
+        QWheelEvent wheel(at, video.mapToGlobal(QPoint(80, 60)), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(run.dialog.get(), &wheel);
+    }
+    EXPECT_EQ(video.Zoom().Level(), 6);
+    Screenshot(*run.dialog, "zoomed.png");
+    run.dialog->CloseProgram();
+}
+
+TEST(TrovixDialog, DayNotFoundSaysSoAndStillCloses)
+{
+    DialogRun run({ "20240105" }); // eight digits without a backslash: no day
+    EXPECT_FALSE(run.dialog->Initialize());
+    EXPECT_EQ(run.prompter.MessageTexts(), (std::vector<std::string> { "Can't find the searched date file." }));
+    EXPECT_FALSE(run.dialog->Ready());
+    QTest::keyClick(run.dialog.get(), Qt::Key_Escape);
+    EXPECT_FALSE(run.dialog->isVisible());
+}
+
+TEST(TrovixDialog, SpaceAndEnterPressNothing)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.dialog->Initialize());
+    run.Control(1).setFocus();
+    for (const Qt::Key key : { Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter })
+        QTest::keyClick(&run.Control(1), key);
+    EXPECT_TRUE(run.dialog->isVisible());
+    run.Click(1);
+    EXPECT_FALSE(run.dialog->isVisible());
+}
+
+} // namespace
+} // namespace trovixtest
