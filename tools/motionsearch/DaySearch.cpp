@@ -20,7 +20,8 @@ DaySearchResult SearchDay(const DaySearchRequest& request)
     NorvatSearchDecoderFactory decoders;
     qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine);
     qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
-    UnpacedClock clock;
+    UnpacedClock unpaced;
+    qarn::platform::Clock& clock = request.paced ? qarn::platform::SystemClock() : unpaced;
     QsfFixedKeyStream fixedKey(ReadFixedStreamKey(machine));
     CMsearchEngine engine({ host, window, decoders, activator, clock, fixedKey });
 
