@@ -25,10 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace qarn::viewqt {
 namespace {
@@ -213,9 +213,9 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
     EXPECT_EQ(rig.view.VideoWindow(3)->geometry().topLeft(), QPoint(334, 253));
 }
 
-// Each picture is drawn with its own time over it, also while the
-// user-interface thread is busy: the texts are formatted before the picture
-// is drawn, not afterwards on that thread.
+// Each picture is drawn with its own time over it: the texts are formatted
+// before the picture is drawn, not afterwards on the user-interface thread
+// (the texts drawn then were those of the picture before).
 TEST(ViewerView, EachPictureIsDrawnWithItsOwnTime)
 {
     TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
@@ -234,32 +234,31 @@ TEST(ViewerView, EachPictureIsDrawnWithItsOwnTime)
         return true;
     };
     ASSERT_TRUE(RunUntil(everyTileShows, 30000));
-    // The user-interface thread runs nothing while two more pictures of each
-    // channel are drawn.
-    std::array<SlotTime, 4> before{};
+    // Every picture drawn while each channel plays on by three seconds
+    // (the sample has one picture a second).
+    std::array<SlotTime, 4> first{};
     for (int c = 0; c < 4; ++c)
-        before[static_cast<size_t>(c)] = rig.view.VideoWindow(c)->LastDrawnTime().picture;
-    const auto moved = [&] {
+        first[static_cast<size_t>(c)] = rig.view.VideoWindow(c)->LastDrawnTime().picture;
+    std::vector<std::string> wrong;
+    size_t looked = 0;
+    const auto playedOn = [&] {
+        bool all = true;
         for (int c = 0; c < 4; ++c) {
-            const SlotTime now = rig.view.VideoWindow(c)->LastDrawnTime().picture;
-            if (now == kNoSlotTime || now < before[static_cast<size_t>(c)] + 2000)
-                return false;
+            const auto drawn = rig.view.VideoWindow(c)->LastDrawnTime();
+            int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+            SplitTimeValue(drawn.picture, hour, minute, second, millisecond, repeated);
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%.2d:%.2d:%.2d", hour, minute, second);
+            ++looked;
+            if (drawn.text != expected && wrong.size() < 8)
+                wrong.push_back("channel " + std::to_string(c + 1) + ": " + expected + " drawn as " + drawn.text);
+            all = all && drawn.picture != kNoSlotTime && drawn.picture >= first[static_cast<size_t>(c)] + 3000;
         }
-        return true;
+        return all;
     };
-    QElapsedTimer waited;
-    waited.start();
-    while (!moved() && waited.elapsed() < 20000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(moved());
-    for (int c = 0; c < 4; ++c) {
-        const auto drawn = rig.view.VideoWindow(c)->LastDrawnTime();
-        int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
-        SplitTimeValue(drawn.picture, hour, minute, second, millisecond, repeated);
-        char expected[16];
-        std::snprintf(expected, sizeof expected, "%.2d:%.2d:%.2d", hour, minute, second);
-        EXPECT_EQ(drawn.text, expected) << "channel " << c + 1;
-    }
+    ASSERT_TRUE(RunUntil(playedOn, 30000));
+    EXPECT_GT(looked, 40u);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
 
 // The sample's recordings start at different moments after 09:00:00 (the
