@@ -22,9 +22,6 @@ public:
     // A file-save dialog (overwrite asked there); the chosen host path.
     virtual std::optional<std::string> AskSaveFile(QWidget* parent, const std::string& defaultName,
                                                    const std::string& filter, const std::string& defaultSuffix) = 0;
-    // A folder picker; the chosen folder (Windows path).
-    virtual std::optional<std::string> AskFolder(QWidget* parent, const std::string& title,
-                                                 const std::string& caption) = 0;
     // The print dialog over `printer`; false on Cancel.
     virtual bool AskPrinter(QWidget* parent, QPrinter& printer) = 0;
     // Runs one of the program's modal dialogs; its result (QDialog::Accepted...).

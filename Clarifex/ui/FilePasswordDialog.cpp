@@ -39,7 +39,7 @@ FilePasswordDialog::FilePasswordDialog(QWidget* owner, SkinDresser& skin)
 {
     setObjectName(QStringLiteral("FilePasswordDialog"));
     setWindowTitle(QStringLiteral("Search "));
-    setFixedSize(300, 110);
+    resize(300, 110);
     m_prompt = new QLabel(this);
     m_prompt->setObjectName(QStringLiteral("1020"));
     m_prompt->setGeometry(12, 10, 276, 20);
@@ -68,6 +68,7 @@ FilePasswordDialog::FilePasswordDialog(QWidget* owner, SkinDresser& skin)
         m_prompt->setText(Text(m_skin, this, "Pleaseenterthepasswordfortherecorded"));
         m_ok->setText(Text(m_skin, this, "OKS2"));
         m_cancel->setText(Text(m_skin, this, "CancelS2"));
+        ShowSkinTexts(m_skin, this);
     }
 }
 
@@ -81,12 +82,17 @@ std::string FilePasswordDialog::Password() const
     return m_edit->text().toStdString();
 }
 
+void FilePasswordDialog::paintEvent(QPaintEvent*)
+{
+    PaintSkin(m_skin, this);
+}
+
 void FilePasswordDialog::OpenKeyboard()
 {
-    CKeyInput keyboard(m_owner);
-    keyboard.SetText(Password());
-    if (keyboard.exec() == QDialog::Accepted)
-        m_edit->setText(QString::fromStdString(keyboard.Text()));
+    const std::unique_ptr<CKeyInput> keyboard = m_skin.MakeKeyboard(m_owner);
+    keyboard->SetText(Password());
+    if (keyboard->exec() == QDialog::Accepted)
+        m_edit->setText(QString::fromStdString(keyboard->Text()));
 }
 
 std::string PasswordBytes(const std::string& utf8)

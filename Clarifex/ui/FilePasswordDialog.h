@@ -26,6 +26,9 @@ public:
     QPushButton* OkButton() const { return m_ok; }
     QPushButton* KeyboardButton() const { return m_keyboard; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void OpenKeyboard();
 

@@ -9,6 +9,7 @@
 #include "Clarifex/ui/ToolbarIcons.h"
 #include "Platform/Folders.h"
 #include "Platform/Volumes.h"
+#include "Viewer/skin/buttons/UIBnTrackLookTXT.h"
 #include "Viewer/skin/qt/BitmapResources.h"
 
 #include <QAction>
@@ -90,12 +91,19 @@ constexpr ButtonRow kProcessButtons[] = {
 
 constexpr const char* kGroupKeys[] = {"Preview", "ChannelInput", "PostProcessed", "Processingmodules"};
 
-// The two text buttons' colours: normal, pressed/hover and disabled.
-const char* const kTextButtonStyle =
-    "QPushButton { background: rgb(170,208,239); border: 1px solid rgb(22,74,115); color: rgb(6,28,45); }"
-    "QPushButton:hover, QPushButton:pressed { border: 1px solid rgb(202,225,244); }"
-    "QPushButton:disabled { background: rgb(180,180,180); border: 1px solid rgb(115,115,115);"
-    " color: rgb(115,115,115); }";
+// The two text buttons' colours, in the order normal, pressed, hover, disabled.
+QAbstractButton* MakeTextButton(QWidget* parent)
+{
+    auto* button = new CwUIBnTrackLookTXT(parent);
+    const CwUIBnTrackLookTXT::Colours normal{QColor(170, 208, 239), QColor(22, 74, 115), QColor(6, 28, 45)};
+    const CwUIBnTrackLookTXT::Colours lit{QColor(170, 208, 239), QColor(202, 225, 244), QColor(6, 28, 45)};
+    button->SetColours(CwUIBnTrackLookTXT::Normal, normal);
+    button->SetColours(CwUIBnTrackLookTXT::Pressed, lit);
+    button->SetColours(CwUIBnTrackLookTXT::Hover, lit);
+    button->SetColours(CwUIBnTrackLookTXT::Disabled,
+                       {QColor(180, 180, 180), QColor(115, 115, 115), QColor(115, 115, 115)});
+    return button;
+}
 
 } // namespace
 
@@ -251,18 +259,35 @@ void MainDialog::BuildControls()
     group(3, 1078, {8, top + 418, 784, 94});
     int index = 0;
     for (const ButtonRow& row : kProcessButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(row.key), this);
+        QAbstractButton* button = nullptr;
+        if (row.id == kAutoContrast || row.id == kAdaptiveDenoise) {
+            button = MakeTextButton(this);
+        } else {
+            auto* push = new QPushButton(this);
+            push->setAutoDefault(false);
+            button = push;
+        }
+        button->setText(QString::fromLatin1(row.key));
         button->setObjectName(QString::number(row.id));
         button->setGeometry(18 + (index % 5) * 154, top + 438 + (index / 5) * 34, 148, 28);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setAutoDefault(false);
-        if (row.id == kAutoContrast || row.id == kAdaptiveDenoise)
-            button->setStyleSheet(QString::fromLatin1(kTextButtonStyle));
         const int id = row.id;
-        connect(button, &QPushButton::clicked, this, [this, id] { RunCommand(id); });
+        connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
         m_buttons[row.id] = button;
         ++index;
     }
+}
+
+bool MainDialog::LoadSkin(const std::string& file)
+{
+    if (!m_skin.LoadSkin(this, file)) {
+        m_prompter.MessageBox("XML Skin File loading failure", "Clarifex", platform::MB_OK | platform::MB_ICONERROR);
+        hide();
+        return false;
+    }
+    ApplySkinTexts();
+    ShowSkinTexts(m_skin, this);
+    return true;
 }
 
 void MainDialog::ApplySkinTexts()
@@ -462,9 +487,10 @@ void MainDialog::keyPressEvent(QKeyEvent* event)
 void MainDialog::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
+    QPainter painter(this);
+    m_skin.Paint(this, painter);
     if (!m_recording->IsOpen())
         return;
-    QPainter painter(this);
     painter.setPen(QPen(QColor(64, 64, 64), 2));
     const QRect around = m_previews[static_cast<std::size_t>(m_recording->Selected())]->geometry();
     painter.drawRect(around.adjusted(-4, -4, 3, 3));

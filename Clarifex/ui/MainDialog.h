@@ -15,12 +15,12 @@
 #include <map>
 #include <memory>
 
+class QAbstractButton;
 class QAction;
 class QGroupBox;
 class QLabel;
 class QMenuBar;
 class QPrinter;
-class QPushButton;
 class QScrollBar;
 class QToolBar;
 
@@ -38,6 +38,9 @@ public:
                int languageIndex = 1);
     ~MainDialog() override;
 
+    // Loads the skin file (Windows path) onto the dialog and takes its words;
+    // false (after "XML Skin File loading failure") when it cannot.
+    bool LoadSkin(const std::string& file);
     // The opening of the recording named at start, with up to three password
     // attempts; false when the program is to end.
     bool OpenStartRecording();
@@ -65,7 +68,7 @@ public:
     PictureWidget* UnprocessedView() const { return m_unprocessed; }
     QLabel* InformationLabel() const { return m_info; }
     QScrollBar* SeekBar() const { return m_seek; }
-    QPushButton* ProcessButton(int id) const { return m_buttons.at(id); }
+    QAbstractButton* ProcessButton(int id) const { return m_buttons.at(id); }
     QAction* Action(int id) const { return m_actions.at(id); }
     QMenuBar* MenuBar() const { return m_menu; }
     QToolBar* ToolBar() const { return m_toolbar; }
@@ -107,7 +110,7 @@ private:
     QMenuBar* m_menu = nullptr;
     QToolBar* m_toolbar = nullptr;
     std::map<int, QAction*> m_actions;      // menu items and toolbar buttons by id
-    std::map<int, QPushButton*> m_buttons;  // processing buttons by id
+    std::map<int, QAbstractButton*> m_buttons; // processing buttons by id
     std::array<PictureWidget*, 7> m_previews{};
     std::array<QLabel*, 7> m_labels{};
     std::array<QGroupBox*, 4> m_groups{};

@@ -69,7 +69,13 @@ OptionPage::OptionPage(QWidget* parent, SkinDresser& skin, const std::array<Opti
         for (std::size_t i = 0; i < fields.size(); ++i)
             labels[i]->setText(text(fields[i].labelKey));
         m_default->setText(text("Default"));
+        ShowSkinTexts(m_skin, this);
     }
+}
+
+void OptionPage::paintEvent(QPaintEvent*)
+{
+    PaintSkin(m_skin, this);
 }
 
 OptionPage::~OptionPage()

@@ -36,6 +36,9 @@ public:
     QPushButton* DefaultButton() const { return m_default; }
     const std::array<OptionField, 4>& Fields() const { return m_fields; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     SkinDresser& m_skin;
     const std::array<OptionField, 4>& m_fields;

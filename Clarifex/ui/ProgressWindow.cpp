@@ -10,7 +10,7 @@ namespace qarn::clarifex {
 CPostProcessProgress::CPostProcessProgress(QWidget* owner, SkinDresser& skin) : QDialog(owner), m_skin(skin)
 {
     setObjectName(QStringLiteral("CPostProcessProgress"));
-    setFixedSize(160, 32);
+    resize(160, 32);
     m_bar = new QProgressBar(this);
     m_bar->setObjectName(QStringLiteral("1061"));
     m_bar->setGeometry(3, 5, 153, 21);
@@ -22,6 +22,11 @@ CPostProcessProgress::CPostProcessProgress(QWidget* owner, SkinDresser& skin) : 
 CPostProcessProgress::~CPostProcessProgress()
 {
     m_skin.DetachDialog(this);
+}
+
+void CPostProcessProgress::paintEvent(QPaintEvent*)
+{
+    PaintSkin(m_skin, this);
 }
 
 void CPostProcessProgress::SetRange(int low, int high)

@@ -23,6 +23,9 @@ public:
 
     QProgressBar* Bar() const { return m_bar; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     SkinDresser& m_skin;
     QProgressBar* m_bar = nullptr;

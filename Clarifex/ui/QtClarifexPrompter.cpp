@@ -1,6 +1,8 @@
 #include "Clarifex/ui/QtClarifexPrompter.h"
 
-#include "Platform/Volumes.h"
+#include "Viewer/export/qt/FolderTreeDialog.h"
+
+#include <QApplication>
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -76,13 +78,10 @@ std::optional<std::string> QtClarifexPrompter::AskSaveFile(QWidget* parent, cons
     return dialog.selectedFiles().front().toStdString();
 }
 
-std::optional<std::string> QtClarifexPrompter::AskFolder(QWidget* parent, const std::string& title,
-                                                         const std::string&)
+std::optional<std::string> QtClarifexPrompter::ChooseFolder(const platform::FolderRequest& request)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parent, QString::fromStdString(title));
-    if (folder.isEmpty())
-        return std::nullopt;
-    return platform::Volumes::Instance().ToWindowsPath(folder.toStdString());
+    QWidget* owner = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : m_owner;
+    return exporting::ChooseFolderInTree(owner, request);
 }
 
 bool QtClarifexPrompter::AskPrinter(QWidget* parent, QPrinter& printer)

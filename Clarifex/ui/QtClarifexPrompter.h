@@ -17,8 +17,7 @@ public:
     std::optional<std::string> AskOpenFile(QWidget* parent, const std::string& filter) override;
     std::optional<std::string> AskSaveFile(QWidget* parent, const std::string& defaultName, const std::string& filter,
                                            const std::string& defaultSuffix) override;
-    std::optional<std::string> AskFolder(QWidget* parent, const std::string& title,
-                                         const std::string& caption) override;
+    std::optional<std::string> ChooseFolder(const platform::FolderRequest& request) override;
     bool AskPrinter(QWidget* parent, QPrinter& printer) override;
     int RunDialog(QDialog& dialog) override;
 

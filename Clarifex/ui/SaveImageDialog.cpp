@@ -2,6 +2,7 @@
 
 #include "Clarifex/ui/ClarifexPrompter.h"
 #include "Clarifex/ui/SkinDresser.h"
+#include "Viewer/export/DirDialog.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +16,7 @@ SaveImageDialog::SaveImageDialog(QWidget* owner, SkinDresser& skin, ClarifexProm
 {
     setObjectName(QStringLiteral("SaveImageDialog"));
     setWindowTitle(QStringLiteral("Select a folder to save."));
-    setFixedSize(290, 145);
+    resize(290, 145);
     m_edit = new QLineEdit(QString::fromStdString("C:\\" + m_defaultName), this);
     m_edit->setObjectName(QStringLiteral("1036"));
     m_edit->setGeometry(12, 14, 190, 24);
@@ -45,6 +46,7 @@ SaveImageDialog::SaveImageDialog(QWidget* owner, SkinDresser& skin, ClarifexProm
         m_jpg->setText(text("JPG"));
         m_ok->setText(text("OKS"));
         m_cancel->setText(text("CancelS"));
+        ShowSkinTexts(m_skin, this);
     }
 }
 
@@ -53,13 +55,21 @@ SaveImageDialog::~SaveImageDialog()
     m_skin.DetachDialog(this);
 }
 
+void SaveImageDialog::paintEvent(QPaintEvent*)
+{
+    PaintSkin(m_skin, this);
+}
+
 void SaveImageDialog::Browse()
 {
-    const auto folder = m_prompter.AskFolder(this, SkinText(m_skin, this, "SaveDiskTitle"),
-                                             SkinText(m_skin, this, "SaveDiskCaption"));
-    if (!folder)
+    exporting::CDirDialog picker(exporting::DirDialogProgram::Clarifex, 1);
+    picker.m_strPrompt = SkinText(m_skin, this, "SaveDiskTitle");
+    picker.m_strCaption = SkinText(m_skin, this, "SaveDiskCaption");
+    picker.m_bStatus = 0;
+    picker.BuildDriveList(1);
+    if (!picker.DoBrowse(m_prompter))
         return;
-    std::string path = *folder;
+    std::string path = picker.m_strPath;
     if (path.empty() || path.back() != '\\')
         path += '\\';
     m_edit->setText(QString::fromStdString(path + m_defaultName));

@@ -31,6 +31,9 @@ public:
     QPushButton* BrowseButton() const { return m_browse; }
     QPushButton* OkButton() const { return m_ok; }
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 private:
     void Browse();
     void Accept();

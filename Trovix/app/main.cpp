@@ -17,6 +17,8 @@
 #include "Viewer/shell/core/InstanceLock.h"
 
 #include <QApplication>
+#include <QPrintDialog>
+#include <QPrinter>
 
 #include <cstdio>
 
@@ -44,8 +46,19 @@ int main(int argc, char** argv)
     com::ComActivator activator(machine, platform::ProgramFolder());
     trovix::NorvatSearchDecoderFactory decoders;
 
+    QWidget* owner = nullptr;
+    const auto choosePrinter = [&owner]() -> std::unique_ptr<QPrinter> {
+        auto printer = std::make_unique<QPrinter>();
+        QPrintDialog chooser(printer.get(), owner);
+        chooser.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        chooser.setOption(QAbstractPrintDialog::PrintToFile, false);
+        if (chooser.exec() != QDialog::Accepted)
+            return nullptr;
+        return printer;
+    };
     trovix::CDlgMsearch dialog({ prompter, platform::SystemClock(), machine, decoders, activator, request,
-        platform::ProgramWindowsFolder() });
+        platform::ProgramWindowsFolder(), choosePrinter, platform::ProgramFolder() });
+    owner = &dialog;
     prompter.SetOwner(&dialog);
     dialog.show();
     dialog.Initialize();

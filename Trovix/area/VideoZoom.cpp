@@ -1,6 +1,7 @@
 #include "Trovix/area/VideoZoom.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qarn::trovix::area {
 
@@ -108,30 +109,44 @@ bool ScaleRegion(int x0, int y0, int w, int h, int outW, int outH, int stride, c
     if (w >= outW && h >= outH)
         return false;
     const int sx = w * 1024 / outW;
-    for (int r = 0; r < h; ++r) {
+    const int sy = h * 1024 / outH;
+    const size_t rowBytes = static_cast<size_t>(outW) * 3;
+    // The horizontal pass of one source row into its place in `tmp`; only the
+    // rows that the vertical pass reads are made.
+    int made = -1;
+    const auto horizontal = [&](int r) {
         const uint8_t* row = src + (static_cast<size_t>(y0 + r) * stride + x0) * 3;
-        uint8_t* out = tmp + static_cast<size_t>(r) * outW * 3;
+        uint8_t* out = tmp + static_cast<size_t>(r) * rowBytes;
         for (int j = 0; j < outW; ++j) {
             const int p = j * sx;
             const int i = p >> 10;
             const int f = p & 1023;
             const uint8_t* a = row + i * 3;
-            for (int c = 0; c < 3; ++c)
-                out[j * 3 + c] = (f != 0 && i + 1 < w) ? Blend(a[c], a[3 + c], f) : a[c];
+            if (f != 0 && i + 1 < w) {
+                for (int c = 0; c < 3; ++c)
+                    out[j * 3 + c] = Blend(a[c], a[3 + c], f);
+            } else {
+                out[j * 3] = a[0], out[j * 3 + 1] = a[1], out[j * 3 + 2] = a[2];
+            }
         }
-    }
-    const int sy = h * 1024 / outH;
-    const size_t rowBytes = static_cast<size_t>(outW) * 3;
+    };
     for (int k = 0; k < outH; ++k) {
         const int p = k * sy;
         const int i = p >> 10;
         const int f = p & 1023;
+        const bool blend = f != 0 && i + 1 < h;
+        for (int r = std::max(made + 1, i); r <= i + (blend ? 1 : 0); ++r)
+            horizontal(r);
+        made = std::max(made, i + (blend ? 1 : 0));
         const uint8_t* a = tmp + static_cast<size_t>(i) * rowBytes;
         const uint8_t* b = a + rowBytes;
         uint8_t* out = dst + static_cast<size_t>(k) * rowBytes;
-        const bool blend = f != 0 && i + 1 < h;
-        for (size_t x = 0; x < rowBytes; ++x)
-            out[x] = blend ? Blend(a[x], b[x], f) : a[x];
+        if (blend) {
+            for (size_t x = 0; x < rowBytes; ++x)
+                out[x] = Blend(a[x], b[x], f);
+        } else {
+            std::memcpy(out, a, rowBytes);
+        }
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "Trovix/ui/DlgMsearch.h"
 
 #include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/ui/PicturePrint.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
 #include "Viewer/skin/buttons/UIBnTrackLookImgAutoRGN.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QPrinter>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -56,6 +58,14 @@ CDlgMsearch::CDlgMsearch(const MsearchDialogParts& parts, QWidget* parent)
     m_engine = std::make_unique<CMsearchEngine>(
         SearchEngineParts { *this, *m_video, parts.decoders, parts.activator, parts.clock, m_fixedKey });
     connect(&m_clockTimer, &QTimer::timeout, this, &CDlgMsearch::OnClockTick);
+    m_video->SetPrinter([this](const HeldPicture& picture, const RecordingStamp& stamp, int camera,
+                            const std::string& position) {
+        std::unique_ptr<QPrinter> printer = m_parts.choosePrinter ? m_parts.choosePrinter() : nullptr;
+        if (!printer)
+            return false;
+        printer->setDocName(QString::fromStdString(TrovixString(5118)));
+        return PrintSearchPicture(*printer, picture, stamp, camera, position, m_parts.headerFolder);
+    });
 }
 
 CDlgMsearch::~CDlgMsearch()

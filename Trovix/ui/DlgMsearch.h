@@ -15,6 +15,9 @@
 #include <QDialog>
 #include <QTimer>
 
+#include <filesystem>
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <optional>
@@ -26,6 +29,7 @@ class QSlider;
 class QTimeEdit;
 class QTreeWidget;
 class QAbstractButton;
+class QPrinter;
 
 namespace qarn::platform {
 class Clock;
@@ -51,6 +55,10 @@ struct MsearchDialogParts {
     com::ComActivator& activator;
     StartRequest request;
     std::string programFolder; // Windows form, without a trailing backslash
+    // The printer the operator chooses (the print dialog), nothing when cancelled.
+    std::function<std::unique_ptr<QPrinter>()> choosePrinter;
+    // Where the printed header pictures are looked for (the program's folder).
+    std::filesystem::path headerFolder;
 };
 
 class CDlgMsearch final : public QDialog, public ISearchHost {

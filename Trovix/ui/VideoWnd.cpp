@@ -36,21 +36,24 @@ area::DocPoint At(const QMouseEvent* event)
     return { point.x(), point.y() };
 }
 
-// A bottom-up BGR24 picture as a top-down image.
-QImage FromBottomUp(const uint8_t* bgr, int width, int height)
+// The region (left, bottom row `top` counted from the bottom) of a bottom-up
+// BGR24 picture onto the whole top-down target, nearest pixel.
+void CopyBottomUp(const uint8_t* bgr, int width, int height, int left, int top, int regionWidth, int regionHeight,
+    QImage& target)
 {
-    QImage image(width, height, QImage::Format_RGB888);
     const size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* in = bgr + static_cast<size_t>(height - 1 - y) * rowBytes;
-        uint8_t* out = image.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            out[x * 3] = in[x * 3 + 2];
-            out[x * 3 + 1] = in[x * 3 + 1];
-            out[x * 3 + 2] = in[x * 3];
+    std::vector<int> columns(static_cast<size_t>(target.width()));
+    for (int x = 0; x < target.width(); ++x)
+        columns[static_cast<size_t>(x)] = (left + x * regionWidth / target.width()) * 3;
+    for (int y = 0; y < target.height(); ++y) {
+        const int fromBottom = top + (target.height() - 1 - y) * regionHeight / target.height();
+        const uint8_t* in = bgr + static_cast<size_t>(std::clamp(fromBottom, 0, height - 1)) * rowBytes;
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < target.width(); ++x) {
+            const uint8_t* pixel = in + columns[static_cast<size_t>(x)];
+            out[x] = qRgb(pixel[2], pixel[1], pixel[0]);
         }
     }
-    return image;
 }
 
 } // namespace
@@ -79,8 +82,10 @@ void CVideoWnd::SetPictureSize(int width, int height, int, int)
     m_zoom.SetPictureSize(width, height);
     const size_t bytes = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 3;
     m_picture.assign(bytes, 0);
-    m_scaled.assign(bytes, 0);
-    m_rows.assign(bytes, 0);
+    // The zoom's buffers: the client-sized result, and the rows of the
+    // region's first pass (client width, at most the picture's height).
+    m_scaled.assign(static_cast<size_t>(area::kClientWidth) * area::kClientHeight * 3, 0);
+    m_rows.assign(static_cast<size_t>(area::kClientWidth) * std::max(height, 0) * 3, 0);
     RequestRepaint();
 }
 
@@ -179,20 +184,23 @@ void CVideoWnd::SetCursor(area::DrawCursor cursor) { setCursor(CursorShape(curso
 
 QImage CVideoWnd::DrawPicture() const
 {
-    std::lock_guard lock(m_drawLock);
     QImage target(area::kClientWidth, area::kClientHeight, QImage::Format_RGB32);
-    target.fill(Qt::black);
-    if (m_picture.empty())
+    std::lock_guard lock(m_drawLock);
+    if (m_picture.empty()) {
+        target.fill(Qt::black);
         return target;
-    const area::ZoomRect& zoom = m_zoom.Rect();
-    const uint8_t* shown = m_picture.data();
-    if (area::ScaleRegion(zoom.left, zoom.top, zoom.right - zoom.left, zoom.bottom - zoom.top, m_width, m_height,
-            m_width, m_picture.data(), m_scaled.data(), m_rows.data()))
-        shown = m_scaled.data();
-    {
-        QPainter painter(&target);
-        painter.drawImage(target.rect(), FromBottomUp(shown, m_width, m_height));
     }
+    // The shown region straight to the client size: bilinear when it is
+    // smaller than the window, else the nearest pixel.
+    const area::ZoomRect& zoom = m_zoom.Rect();
+    const int regionWidth = zoom.right - zoom.left;
+    const int regionHeight = zoom.bottom - zoom.top;
+    if (area::ScaleRegion(zoom.left, zoom.top, regionWidth, regionHeight, area::kClientWidth, area::kClientHeight,
+            m_width, m_picture.data(), m_scaled.data(), m_rows.data()))
+        CopyBottomUp(m_scaled.data(), area::kClientWidth, area::kClientHeight, 0, 0, area::kClientWidth,
+            area::kClientHeight, target);
+    else
+        CopyBottomUp(m_picture.data(), m_width, m_height, zoom.left, zoom.top, regionWidth, regionHeight, target);
     DrawObjects(target);
     return target;
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr int kIdleConnectionMs = 5000;
 constexpr uint32_t kRetryPauseMs = 50;
 constexpr int kReplyWaitMs = 5000;
+constexpr int kPendingCheckMs = 100;
 
 void Reply(QLocalSocket* socket, int64_t result)
 {
@@ -28,6 +29,16 @@ InstanceServer::InstanceServer(HandOffHandler& handler, long ownerUid)
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::Accept);
+    m_pendingTimer = new QTimer(this);
+    m_pendingTimer->setInterval(kPendingCheckMs);
+    connect(m_pendingTimer, &QTimer::timeout, this, [this] {
+        if (!m_pendingStart || !m_handler.Ready())
+            return;
+        m_pendingTimer->stop();
+        const HandOffMessage start = *m_pendingStart;
+        m_pendingStart.reset();
+        m_handler.Handle(start);
+    });
 }
 
 InstanceServer::~InstanceServer() = default;
@@ -46,13 +57,23 @@ bool InstanceServer::Listen(const std::filesystem::path& socketPath, std::string
 void InstanceServer::Accept()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        // A connection outlives the line it serves: the handler may run a
+        // dialog's loop, in which the peer may close; the connection goes
+        // once the handler returned.
+        connect(socket, &QLocalSocket::disconnected, socket, [socket] {
+            if (!socket->property("busy").toBool())
+                socket->deleteLater();
+        });
         if (PeerUserId(static_cast<int>(socket->socketDescriptor())) != m_ownerUid) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        QTimer::singleShot(kIdleConnectionMs, socket, [socket] { socket->abort(); });
+        // The idle limit does not end a connection whose line is served.
+        QTimer::singleShot(kIdleConnectionMs, socket, [socket] {
+            if (!socket->property("busy").toBool())
+                socket->abort();
+        });
         connect(socket, &QLocalSocket::readyRead, socket, [this, socket] { Serve(socket); });
     }
 }
@@ -72,7 +93,22 @@ void InstanceServer::Serve(QLocalSocket* socket)
     socket->setProperty("served", true);
     const QByteArray line = socket->read(end + 1).chopped(1);
     const auto message = ParseHandOffLine(std::string_view(line.constData(), static_cast<size_t>(line.size())));
-    Reply(socket, message && m_handler.Ready() ? m_handler.Handle(*message) : 0);
+    if (message && !message->message && !m_handler.Ready()) {
+        // A start time that comes while the view is not up (its own start
+        // may wait on a question) is kept and acted on once it is.
+        m_pendingStart = *message;
+        m_pendingTimer->start();
+        Reply(socket, 1);
+        return;
+    }
+    socket->setProperty("busy", true);
+    const int64_t result = message && m_handler.Ready() ? m_handler.Handle(*message) : 0;
+    socket->setProperty("busy", false);
+    if (socket->state() != QLocalSocket::ConnectedState) {
+        socket->deleteLater(); // the peer left while the line was served
+        return;
+    }
+    Reply(socket, result);
 }
 
 std::optional<int64_t> SendHandOff(const std::filesystem::path& socketPath, const HandOffMessage& message,

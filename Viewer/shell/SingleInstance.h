@@ -3,7 +3,8 @@
 // the user-only local socket for hand-off lines and answers each with its
 // handler's result; a later start hands its start time (if any) to the first
 // and ends. Peers of another user are refused, bad or unknown lines answered
-// 0, and nothing is acted on before the handler reports ready.
+// 0, and nothing is acted on before the handler reports ready: a start time
+// that comes earlier is answered 1 and kept (the last one) until it is.
 
 #include "Platform/Clock.h"
 #include "Viewer/shell/core/HandOffLine.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class QLocalServer;
+class QTimer;
 class QLocalSocket;
 
 namespace qarn::shell {
@@ -47,6 +49,9 @@ private:
     HandOffHandler& m_handler;
     long m_ownerUid;
     QLocalServer* m_server;
+    // The last start time that came before the handler was ready.
+    std::optional<HandOffMessage> m_pendingStart;
+    QTimer* m_pendingTimer = nullptr;
 };
 
 // Sends one message to the first instance and waits for its reply; the

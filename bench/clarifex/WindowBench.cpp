@@ -43,10 +43,6 @@ public:
     {
         return std::nullopt;
     }
-    std::optional<std::string> AskFolder(QWidget*, const std::string&, const std::string&) override
-    {
-        return std::nullopt;
-    }
     bool AskPrinter(QWidget*, QPrinter&) override { return false; }
     int RunDialog(QDialog&) override { return QDialog::Rejected; }
 };

@@ -312,15 +312,23 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
         return;
     SetTime(m_supplyTime.load());
     if (WaitForPictureTime(false)) {
-        std::lock_guard draw(m_shared.drawLock);
-        m_frameNumber = frameNumber;
-        if (!m_dither.NeedsPrepare() && !m_gate.StopRequested()) {
-            const SlotTime t = GetPictureTime();
-            ShowPicture(&planes, t);
-            m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kDrawPauseMs);
-            if (!m_firstShown)
-                MarkFirstPicture(t);
+        bool shown = false;
+        {
+            std::lock_guard draw(m_shared.drawLock);
+            m_frameNumber = frameNumber;
+            if (!m_dither.NeedsPrepare() && !m_gate.StopRequested()) {
+                const SlotTime t = GetPictureTime();
+                ShowPicture(&planes, t);
+                shown = true;
+                if (!m_firstShown)
+                    MarkFirstPicture(t);
+            }
         }
+        // The pause after a picture lets the other windows take their turn;
+        // taken with the shared lock held, the pauses of every window would
+        // add up.
+        if (shown)
+            m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kDrawPauseMs);
     }
     m_gate.WaitWhilePaused();
 }
@@ -331,14 +339,19 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
         return;
     SetTime(time);
     if (WaitForPictureTime(false)) {
-        std::lock_guard draw(m_shared.drawLock);
-        if (!m_gate.StopRequested()) {
-            ShowPicture(&planes, time);
-            const bool slow = m_playState.processorMhz < kSlowProcessorMhz;
-            m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kQueuedDrawPauseMs);
-            if (!m_firstShown)
-                MarkFirstPicture(0);
+        bool shown = false;
+        {
+            std::lock_guard draw(m_shared.drawLock);
+            if (!m_gate.StopRequested()) {
+                ShowPicture(&planes, time);
+                shown = true;
+                if (!m_firstShown)
+                    MarkFirstPicture(0);
+            }
         }
+        const bool slow = m_playState.processorMhz < kSlowProcessorMhz;
+        if (shown)
+            m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kQueuedDrawPauseMs);
     }
     m_gate.WaitWhilePaused();
 }

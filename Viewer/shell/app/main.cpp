@@ -8,15 +8,23 @@
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/shell/CloseSignals.h"
 #include "Viewer/shell/MainFrame.h"
+#include "Viewer/shell/ProgramAgent.h"
 #include "Viewer/shell/QtPrompter.h"
 #include "Viewer/shell/ShellResources.h"
 #include "Viewer/shell/SingleInstance.h"
 #include "Viewer/shell/core/AppFiles.h"
+#include "Viewer/shell/core/PasswordHash.h"
+#include "Viewer/shell/core/PasswordSettings.h"
+#include "Viewer/shell/core/ProcessorUse.h"
+#include "Viewer/shell/core/StartupPasswordCheck.h"
 #include "Viewer/shell/core/SkinFile.h"
 #include "Viewer/shell/core/StartLine.h"
 #include "Viewer/shell/LegacyDisplayResources.h"
+#include "Viewer/shell/view/DriveSearch.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
+#include "Viewer/common/DriveList.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/skin/calendar/RecordedDays.h"
 #include "Platform/KeyStore.h"
 
@@ -85,9 +93,21 @@ int main(int argc, char** argv)
         return 1;
     }
     shell::MainFrame frame;
+    // Only when a test names its socket in the environment.
+    shell::ProgramAgent agent;
     // From here on a termination signal runs the close path once the event
-    // loop runs.
-    shell::CloseSignals closeSignals([&frame](int) { frame.ClosePath(); });
+    // loop runs; before the frame is shown (a box of the start is open) it
+    // ends that box and the start.
+    bool frameShown = false;
+    bool terminated = false;
+    shell::CloseSignals closeSignals([&frame, &frameShown, &terminated](int) {
+        // The exit also ends the loop of a dialog that is open.
+        if (frameShown)
+            frame.ClosePath();
+        else
+            terminated = true;
+        QCoreApplication::exit(0);
+    });
     shell::SingleInstance instance(*runtime, frame);
     if (instance.Role() != shell::InstanceRole::First) {
         shell::HandOverStart(instance.SocketPath(), StartMessage(arguments), platform::SystemClock());
@@ -107,6 +127,8 @@ int main(int argc, char** argv)
     const bool skinFileExists = volumes.FileExists(skinFile);
     if (!skinFileExists)
         prompter.MessageBox(skinFile, shell::kFrameTitle, platform::MB_OK);
+    if (terminated)
+        return 0;
     const std::string logoSplash = platform::ProgramWindowsFolder() + "\\Logo\\ViewerLogo.bmp";
     ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
 
@@ -125,18 +147,49 @@ int main(int argc, char** argv)
         start.startChannel = fromLine->channel;
     }
     const shell::AppFiles appFiles(volumes);
+    shell::ProcessorUse processorUse;
+    // Where recordings are searched, decided from the folder the viewer runs
+    // in, and written to "Viewer.ini" for the option sheet's CD search.
+    CDriveList backupSet;
+    backupSet.EnumerateUsbDrives();
+    const std::string currentDir = volumes.CurrentFolder();
+    const view::DriveSearch driveSearch = view::RunDriveSearch(volumes, appFiles.FindAppFile("Viewer.ini"),
+        {currentDir, volumes.GetDriveType(currentDir.substr(0, 2)) == platform::DriveType::CdRom,
+            backupSet.m_strUsbLetter, backupSet.m_strCdLetter});
+    // No recorder program runs beside the viewer here.
+    shell::StorePasswordSettings passwords(appFiles, [] { return false; });
+    auto checkStartPassword = [&passwords, &prompter, &strings, &language](bool skinStart) {
+        int wrong = 0;
+        return shell::CheckStartupPassword(
+            {passwords, prompter, strings, language.CodePage(), shell::kPasswordIterations},
+            skinStart ? shell::StartupForm::Skin : shell::StartupForm::Template, wrong);
+    };
     viewqt::ViewerViewSetup setup{prompter, platform::SystemClock(), resources.shared, display::NorvatCodecExports(),
-        settings.channelCount, start, {}, [&frame] { frame.ClosePath(); }, resources.background,
+        settings.channelCount, start, checkStartPassword, [&frame] { frame.ClosePath(); }, resources.background,
         [&strings](int id) { return QString::fromStdString(strings.Text(static_cast<uint32_t>(id))); }, &profile,
         {skinFileExists ? skinFile : std::string(), platform::ProgramWindowsFolder() + "\\QarnViewer.exe",
             [&volumes](const std::string& path) { return volumes.ResolvePath(path); }},
         settings.mpeg4Recorder, language.Index(),
         [&volumes](std::string monthKey) { return GetRecordedDayMask(volumes, monthKey); },
-        ToolsSetup(appFiles, shell::ParseStartFlags(arguments), settings)};
+        ToolsSetup(appFiles, shell::ParseStartFlags(arguments), settings), settings.processorMhz,
+        [&processorUse] { return processorUse.Sample(); }};
     viewqt::CViewerView mainView(std::move(setup));
     frame.SetView(&mainView);
+    mainView.Engine().State().bSearchAllDrives = driveSearch.searchAllDrives ? 1 : 0;
+    agent.AddProbe("ready", [&mainView] { return mainView.Ready() ? "1" : "0"; });
+    agent.AddProbe("processorMhz", [&mainView] { return std::to_string(mainView.Engine().State().processorMhz); });
+    agent.AddProbe("shownChannels", [&mainView] {
+        int shown = 0;
+        for (int c = 0; c < mainView.Engine().SiteCount(); ++c)
+            shown += mainView.VideoWindow(c) != nullptr && mainView.VideoWindow(c)->isVisible() &&
+                mainView.VideoWindow(c)->HasFirstPicture();
+        return std::to_string(shown);
+    });
+    agent.AddProbe("screenMode", [&mainView] { return std::to_string(mainView.Engine().State().screenMode.load()); });
+    agent.AddProbe("playMode", [&mainView] { return std::to_string(mainView.Engine().State().playMode.load()); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame] { frame.ClosePath(); });
     frame.show();
+    frameShown = true;
     const int result = QApplication::exec();
     frame.SetView(nullptr);
     return result;

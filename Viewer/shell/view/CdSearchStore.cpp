@@ -39,9 +39,9 @@ std::string CdSearchStore::CdDriveLetters()
     return letters;
 }
 
-bool CdSearchStore::MediaReady(const std::string&)
+bool CdSearchStore::MediaReady(const std::string& cdDrives)
 {
-    return false;
+    return m_mediaQuery && m_mediaQuery(cdDrives);
 }
 
 } // namespace qarn::view

@@ -2,8 +2,8 @@
 
 // The "CD Search" option's services over the drives: "CDSearch" of the
 // viewer.ini in "QarnTech\Bin" on the current directory's drive, and the
-// CD-ROM drives c..z. The disc query belongs to the backup dialog; until it
-// is joined here every drive answers that it holds no media.
+// CD-ROM drives c..z. The disc query is the backup dialog's, given by the
+// view.
 
 #include "Platform/Volumes.h"
 #include "Viewer/shell/view/OptionSheet.h"
@@ -21,6 +21,8 @@ public:
     std::string CdDriveLetters() override;
     bool MediaReady(const std::string& cdDrives) override;
     void Refuse(const std::string& text) override { m_refuse(text); }
+    // The disc query of the backup dialog; without one no drive holds media.
+    void SetMediaQuery(std::function<bool(const std::string&)> query) { m_mediaQuery = std::move(query); }
 
     // "X:\QarnTech\Bin\viewer.ini" on the current directory's drive.
     std::string IniPath() const;
@@ -29,6 +31,7 @@ private:
     const qarn::platform::Volumes& m_volumes;
     std::string m_currentDir;
     Refusal m_refuse;
+    std::function<bool(const std::string&)> m_mediaQuery;
 };
 
 } // namespace qarn::view

@@ -2,6 +2,12 @@
 
 #include "Viewer/shell/view/RecordingDrives.h"
 
+#include "Platform/Profile.h"
+#include "Platform/Volumes.h"
+
+#include <cstdlib>
+#include <filesystem>
+
 namespace qarn::view {
 
 DriveSearch DecideDriveSearch(const DriveSearchInput& input)
@@ -28,6 +34,43 @@ DriveSearch DecideDriveSearch(const DriveSearchInput& input)
         search.searchAllDrives = false;
         search.cdSearchWrites.push_back("0");
     }
+    return search;
+}
+
+namespace {
+
+// "<program files>\Norvat\Viewer\Viewer.ini", its folders made; empty
+// when the shared folder cannot be made.
+std::string MakeSharedIni(const qarn::platform::Volumes& volumes)
+{
+    const char* programFiles = std::getenv("PROGRAMFILES");
+    const std::string base = programFiles && *programFiles ? programFiles : "C:\\Program Files";
+    const auto folder = volumes.ResolvePath(base + "\\Norvat\\Viewer", qarn::platform::Access::Write);
+    if (!folder)
+        return {};
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    if (!std::filesystem::is_directory(*folder))
+        return {};
+    return base + "\\Norvat\\Viewer\\Viewer.ini";
+}
+
+} // namespace
+
+DriveSearch RunDriveSearch(const qarn::platform::Volumes& volumes, const std::string& foundIni,
+    const DriveSearchInput& input, std::string* iniPath)
+{
+    const DriveSearch search = DecideDriveSearch(input);
+    if (!search.decided)
+        return search;
+    const std::string ini = foundIni.empty() ? MakeSharedIni(volumes) : foundIni;
+    if (iniPath != nullptr)
+        *iniPath = ini;
+    const auto file = ini.empty() ? std::nullopt : volumes.ResolvePath(ini, qarn::platform::Access::Write);
+    if (!file)
+        return search;
+    for (const std::string& value : search.cdSearchWrites)
+        qarn::platform::WritePrivateProfileString("QarnViewer", "CDSearch", value.c_str(), *file);
     return search;
 }
 

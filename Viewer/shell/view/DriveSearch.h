@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace qarn::platform {
+class Volumes;
+}
+
 namespace qarn::view {
 
 struct DriveSearchInput {
@@ -28,5 +32,14 @@ struct DriveSearch {
 };
 
 DriveSearch DecideDriveSearch(const DriveSearchInput& input);
+
+// The start-up's part: unless the current directory is on a CD-ROM drive,
+// takes "Viewer.ini" where the program-file lookup found it (`foundIni`,
+// a Windows path), else "<program files>\Norvat\Viewer\Viewer.ini"
+// (PROGRAMFILES, else "C:\Program Files"), whose folders are made; writes
+// every "CDSearch" value of the decision to its [QarnViewer] section. The
+// file's Windows path goes to `iniPath` (empty when none could be made).
+DriveSearch RunDriveSearch(const qarn::platform::Volumes& volumes, const std::string& foundIni,
+    const DriveSearchInput& input, std::string* iniPath = nullptr);
 
 } // namespace qarn::view

@@ -33,10 +33,12 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     qarn::engine::EngineServices services{*this, m_setup.prompter, m_ui, m_timerHost, m_setup.clock,
         m_setup.display, [this](int channel) { return MakeVideoWindow(channel); }, nullptr,
         [this](int) { return std::make_unique<qarn::engine::SiteAudioPlayer>(m_setup.clock, m_setup.prompter); },
-        nullptr};
+        m_setup.sampleProcessorUse};
     m_engine = std::make_unique<qarn::engine::PlaybackEngine>(services, m_channelCount);
     m_engine->SetRecordingIndex(&m_index);
-    m_engine->State().playMode = kPlayForward;
+    // The view starts paused: a Search shows its pictures and waits for Play.
+    m_engine->State().playMode = kPlayPause;
+    m_engine->State().processorMhz = m_setup.processorMhz;
     m_sites = std::make_unique<qarn::view::EngineViewSites>(*m_engine);
     LoadViewSkin();
     qarn::view::IViewStartActions& actions = *this;
@@ -222,7 +224,7 @@ void CViewerView::RedrawChannels()
 
 bool CViewerView::CheckStartPassword()
 {
-    return !m_setup.checkStartPassword || m_setup.checkStartPassword();
+    return !m_setup.checkStartPassword || m_setup.checkStartPassword(m_skin->Loaded());
 }
 
 void CViewerView::StopAllChannels()

@@ -58,8 +58,9 @@ struct ViewerViewSetup {
     const qarn::display::CodecTable& codec;
     int channelCount = 16;
     qarn::view::StartOptions start{};
-    // The start-up password check; empty accepts.
-    std::function<bool()> checkStartPassword{};
+    // The start-up password check, told whether the skin started; empty
+    // accepts.
+    std::function<bool(bool skinStart)> checkStartPassword{};
     // Closes the program (Power, or a refused start-up password).
     std::function<void()> close{};
     // The 800 x 600 form background.
@@ -78,6 +79,10 @@ struct ViewerViewSetup {
     CMonthCalCtrlEx::DayMaskCallback recordedDays{};
     // The Tools menu's flags, the outside programs and the dialogs.
     ViewerToolsSetup tools{};
+    // The processor clock the settings found (0: unknown), and the sampler
+    // of the processor use the engine's load throttle reads.
+    uint32_t processorMhz = 0;
+    std::function<std::optional<int>()> sampleProcessorUse{};
 };
 
 class CViewerView : public QWidget,

@@ -1,5 +1,7 @@
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
 
+#include "Viewer/export/RecorderProbe.h"
+
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/shell/view/ControlTargets.h"
 #include "Viewer/shell/view/FileOpenAndCommand.h"
@@ -180,6 +182,8 @@ qarn::view::ControlSnapshot ViewerViewCommands::Snapshot() const
     snapshot.anyOpen = AnyOpen();
     snapshot.selectedOpen = SiteOpen(m_layout.selected);
     snapshot.h264Stream = state.makerH264.load() != 0;
+    // Read at every refresh: the recorder may start or stop while the view runs.
+    snapshot.recorderRunning = m_view.m_setup.tools.recorderRunning || qarn::exporting::IsRecorderRunningNow();
     return snapshot;
 }
 

@@ -5,7 +5,10 @@
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/commands/MotionSearch.h"
 #include "Viewer/shell/commands/SavePages.h"
+#include "Viewer/export/RecorderProbe.h"
 #include "Viewer/shell/commands/TemporaryFolders.h"
+#include "Viewer/shell/core/AppFiles.h"
+#include "Viewer/shell/commands/ViewDispatch.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
 
@@ -44,6 +47,26 @@ bool Readable(const std::filesystem::path& file)
 
 } // namespace
 
+class ViewerViewTools::RecorderTick : public CStdTimer {
+public:
+    RecorderTick(IStdTimerHost& host, ViewerViewTools& tools)
+        : CStdTimer(host), m_tools(tools), m_running(qarn::exporting::IsRecorderRunningNow())
+    {
+    }
+    void OnTimer() override
+    {
+        const bool running = qarn::exporting::IsRecorderRunningNow();
+        if (running == m_running)
+            return;
+        m_running = running;
+        m_tools.SendViewMessage(qarn::commands::msg::kBackupChanged, 0, 0);
+    }
+
+private:
+    ViewerViewTools& m_tools;
+    bool m_running;
+};
+
 ViewerViewTools::ViewerViewTools(CViewerView& view, ToolsLinks links)
     : m_view(view), m_links(std::move(links)),
       m_ownDialogs(view.m_setup.tools.dialogs ? nullptr : std::make_unique<ToolsDialogs>(view)),
@@ -55,6 +78,14 @@ ViewerViewTools::ViewerViewTools(CViewerView& view, ToolsLinks links)
           m_dialogs, *this,
           [this](QPrinter& printer, bool showDialog) { return m_dialogs.ChoosePrinter(printer, showDialog); }})
 {
+    m_burnDll.Load(qarn::shell::AppFiles(m_view.Drives()).LoadAppLibrary("NorvatBurnDll.dll"), m_view.m_setup.prompter);
+    m_backupSet.EnumerateUsbDrives();
+    m_backup = std::make_unique<qarn::exporting::BackupDialogContext>(qarn::exporting::BackupDialogContext{
+        m_burnDll, m_backupFiles, m_backupSet, m_view.m_setup.prompter, m_view.m_timerHost, m_view.m_channelCount,
+        "QarnTech\\Qarn", m_view.m_setup.tools.formatEnabled, false, [this] { OnBackupClosed(); },
+        [] { return QDateTime::currentDateTime(); }});
+    m_recorderTick = std::make_unique<RecorderTick>(m_view.m_timerHost, *this);
+    m_recorderTick->Start(1000);
     ConnectFormButtons();
     RemoveUnavailableItems();
     ConnectSkinMenus();
@@ -62,6 +93,7 @@ ViewerViewTools::ViewerViewTools(CViewerView& view, ToolsLinks links)
 
 ViewerViewTools::~ViewerViewTools()
 {
+    m_recorderTick->Stop();
     m_view.m_skin->SetMenuHandler({});
 }
 
@@ -168,7 +200,7 @@ cmd::ToolsSnapshot ViewerViewTools::Snapshot() const
     snapshot.selectedOpen = IsOpen(SelectedChannel());
     snapshot.startParam2 = setup.startParam2;
     snapshot.formatEnabled = setup.formatEnabled;
-    snapshot.recorderRunning = setup.recorderRunning;
+    snapshot.recorderRunning = setup.recorderRunning || qarn::exporting::IsRecorderRunningNow();
     snapshot.searchAllDrives = state.bSearchAllDrives.load() != 0;
     uint32_t authority = 0;
     snapshot.posAuthority =
@@ -183,7 +215,7 @@ ToolsDialogContext ViewerViewTools::DialogContext()
 {
     return {m_view, m_view.m_engine->State(), *this, *this, m_view.m_setup.prompter, m_view.m_setup.clock,
         m_view.Drives(), m_view.m_skin->Loaded(), m_cdDrives,
-        m_links.applyVolume};
+        m_links.applyVolume, m_backup.get(), [this] { return m_view.m_controls.DatePicker()->date(); }};
 }
 
 void ViewerViewTools::OnWindowClose()
@@ -258,7 +290,17 @@ void ViewerViewTools::OnPartialSave()
 
 void ViewerViewTools::OnCdBackup()
 {
+    m_view.m_engine->State().bBackupOpen = 1;
+    m_view.setEnabled(false);
     m_dialogs.OpenBackup(DialogContext());
+}
+
+// The backup dialog closed: the view's controls come back.
+void ViewerViewTools::OnBackupClosed()
+{
+    m_view.m_engine->State().bBackupOpen = 0;
+    m_view.setEnabled(true);
+    m_view.SendViewMessage(qarn::commands::msg::kBackupChanged, 0, 0);
 }
 
 std::string ViewerViewTools::FireMenuEvent(int itemId)

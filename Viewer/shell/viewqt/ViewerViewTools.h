@@ -7,7 +7,10 @@
 // options, save sheet, backup, print) and the framework's printing, and
 // Power. The commands reach it through the view's one dispatch.
 
+#include "Viewer/common/DriveList.h"
 #include "Viewer/display/adjust/ImageFilterModel.h"
+#include "Viewer/export/BurnEngineDll.h"
+#include "Viewer/export/qt/BackupDlg.h"
 #include "Viewer/playback/windows/SensorEventList.h"
 #include "Viewer/shell/commands/OutsideViewer.h"
 #include "Viewer/shell/commands/ProgramStarter.h"
@@ -95,6 +98,13 @@ private:
 
     CViewerView& m_view;
     ToolsLinks m_links;
+    // The burner library, loaded once with the view, the backup destinations
+    // and USB drives the backup pages share, and what the backup dialog is
+    // handed; they outlive the dialogs.
+    qarn::exporting::CBurnEngineDll m_burnDll;
+    std::vector<std::string> m_backupFiles;
+    BackupFileSet m_backupSet;
+    std::unique_ptr<qarn::exporting::BackupDialogContext> m_backup;
     std::unique_ptr<ToolsDialogs> m_ownDialogs;
     IToolsDialogs& m_dialogs;
     std::unique_ptr<qarn::commands::ChildProgramStarter> m_ownStarter;
@@ -107,6 +117,11 @@ private:
     std::vector<int64_t> m_motionSearches;
     std::string m_cdDrives;
     bool m_stopping = false;
+    void OnBackupClosed();
+    // Reads the recorder probe once a second; a change refreshes the
+    // controls that follow it (CD_Backup, Partial_Save).
+    class RecorderTick;
+    std::unique_ptr<RecorderTick> m_recorderTick;
 };
 
 } // namespace qarn::viewqt

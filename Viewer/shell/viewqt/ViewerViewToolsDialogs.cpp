@@ -3,6 +3,7 @@
 #include "Platform/Prompter.h"
 #include "Platform/Volumes.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
+#include "Viewer/export/qt/BackupDlg.h"
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/MainFrame.h"
@@ -42,9 +43,26 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
     qarn::view::CdSearchStore cdSearch(context.volumes, context.volumes.CurrentFolder(), [&prompter](const std::string& text) {
         prompter.MessageBox(text, qarn::shell::kFrameTitle, qarn::platform::MB_OK);
     });
+    if (context.backup) {
+        qarn::exporting::BackupDialogContext& backup = *context.backup;
+        cdSearch.SetMediaQuery([&backup](const std::string& cdDrives) {
+            bool ready = false;
+            qarn::exporting::CheckDiscMedia(backup.burnDll, backup.prompter, cdDrives, ready);
+            return ready;
+        });
+    }
     qarn::shell::OptionSheetSetup setup{context.skin, false, context.play, context.cdDrives, cdSearch,
         m_lasting->printer, prompter, m_lasting->strings, context.applyVolume, {}, {}};
     return qarn::shell::ShowOptionSheet(&context.view, setup);
+}
+
+void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)
+{
+    if (!context.backup)
+        return;
+    if (!m_backup)
+        m_backup = std::make_unique<qarn::exporting::clsBackupDlg>(*context.backup);
+    m_backup->Open(context.viewDay ? context.viewDay() : QDate());
 }
 
 bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)

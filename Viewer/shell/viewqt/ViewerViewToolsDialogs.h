@@ -16,6 +16,7 @@
 #include <vector>
 
 class clsImageFilterDlg;
+class QDate;
 class QPrinter;
 class QWidget;
 struct PlayState;
@@ -31,6 +32,10 @@ class Volumes;
 namespace qarn::playback {
 class SensorEventHost;
 }
+namespace qarn::exporting {
+struct BackupDialogContext;
+class clsBackupDlg;
+} // namespace qarn::exporting
 
 namespace qarn::viewqt {
 
@@ -48,6 +53,10 @@ struct ToolsDialogContext {
     std::string& cdDrives;
     // Applies a volume to the channels.
     std::function<void(int volume)> applyVolume;
+    // What the backup dialog works on (the view's burner binding and backup
+    // drives), and the view's day; none where no backup is offered.
+    qarn::exporting::BackupDialogContext* backup = nullptr;
+    std::function<QDate()> viewDay;
 };
 
 class IToolsDialogs : public qarn::printing::IPrintPreviewPrompter {
@@ -80,7 +89,7 @@ public:
     void RunSensorEvents(const ToolsDialogContext& context) override;
     bool RunOptionSheet(const ToolsDialogContext& context) override;
     void RunSaveSheet(const ToolsDialogContext&, const std::vector<qarn::commands::SavePage>&) override {}
-    void OpenBackup(const ToolsDialogContext&) override {}
+    void OpenBackup(const ToolsDialogContext& context) override;
     bool RunPrintDialog(const ToolsDialogContext&) override { return false; }
     bool ChoosePrinter(QPrinter& printer, bool showDialog) override;
     bool ShowPrintPreview(QPrinter& printer, const qarn::printing::PaintPages& paint) override;
@@ -90,6 +99,8 @@ private:
     // What outlives one sheet: the printer set-up program it may start.
     QWidget& m_view;
     std::unique_ptr<Lasting> m_lasting;
+    // The backup dialog, made on the first CD_Backup and kept.
+    std::unique_ptr<qarn::exporting::clsBackupDlg> m_backup;
 };
 
 } // namespace qarn::viewqt

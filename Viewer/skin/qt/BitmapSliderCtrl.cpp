@@ -43,7 +43,9 @@ bool CBitmapSliderCtrl::LoadBitmapFiles(const QString& channelPath, const QStrin
 {
     const QImage channel = channelPath.isEmpty() ? QImage() : LoadBitmapFile(channelPath);
     const QImage thumb = thumbPath.isEmpty() ? QImage() : LoadBitmapFile(thumbPath);
-    return SetBitmaps(channel, thumb);
+    SetBitmaps(channel, thumb);
+    // A thumb not asked for is no failure: the slider draws a white one.
+    return !channel.isNull() && (thumbPath.isEmpty() || !thumb.isNull());
 }
 
 QSize CBitmapSliderCtrl::ThumbSize() const

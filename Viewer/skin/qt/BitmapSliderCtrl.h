@@ -21,7 +21,8 @@ public:
     // Takes the pictures given (a null one is none) and records the
     // channel's size; true only when both are given.
     bool SetBitmaps(const QImage& channel, const QImage& thumb);
-    // As SetBitmaps, each picture read from its ".bmp" file (empty: none).
+    // As SetBitmaps, each picture read from its ".bmp" file (empty: none);
+    // true when the channel loads and the thumb loads or was not asked for.
     bool LoadBitmapFiles(const QString& channelPath, const QString& thumbPath);
 
     int GetChannelWidth() const { return m_channelSize.width(); }

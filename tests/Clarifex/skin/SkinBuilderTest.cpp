@@ -328,3 +328,36 @@ TEST(SkinBuilderIndicators, FramesStartTwiceToggleAndUnknownNames)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SkinBuilderSliders, AThumbNotAskedForIsNoFailureAndShowsWhite)
+{
+    Built b(Skin(Dialog("Clarifex", R"(<slider><name>Seek</name><file>track.bmp</file></slider>)")),
+        [](const SkinFolder& folder) { folder.Picture("track.bmp", 100, 12, Qt::darkBlue); });
+    ASSERT_EQ(b.result, 1) << b.builder.ErrorText();
+    CBitmapSliderCtrl* seek = b.builder.FindSlider(&b.main, "Seek");
+    ASSERT_NE(seek, nullptr);
+    EXPECT_EQ(seek->size(), QSize(100, 12));
+    const QImage shot = seek->grab().toImage();
+    const QRect thumb = seek->ThumbRect();
+    EXPECT_EQ(shot.pixel(thumb.center()), QColor(Qt::white).rgb());
+    EXPECT_EQ(shot.pixel(99, 6), QColor(Qt::darkBlue).rgb());
+
+    const QString folder = QString::fromStdString((qarn::test::ProcessFolder() / "skin").string()) + "/";
+    struct Case {
+        const char* channel;
+        const char* thumb;
+        bool loads;
+    };
+    const Case cases[] = { { "track.bmp", "", true }, { "track.bmp", "track.bmp", true },
+        { "track.bmp", "none.bmp", false }, { "none.bmp", "", false }, { "", "", false } };
+    for (const Case& c : cases) {
+        CBitmapSliderCtrl slider(Qt::Horizontal);
+        const QString channel = *c.channel ? folder + c.channel : QString();
+        const QString thumbFile = *c.thumb ? folder + c.thumb : QString();
+        EXPECT_EQ(slider.LoadBitmapFiles(channel, thumbFile), c.loads) << c.channel << " " << c.thumb;
+    }
+}
+
+} // namespace

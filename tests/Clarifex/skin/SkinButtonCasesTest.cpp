@@ -2,6 +2,7 @@
 // tests leave out, and a picture of every look.
 #include "Viewer/skin/qt/SkinButton.h"
 
+#include "ButtonStrip.h"
 #include "ClarifexShot.h"
 
 #include <QCoreApplication>
@@ -15,15 +16,8 @@ using namespace qarn::platform;
 
 namespace {
 
-const QColor kCells[] = { Qt::red, Qt::green, Qt::blue, Qt::gray };
-
-QImage Strip(int count)
-{
-    QImage strip(30 * count, 20, QImage::Format_RGB32);
-    for (int k = 0; k < count; ++k)
-        QPainter(&strip).fillRect(30 * k, 0, 30, 20, kCells[k]);
-    return strip;
-}
+using skintest::kCells;
+using skintest::Strip;
 
 struct Sink : SkinButtonSink {
     SteppedSkinTimerSource& time;

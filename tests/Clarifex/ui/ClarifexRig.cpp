@@ -47,10 +47,10 @@ std::optional<std::string> ScriptedClarifexPrompter::AskSaveFile(QWidget* parent
     return AskOpenFile(parent, filter);
 }
 
-std::optional<std::string> ScriptedClarifexPrompter::AskFolder(QWidget* parent, const std::string&,
-                                                               const std::string&)
+std::optional<std::string> ScriptedClarifexPrompter::ChooseFolder(const qarn::platform::FolderRequest& request)
 {
-    return AskOpenFile(parent, {});
+    folderRequests.push_back(request);
+    return AskOpenFile(nullptr, {});
 }
 
 bool ScriptedClarifexPrompter::AskPrinter(QWidget*, QPrinter& printer)

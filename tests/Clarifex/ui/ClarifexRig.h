@@ -25,7 +25,7 @@ public:
     std::optional<std::string> AskOpenFile(QWidget*, const std::string& filter) override;
     std::optional<std::string> AskSaveFile(QWidget*, const std::string& defaultName, const std::string& filter,
                                            const std::string& defaultSuffix) override;
-    std::optional<std::string> AskFolder(QWidget*, const std::string&, const std::string&) override;
+    std::optional<std::string> ChooseFolder(const qarn::platform::FolderRequest& request) override;
     bool AskPrinter(QWidget*, QPrinter& printer) override;
     int RunDialog(QDialog& dialog) override;
 
@@ -37,6 +37,7 @@ public:
     std::deque<std::function<int(QDialog&)>> dialogs; // one per dialog run; none left: Cancel
     std::string pdfPath;                              // empty: the print dialog is cancelled
     std::vector<std::string> saveDefaults;            // default names the save dialogs got
+    std::vector<qarn::platform::FolderRequest> folderRequests; // what the folder pickers asked
 
 private:
     std::mutex m_lock;

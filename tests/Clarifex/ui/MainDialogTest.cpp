@@ -58,7 +58,11 @@ protected:
 
     std::unique_ptr<ProgramParts> parts;
     ScriptedClarifexPrompter prompter;
-    TableSkin skin{{{"Complete", "Complete"}, {"TryAgain", "TryAgain"}, {"PrintCameraTitleNum", "Title : "}}};
+    TableSkin skin{{{"Complete", "Complete"},
+                    {"TryAgain", "TryAgain"},
+                    {"PrintCameraTitleNum", "Title : "},
+                    {"SaveDiskCaption", "Save to disk"},
+                    {"SaveDiskTitle", "Select a folder to save"}}};
     std::string recording;
 };
 
@@ -236,14 +240,20 @@ TEST_F(ClarifexWindow, SavesCopiesAndPrints)
     EXPECT_EQ(name.substr(name.size() - 3), "-01");
 
     // BMP through the save-image dialog; its path starts on C: with the name.
+    prompter.files.push_back("C:\\"); // a drive's root: no second backslash
     prompter.dialogs.push_back([&](QDialog& d) {
         auto& save = dynamic_cast<SaveImageDialog&>(d);
+        EXPECT_EQ(save.PathEdit()->text().toStdString(), "C:\\" + name);
+        QTest::mouseClick(save.BrowseButton(), Qt::LeftButton);
         EXPECT_EQ(save.PathEdit()->text().toStdString(), "C:\\" + name);
         save.PathEdit()->setText("C:\\shot");
         QTest::mouseClick(save.OkButton(), Qt::LeftButton);
         return save.result();
     });
     dialog->RunCommand(kSaveBitmap);
+    ASSERT_EQ(prompter.folderRequests.size(), 1u);
+    EXPECT_EQ(prompter.folderRequests[0].caption, "Save to disk");
+    EXPECT_EQ(prompter.folderRequests[0].prompt, "Select a folder to save");
     const auto bmpPath = qarn::platform::Volumes::Instance().ResolvePath("C:\\shot.BMP");
     ASSERT_TRUE(bmpPath);
     const auto bmp = qarn::platform::ReadWholeFile(*bmpPath);

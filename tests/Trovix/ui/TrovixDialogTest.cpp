@@ -18,8 +18,12 @@
 #include "tools/motionsearch/HeadlessSearch.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPrinter>
+#include <QSlider>
+#include <QTimeEdit>
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -61,6 +65,7 @@ struct DialogRun {
     NorvatSearchDecoderFactory decoders;
     std::unique_ptr<qarn::com::ComActivator> activator;
     std::unique_ptr<CDlgMsearch> dialog;
+    fs::path pdf;
 
     explicit DialogRun(const std::vector<std::string>& arguments)
     {
@@ -72,8 +77,15 @@ struct DialogRun {
         qarn::platform::SetProgramFolder(std::getenv("QARN_BIN_DIR"));
         activator = std::make_unique<qarn::com::ComActivator>(machine, qarn::platform::ProgramFolder());
         const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
-        dialog = std::make_unique<CDlgMsearch>(
-            MsearchDialogParts { prompter, clock, machine, decoders, *activator, request, "C:\\QarnTech\\Bin" });
+        pdf = home / "printed.pdf";
+        const auto toPdf = [this]() {
+            auto printer = std::make_unique<QPrinter>();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QString::fromStdString(pdf.string()));
+            return printer;
+        };
+        dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
+            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers" });
         dialog->show();
     }
 
@@ -142,6 +154,19 @@ TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
     EXPECT_TRUE(WaitFor([&] { return time.text() == first->text(0); }, 10))
         << time.text().toStdString() << " for " << first->text(0).toStdString();
 
+    // Play the row, pause it, print the picture to a one-page PDF.
+    run.Click(4016);
+    EXPECT_FALSE(run.Control(4001).isEnabled());
+    EXPECT_TRUE(run.Control(4015).isEnabled());
+    run.Click(4015);
+    EXPECT_TRUE(run.Control(4001).isEnabled());
+    run.Click(4032);
+    QFile printed(QString::fromStdString(run.pdf.string()));
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QByteArray page = printed.readAll();
+    EXPECT_TRUE(page.startsWith("%PDF"));
+    EXPECT_EQ(page.count("/Type /Page\n") + page.count("/Type /Page "), 1);
+
     // The wheel over the picture zooms while zooming is on.
     run.Click(4034);
     for (int i = 0; i < 6; ++i) {
@@ -163,6 +188,84 @@ TEST(TrovixDialog, DayNotFoundSaysSoAndStillCloses)
     EXPECT_FALSE(run.dialog->Ready());
     QTest::keyClick(run.dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(run.dialog->isVisible());
+}
+
+TEST(TrovixDialog, SearchRangeCases)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.dialog->Initialize());
+    CVideoWnd& video = run.dialog->VideoWindow();
+    ASSERT_TRUE(WaitFor([&] { return run.Control(4021).isEnabled(); }, 60));
+    auto& start = static_cast<QTimeEdit&>(run.Control(4003));
+    auto& end = static_cast<QTimeEdit&>(run.Control(4004));
+    const QTime dayStart = start.time();
+    const QTime dayEnd = end.time();
+    run.Click(4011); // one block, so that a search may run without showing its frames
+    QTest::mouseClick(&video, Qt::LeftButton, {}, QPoint(40, 40));
+    static_cast<QCheckBox&>(run.Control(4020)).setChecked(false);
+
+    struct Case {
+        QTime start, end;
+        const char* message; // nothing: the search runs
+    };
+    const Case cases[] = {
+        { QTime(9, 10, 0), QTime(9, 10, 0), "Set the wrong search time." },
+        { QTime(9, 20, 0), QTime(9, 10, 0), "Set the wrong search time." },
+        { QTime(8, 0, 0), QTime(8, 30, 0), "Can't find the searched file for start time." },
+        { QTime(11, 0, 0), QTime(12, 0, 0), "Can't find the searched file for start time." },
+        { QTime(8, 0, 0), QTime(9, 0, 40), nullptr }, // cut to the day's start
+    };
+    for (const Case& c : cases) {
+        start.setTime(c.start);
+        end.setTime(c.end);
+        const size_t asked = run.prompter.MessageTexts().size();
+        run.Click(4001);
+        const auto texts = run.prompter.MessageTexts();
+        if (c.message) {
+            ASSERT_EQ(texts.size(), asked + 1) << c.start.toString().toStdString();
+            EXPECT_EQ(texts.back(), c.message);
+            EXPECT_TRUE(run.Control(4001).isEnabled());
+        } else {
+            EXPECT_EQ(texts.size(), asked);
+            EXPECT_FALSE(run.Control(4001).isEnabled());
+            // The list takes no clicks while the search runs.
+            EXPECT_FALSE(run.Control(4006).isEnabled());
+            ASSERT_TRUE(WaitFor([&] { return run.Control(4001).isEnabled(); }, 120));
+        }
+    }
+
+    // Pinning: the picker shows the day's end and is disabled; unpinned it keeps its value.
+    end.setTime(QTime(9, 5, 0));
+    run.Click(4027);
+    EXPECT_FALSE(end.isEnabled());
+    EXPECT_EQ(end.time(), dayEnd);
+    run.Click(4027);
+    EXPECT_TRUE(end.isEnabled());
+    EXPECT_EQ(end.time(), dayEnd);
+    run.Click(4026);
+    EXPECT_EQ(start.time(), dayStart);
+
+    // Typing into the sensitivity edit moves nothing; the slider rewrites the edit.
+    auto& sensitivity = static_cast<QLineEdit&>(run.Control(4024));
+    auto& slider = static_cast<QSlider&>(run.Control(4025));
+    sensitivity.clear();
+    QTest::keyClicks(&sensitivity, "37");
+    EXPECT_EQ(slider.value(), 100);
+    slider.setValue(60);
+    EXPECT_EQ(sensitivity.text(), "60");
+}
+
+TEST(TrovixDialog, NoPrinterHidesPrint)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.machine.SetDword("Software\\QarnTech\\FactoryDefault", "NoPrinter", 1));
+    ASSERT_TRUE(run.dialog->Initialize());
+    EXPECT_FALSE(run.Control(4032).isVisible());
+    EXPECT_TRUE(run.Control(4032).toolTip().isEmpty());
+    EXPECT_EQ(run.Control(4029).toolTip(), "Back-up image");
+    qarn::platform::KeyStore user(qarn::platform::Hive::CurrentUser);
+    EXPECT_EQ(user.GetDword("Trovix\\Password", "FilePwd"), 0u);
+    run.machine.SetDword("Software\\QarnTech\\FactoryDefault", "NoPrinter", 0);
 }
 
 TEST(TrovixDialog, SpaceAndEnterPressNothing)

@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -154,9 +155,25 @@ TEST(InstanceServer, RepliesAndRefusals)
     ASSERT_EQ(handler.handled.size(), 2u);
     EXPECT_EQ(handler.handled[0], (HandOffMessage{std::nullopt, 20090506, 13453002}));
 
-    handler.ready = false; // the view is not up yet: no action
-    EXPECT_EQ(Exchange(socketPath, "POSCommandQarnViewer_v3.0 20090506 13453002\n"), 0);
+    // The view is not up yet: other messages are refused, a start time is
+    // kept (the last one) and acted on once the view is ready.
+    handler.ready = false;
+    EXPECT_EQ(Exchange(socketPath, "22024 0 0\n"), 0);
+    EXPECT_EQ(Exchange(socketPath, "POSCommandQarnViewer_v3.0 20090506 13453002\n"), 1);
+    EXPECT_EQ(Exchange(socketPath, "POSCommandQarnViewer_v3.0 20100101 10000000\n"), 1);
     EXPECT_EQ(handler.handled.size(), 2u);
+    handler.ready = true;
+    QEventLoop wait;
+    QTimer::singleShot(kWaitMs, &wait, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &wait, [&] {
+        if (handler.handled.size() > 2u)
+            wait.quit();
+    });
+    poll.start(10);
+    wait.exec();
+    ASSERT_EQ(handler.handled.size(), 3u);
+    EXPECT_EQ(handler.handled[2], (HandOffMessage{std::nullopt, 20100101, 10000000}));
 }
 
 TEST(InstanceServer, AnotherUsersPeerIsRefused)

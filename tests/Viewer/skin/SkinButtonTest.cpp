@@ -1,5 +1,7 @@
 #include "Viewer/skin/qt/SkinButton.h"
 
+#include "ButtonStrip.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
@@ -12,18 +14,8 @@ using namespace qarn::platform;
 
 namespace {
 
-const QColor kCells[] = { Qt::red, Qt::green, Qt::blue, Qt::gray };
-
-// A strip of `count` cells of 30 x 20, cell k in kCells[k].
-QImage Strip(int count)
-{
-    QImage strip(30 * count, 20, QImage::Format_RGB32);
-    for (int k = 0; k < count; ++k)
-        for (int y = 0; y < 20; ++y)
-            for (int x = 0; x < 30; ++x)
-                strip.setPixel(30 * k + x, y, kCells[k].rgb());
-    return strip;
-}
+using skintest::kCells;
+using skintest::Strip;
 
 struct Heard {
     MessageId message;

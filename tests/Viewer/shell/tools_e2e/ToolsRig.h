@@ -47,6 +47,7 @@ using qarn::playback::test::TestDrives;
 using qarn::test::RunUntil;
 
 inline constexpr int kSearch = 1033;
+inline constexpr int kPlay = 1111;
 inline constexpr int kOption = 1108;
 inline constexpr int kPower = 1104;
 inline constexpr int kPause = 1112;
@@ -155,6 +156,13 @@ struct ToolsRig {
                 return true;
             },
             30000));
+        // The view starts paused: Search shows the pictures, Play moves them.
+        if (view.Engine().State().playMode.load() == kPlayPause) {
+            if (view.Skin().Loaded())
+                view.Skin().Button("Forward_Play")->click();
+            else
+                view.Controls().Button(kPlay)->click();
+        }
     }
 
     enginetest::ScriptedPrompter prompter;

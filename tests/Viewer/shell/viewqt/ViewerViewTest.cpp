@@ -171,6 +171,13 @@ void ExpectFourTilesPlay(ViewRig& rig, const QString& prefix)
         return true;
     };
     ASSERT_TRUE(RunUntil(everyTileShows, 30000));
+    // The view starts paused: Search shows the pictures, Play moves them.
+    if (rig.view.Engine().State().playMode.load() == kPlayPause) {
+        if (rig.view.Skin().Loaded())
+            rig.view.Skin().Button("Forward_Play")->click();
+        else
+            rig.view.Controls().Button(1111)->click();
+    }
     std::array<QImage, 4> first;
     for (int c = 0; c < 4; ++c)
         first[static_cast<size_t>(c)] = rig.view.VideoWindow(c)->BackBuffer();

@@ -1,0 +1,139 @@
+// QarnViewer's start as a person meets it: the viewer password, the
+// missing skin, and the first archive moment, in the built program.
+
+#include "Viewer/shell/core/PasswordHash.h"
+#include "TestEnvironment.h"
+#include "ViewerProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace qarn::test {
+namespace {
+
+constexpr const char* kPasswordKey = "QarnTech\\Qarn";
+constexpr const char* kPasswordValue = "QarnPassWord";
+
+bool IsHash(const std::optional<std::string>& stored)
+{
+    return stored && stored->rfind("$pbkdf2-sha256$", 0) == 0;
+}
+
+// Types a password into the open viewer password dialog and presses OK.
+void EnterPassword(ViewerProgram& viewer, const std::string& password)
+{
+    ASSERT_EQ(viewer.Ask("clear videoEdit"), "ok");
+    ASSERT_EQ(viewer.Ask("type videoEdit " + password), "ok");
+    ASSERT_TRUE(viewer.WaitFor("text videoEdit", password)) << viewer.Ask("text videoEdit");
+    ASSERT_EQ(viewer.Ask("click ok"), "ok");
+}
+
+// A clean form start asks for a first password, with its confirmation, and
+// stores it hashed; the next start asks for it and a wrong one is refused
+// with a message before the right one lets the view start.
+TEST(ProgramPassword, CleanStartSetsAFirstPasswordThatTheNextStartAsksFor)
+{
+    ViewerProgram viewer("first-password");
+    viewer.UseFormLayout();
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "Welcome to Viewer !");
+    EXPECT_EQ(viewer.Ask("text prompt"), "Please enter new password for Viewer.");
+    EXPECT_FALSE(viewer.Grab("password_start_form").empty());
+    EXPECT_EQ(viewer.Ask("probe ready"), "0");
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "4321"));
+    ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "4321"));
+    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+    EXPECT_TRUE(IsHash(viewer.UserSetting(kPasswordKey, kPasswordValue)));
+    EXPECT_EQ(viewer.Stop(), 0);
+
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1111"));
+    ASSERT_TRUE(viewer.WaitFor("find qt_msgbox_label", "1"));
+    EXPECT_EQ(viewer.Ask("text qt_msgbox_label"), "Incorrect password.  Plaese try again.");
+    ASSERT_EQ(viewer.Ask("click OK"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("modal", "Input Viewer Password"));
+    ASSERT_TRUE(viewer.WaitFor("text videoEdit", ""));
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "4321"));
+    EXPECT_TRUE(viewer.WaitFor("probe ready", "1"));
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+// The skin start asks for a stored password; one stored in the old coding
+// is rewritten as a hash once it was entered right. Cancelling refuses the
+// start and ends the program.
+TEST(ProgramPassword, SkinStartAsksForAStoredPasswordAndRewritesAnOldOneHashed)
+{
+    ViewerProgram viewer("stored-password");
+    ASSERT_TRUE(viewer.SetUserSetting(kPasswordKey, kPasswordValue, shell::EncodeLegacyPassword("1234", 1252)));
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+    EXPECT_FALSE(viewer.Grab("password_start_skin").empty());
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+    EXPECT_TRUE(IsHash(viewer.UserSetting(kPasswordKey, kPasswordValue)));
+    EXPECT_EQ(viewer.Stop(), 0);
+
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+    ASSERT_EQ(viewer.Ask("click cancel"), "ok");
+    EXPECT_EQ(viewer.WaitForExit(), 0) << viewer.StandardError();
+    EXPECT_EQ(viewer.UserSetting("Qarn\\Filter", "Check Password"), "1");
+}
+
+// Sets a first password on a clean form start and waits until the view is
+// up.
+void StartFormWithPassword(ViewerProgram& viewer, const QStringList& arguments = {})
+{
+    viewer.UseFormLayout();
+    ASSERT_TRUE(viewer.Start(arguments));
+    ASSERT_EQ(viewer.WaitForModal(), "Welcome to Viewer !");
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+    ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+}
+
+// The start writes "CDSearch" to the viewer's ini file (made in the shared
+// program folder when there is none), gives the engine the processor clock
+// of the settings, and leaves the view paused: Search shows the pictures of
+// the chosen moment and waits for Play.
+TEST(ProgramStart, WritesCdSearchKeepsTheProcessorClockAndSearchLeavesTheViewPaused)
+{
+    ViewerProgram viewer("start-state");
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    // The start line sets the pickers; Search goes there.
+    ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, {"2024-01-05", "09:00:10", "01"}));
+    const std::string ini = ReadFile(viewer.DriveC() / "Program Files" / "Norvat" / "Viewer" / "Viewer.ini");
+    EXPECT_NE(ini.find("[QarnViewer]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("CDSearch=1"), std::string::npos) << ini;
+    const auto mhz = platform::KeyStore(platform::Hive::LocalMachine)
+                         .GetDword("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", "~MHz");
+    EXPECT_EQ(viewer.Ask("probe processorMhz"), std::to_string(mhz.value_or(0)));
+    EXPECT_EQ(viewer.Ask("probe playMode"), "13");
+
+    ASSERT_EQ(viewer.Ask("click 1033"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe shownChannels", "1"));
+    EXPECT_EQ(viewer.Ask("probe playMode"), "13");
+    EXPECT_EQ(viewer.Ask("enabled 1111"), "1"); // Play
+    EXPECT_FALSE(viewer.Grab("search_paused").empty());
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+// Without any language skin the program says which file it missed; a
+// termination signal while that box is open still ends the program.
+TEST(ProgramStart, TerminationWhileTheMissingSkinBoxIsOpenEndsTheProgram)
+{
+    ViewerProgram viewer("no-skin");
+    viewer.WithoutSkin();
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "QarnViewer");
+    EXPECT_NE(viewer.Ask("text qt_msgbox_label").find("v_usa.xml"), std::string::npos)
+        << viewer.Ask("text qt_msgbox_label");
+    EXPECT_EQ(viewer.Stop(SIGTERM), 0) << viewer.StandardError();
+}
+
+} // namespace
+} // namespace qarn::test
