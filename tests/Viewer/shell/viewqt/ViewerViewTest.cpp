@@ -241,6 +241,9 @@ TEST(ViewerView, EachPictureIsDrawnWithItsOwnTime)
         return true;
     };
     ASSERT_TRUE(RunUntil(everyTileShows, 30000));
+    // The view starts paused: Search shows the pictures, Play moves them.
+    if (rig.view.Engine().State().playMode.load() == kPlayPause)
+        rig.view.Controls().Button(1111)->click();
     // Every picture drawn while each channel plays on by three seconds
     // (the sample has one picture a second).
     std::array<SlotTime, 4> first{};
@@ -263,7 +266,13 @@ TEST(ViewerView, EachPictureIsDrawnWithItsOwnTime)
         }
         return all;
     };
-    ASSERT_TRUE(RunUntil(playedOn, 30000));
+    ASSERT_TRUE(RunUntil(playedOn, 30000)) << [&] {
+        std::string times;
+        for (int c = 0; c < 4; ++c)
+            times += " " + std::to_string(first[static_cast<size_t>(c)]) + "->" +
+                     std::to_string(rig.view.VideoWindow(c)->LastDrawnTime().picture);
+        return times;
+    }();
     EXPECT_GT(looked, 40u);
     EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
