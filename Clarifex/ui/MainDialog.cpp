@@ -1,5 +1,6 @@
 #include "Clarifex/ui/MainDialog.h"
 
+#include "Clarifex/ui/AboutDialog.h"
 #include "Clarifex/ui/ClarifexPrompter.h"
 #include "Clarifex/ui/FilePasswordDialog.h"
 #include "Clarifex/ui/PictureWidget.h"
@@ -271,6 +272,9 @@ void MainDialog::BuildControls()
         button->setObjectName(QString::number(row.id));
         button->setGeometry(18 + (index % 5) * 154, top + 438 + (index / 5) * 34, 148, 28);
         button->setFocusPolicy(Qt::NoFocus);
+        QFont font = button->font();
+        font.setPointSizeF(font.pointSizeF() * 0.9); // "Edge Sensitive Deinterlace" fits
+        button->setFont(font);
         const int id = row.id;
         connect(button, &QAbstractButton::clicked, this, [this, id] { RunCommand(id); });
         m_buttons[row.id] = button;
@@ -415,10 +419,11 @@ void MainDialog::RunCommand(int id)
     case kExit:
         close();
         return;
-    case kAbout:
-        m_prompter.MessageBox(Text("ClarifexAbout") + "\n" + Text("Edgesensitivedeinterlace"), "About Clarifex",
-                              platform::MB_OK);
+    case kAbout: {
+        CAboutDlg about(this, m_skin);
+        m_prompter.RunDialog(about);
         return;
+    }
     default:
         break;
     }

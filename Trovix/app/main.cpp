@@ -57,7 +57,7 @@ int main(int argc, char** argv)
         return printer;
     };
     trovix::CDlgMsearch dialog({ prompter, platform::SystemClock(), machine, decoders, activator, request,
-        platform::ProgramWindowsFolder(), choosePrinter, platform::ProgramFolder() });
+        platform::ProgramWindowsFolder(), choosePrinter, platform::ProgramFolder(), {} });
     owner = &dialog;
     prompter.SetOwner(&dialog);
     dialog.show();

@@ -9,7 +9,7 @@ namespace qarn::trovix {
 
 namespace {
 
-enum class Symbol { ToStart, Pause, Play, Fast, ToEnd, Print, Save };
+enum class Symbol { ToStart, Pause, Play, Fast, ToEnd, Print, Save, Browse, Keyboard };
 
 struct ButtonBitmaps {
     Symbol symbol;
@@ -25,6 +25,9 @@ constexpr ButtonBitmaps kButtons[] = {
     { Symbol::ToEnd, { 4014, 4016, 4013, 4015 } },
     { Symbol::Print, { 4045, 4048, 4046, 4047 } },
     { Symbol::Save, { 4049, 4052, 4050, 4051 } },
+    // Browse (normal and hover alike) and the password dialog's keyboard button.
+    { Symbol::Browse, { 4055, 4055, 4054, 4056 } },
+    { Symbol::Keyboard, { 4063, 4063, 4061, 4061 } },
 };
 
 void Triangle(QPainterPath& path, double left, double top, double width, double height)
@@ -62,6 +65,15 @@ QPainterPath SymbolPath(Symbol symbol)
         break;
     case Symbol::Save:
         path.addRect(8, 5, 18, 16);
+        break;
+    case Symbol::Browse:
+        path.addRect(7, 9, 20, 11);
+        path.addRect(7, 6, 8, 4);
+        break;
+    case Symbol::Keyboard:
+        for (int row = 0; row < 3; ++row)
+            for (int key = 0; key < 5; ++key)
+                path.addRect(5 + key * 5, 6 + row * 5, 4, 4);
         break;
     }
     return path;

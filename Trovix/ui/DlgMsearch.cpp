@@ -1,6 +1,7 @@
 #include "Trovix/ui/DlgMsearch.h"
 
 #include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/ui/ImageSaveObject.h"
 #include "Trovix/ui/PicturePrint.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
@@ -58,6 +59,11 @@ CDlgMsearch::CDlgMsearch(const MsearchDialogParts& parts, QWidget* parent)
     m_engine = std::make_unique<CMsearchEngine>(
         SearchEngineParts { *this, *m_video, parts.decoders, parts.activator, parts.clock, m_fixedKey });
     connect(&m_clockTimer, &QTimer::timeout, this, &CDlgMsearch::OnClockTick);
+    m_video->SetSaver([this](const HeldPicture& picture, const std::string& path, bool) {
+        return SaveThroughImageObject(m_parts.activator, picture, path, [this](const std::string& text) {
+            m_parts.prompter.MessageBox(text, TrovixString(5118), platform::MB_ICONERROR);
+        });
+    });
     m_video->SetPrinter([this](const HeldPicture& picture, const RecordingStamp& stamp, int camera,
                             const std::string& position) {
         std::unique_ptr<QPrinter> printer = m_parts.choosePrinter ? m_parts.choosePrinter() : nullptr;

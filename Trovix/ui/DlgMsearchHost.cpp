@@ -3,9 +3,11 @@
 
 #include "Trovix/ui/DlgMsearch.h"
 
+#include "Trovix/ui/DlgSaveImage.h"
 #include "Trovix/ui/TrovixTexts.h"
 
 #include "Platform/Prompter.h"
+#include "Platform/Volumes.h"
 
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -66,9 +68,18 @@ int CDlgMsearch::AskDaylight()
         2);
 }
 
-std::optional<SaveImageChoice> CDlgMsearch::AskSaveImagePath(const std::string&)
+std::optional<SaveImageChoice> CDlgMsearch::AskSaveImagePath(const std::string& defaultName)
 {
-    return std::nullopt;
+    return m_questions.Ask<std::optional<SaveImageChoice>>(
+        [this, defaultName]() -> std::optional<SaveImageChoice> {
+            if (m_parts.askSaveImage)
+                return m_parts.askSaveImage(defaultName);
+            DlgSaveImage dialog(this, m_parts.prompter, platform::Volumes::Instance(), defaultName);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return SaveImageChoice { dialog.Path(), dialog.Extension() == "BMP" };
+        },
+        std::nullopt);
 }
 
 bool CDlgMsearch::AskYesNo(const std::string& question)

@@ -25,6 +25,8 @@ std::string TrovixString(int id)
         { 5108, "Camera Position :  " },
         { 5109, "Times New Roman" },
         { 5110, "No Position" },
+        { 5111, "Select a folder to save" },
+        { 5112, "Please select the path to save image" },
         { 5113, "Your task has been failed. Please try again." },
         { 5114, "The recording screen is saved." },
         { 5115, "No printer installed. Please add a printer using the \"Add printer\" in \"Option\"." },
@@ -70,6 +72,10 @@ std::string TrovixSkinText(const std::string& key)
         { "QuickSearch", "Quick Search" },
         { "NoMotion", "Please draw the search area first." },
         { "Process", "Please wait for a moment." },
+        { "SaveTitle", "Save" },
+        { "Ok", "Save" },
+        { "Cancel", "Cancel" },
+        { "Browse", "Browse" },
         { "Setting", "Processing the file..." },
     };
     const auto found = kTexts.find(key);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace qarn::exporting {
@@ -78,28 +79,40 @@ FileCopyResult CopyHostFile(const fs::path& from, const fs::path& to, const std:
         fs::remove(temp, error);
         return result;
     };
-    std::vector<char> block(kBlock);
+    // The kernel copies block by block (copy_file_range); a file system
+    // that cannot falls back to reading and writing.
+    std::vector<char> block;
+    bool kernelCopy = true;
     for (;;) {
         if (cancel.load())
             return giveUp(FileCopyResult::Cancelled);
-        const ssize_t got = ::read(in.Get(), block.data(), block.size());
-        if (got < 0 && errno == EINTR)
+        ssize_t got = -1;
+        int error = 0;
+        if (kernelCopy) {
+            got = ::copy_file_range(in.Get(), nullptr, out.Get(), nullptr, kBlock, 0);
+            error = got < 0 ? errno : 0;
+            if (got < 0 && (error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP)) {
+                kernelCopy = false;
+                block.resize(kBlock);
+                continue;
+            }
+        } else {
+            got = ::read(in.Get(), block.data(), block.size());
+            error = got < 0 ? errno : 0;
+            if (got > 0 && !WriteAll(out.Get(), block.data(), static_cast<size_t>(got), error))
+                got = -1;
+        }
+        if (got < 0 && error == EINTR)
             continue;
         if (got < 0)
-            return giveUp(FileCopyResult::Failed);
+            return giveUp(error == ENOSPC || error == EDQUOT ? FileCopyResult::NoSpace : FileCopyResult::Failed);
         if (got == 0)
             break;
-        int writeError = 0;
-        if (!WriteAll(out.Get(), block.data(), static_cast<size_t>(got), writeError))
-            return giveUp(writeError == ENOSPC || writeError == EDQUOT ? FileCopyResult::NoSpace
-                                                                        : FileCopyResult::Failed);
     }
     const timespec times[2] = {info.st_atim, info.st_mtim};
     ::fchmod(out.Get(), info.st_mode & 0777);
-    if (::futimens(out.Get(), times) != 0 || ::fsync(out.Get()) != 0) {
-        const int syncError = errno;
-        return giveUp(syncError == ENOSPC ? FileCopyResult::NoSpace : FileCopyResult::Failed);
-    }
+    if (::futimens(out.Get(), times) != 0)
+        return giveUp(FileCopyResult::Failed);
     if (::close(out.Release()) != 0) {
         fs::remove(temp, error);
         return FileCopyResult::Failed;
@@ -115,6 +128,19 @@ FileCopyResult CopyHostFile(const fs::path& from, const fs::path& to, const std:
 void PutText(uint8_t* at, const std::string& text, size_t room)
 {
     std::memcpy(at, text.c_str(), std::min(text.size() + 1, room));
+}
+
+// Flushes the file system of a copied file to its disk once the job's last
+// file is written: "Copying completed." then means the copy is on the disk.
+// A file lost to a crash before that has the wrong size or time, so the
+// next backup copies it again.
+bool SyncDestination(const std::string& destination)
+{
+    const auto host = platform::Volumes::Instance().ResolvePath(destination);
+    if (!host)
+        return false;
+    Fd fd(::open(host->c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.Get() >= 0 && ::syncfs(fd.Get()) == 0;
 }
 
 } // namespace
@@ -208,7 +234,9 @@ void BackupWorker::Fail(const std::string& text)
 void BackupWorker::RunCopy(const BackupJob& job)
 {
     for (size_t i = 0; i < job.sources.size() && i < job.destinations.size(); ++i) {
-        const FileCopyResult result = CopyOneFile(job.sources[i], job.destinations[i], m_cancel);
+        FileCopyResult result = CopyOneFile(job.sources[i], job.destinations[i], m_cancel);
+        if (result == FileCopyResult::Copied && i + 1 == job.sources.size() && !SyncDestination(job.destinations[i]))
+            result = FileCopyResult::Failed;
         if (result == FileCopyResult::Copied)
             continue;
         if (result == FileCopyResult::Cancelled)

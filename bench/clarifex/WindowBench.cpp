@@ -144,21 +144,34 @@ int main(int argc, char** argv)
     }
     Report("seek-bar step (dialog)", steps, seeks, 1.3);
 
+    // The save writes its file whole (temporary file, flush, rename, flush of
+    // the folder): on a disk the flushes dominate, so the save is also timed
+    // into a memory file system, where what is left is the program's own work.
     const BgrPicture picture = dialog.Recording().Display();
-    const auto target = (folder / "save.jpg").string();
-    std::vector<double> saves, encodes;
     std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), &tjDestroy);
-    for (int i = 0; i < repetitions; ++i) {
-        saves.push_back(Milliseconds([&] { SaveJpeg(target, picture); }));
-        encodes.push_back(Milliseconds([&] {
-            unsigned char* jpeg = nullptr;
-            unsigned long size = 0;
-            tjCompress2(handle.get(), picture.bottomUp.data(), picture.width, picture.width * 3, picture.height,
-                        TJPF_BGR, &jpeg, &size, TJSAMP_420, 75, TJFLAG_BOTTOMUP);
-            tjFree(jpeg);
-        }));
+    const auto encode = [&] {
+        unsigned char* jpeg = nullptr;
+        unsigned long size = 0;
+        tjCompress2(handle.get(), picture.bottomUp.data(), picture.width, picture.width * 3, picture.height, TJPF_BGR,
+                    &jpeg, &size, TJSAMP_420, 75, TJFLAG_BOTTOMUP);
+        tjFree(jpeg);
+    };
+    std::filesystem::path memory = "/dev/shm";
+    if (!std::filesystem::is_directory(memory))
+        memory = folder;
+    const std::pair<const char*, std::filesystem::path> targets[] = {
+        {"D1 JPEG save (disk)", folder / "save.jpg"},
+        {"D1 JPEG save (memory file system)", memory / ("clarifex-bench-" + std::to_string(::getpid()) + ".jpg")}};
+    for (const auto& [what, target] : targets) {
+        std::vector<double> saves, encodes;
+        for (int i = 0; i < repetitions; ++i) {
+            saves.push_back(Milliseconds([&] { SaveJpeg(target.string(), picture); }));
+            encodes.push_back(Milliseconds(encode));
+        }
+        Report(what, saves, encodes, 1.5);
+        std::error_code ignored;
+        std::filesystem::remove(target, ignored);
     }
-    Report("D1 JPEG save", saves, encodes, 1.5);
     pipeline.Close();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

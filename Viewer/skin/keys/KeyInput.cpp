@@ -10,6 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// The post-processing program's keyboard keeps Hangul in this code page.
+constexpr unsigned kKoreanCodePage = 949;
+
+} // namespace
+
 KeyInputTexts KeyInputTextsFor(const qarn::lang::StringTable& strings)
 {
     KeyInputTexts texts;
@@ -42,7 +49,7 @@ CKeyInput::CKeyInput(QWidget* parent, const PostProcessingKeys& setup)
 
 QImage CKeyInput::PostProcessingPicture(unsigned id, unsigned lcid)
 {
-    constexpr unsigned kKorean = 1042;
+    constexpr unsigned kKorean = 1042; // the Korean locale id
     if (lcid == kKorean)
         return LoadBitmapFile(QStringLiteral(":/skin/bitmaps/%1_KOR.bmp").arg(id));
     return LoadBitmapResource(id);
@@ -75,7 +82,7 @@ void CKeyInput::Build(QImage up, QImage down, KeyboardProfile profile, const Key
 
 void CKeyInput::SetText(const std::string& text)
 {
-    m_pad->SetText(text);
+    m_pad->SetText(m_cp949 ? qarn::platform::text::FromUtf8(text, kKoreanCodePage) : text);
     ShowMasked();
 }
 
@@ -85,11 +92,11 @@ void CKeyInput::SetKind(int kind, const QString& caption)
         setWindowTitle(caption);
 }
 
-std::string CKeyInput::Text() const { return m_pad->Text(); }
+std::string CKeyInput::Bytes() const { return m_pad->Text(); }
 
-std::string CKeyInput::TextUtf8() const
+std::string CKeyInput::Text() const
 {
-    return m_cp949 ? qarn::platform::text::ToUtf8(Text(), 949) : Text();
+    return m_cp949 ? qarn::platform::text::ToUtf8(Bytes(), kKoreanCodePage) : Bytes();
 }
 
 void CKeyInput::SetButtonTexts(const QString& input, const QString& cancel)
@@ -103,7 +110,7 @@ QString CKeyInput::MaskedText() const { return m_edit->text(); }
 void CKeyInput::ShowMasked()
 {
     if (m_masked)
-        m_edit->setText(QString(static_cast<qsizetype>(Text().size()), QLatin1Char('*')));
+        m_edit->setText(QString(static_cast<qsizetype>(Bytes().size()), QLatin1Char('*')));
     else
-        m_edit->setText(QString::fromStdString(TextUtf8()));
+        m_edit->setText(QString::fromStdString(Text()));
 }

@@ -54,11 +54,12 @@ public:
     void SetText(const std::string& text);
     // The kind of input; any kind but -1 shows `caption` as the title.
     void SetKind(int kind, const QString& caption);
-    // The typed text, to read after the dialog ends accepted: UTF-8 on the
-    // viewer's keyboard, code page 949 on the post-processing program's.
+    // The typed text (UTF-8), to read after the dialog ends accepted.
     std::string Text() const;
-    // The typed text as UTF-8.
-    std::string TextUtf8() const;
+    // The typed bytes as the keyboard keeps them, which the "*" count and a
+    // digest go by: UTF-8 on the viewer's keyboard, code page 949 on the
+    // post-processing program's.
+    std::string Bytes() const;
     // Texts of the two buttons.
     void SetButtonTexts(const QString& input, const QString& cancel);
 

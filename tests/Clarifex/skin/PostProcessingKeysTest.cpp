@@ -89,7 +89,8 @@ TEST(PostProcessingKeys, PressesTypeOnceAndOnTheKeyFirstPressed)
 TEST(PostProcessingKeys, ASyllableShowsTwoStarsAndEntersTwoPartsActAsOne)
 {
     Keyboard k(-1, kKorean);
-    k.dialog.SetText("\xB0\xA1"); // 가 in code page 949
+    k.dialog.SetText("\xEA\xB0\x80"); // 가, two bytes in code page 949
+    EXPECT_EQ(k.dialog.Bytes(), "\xB0\xA1");
     EXPECT_EQ(k.dialog.MaskedText(), "**");
     const QImage up = k.Picture();
     const QImage down = CKeyInput::PostProcessingPicture(CKeyInput::kPostProcessingDownBitmap, kKorean)
@@ -106,7 +107,7 @@ TEST(PostProcessingKeys, ASyllableShowsTwoStarsAndEntersTwoPartsActAsOne)
     QTest::mousePress(k.Pad(), Qt::LeftButton, {}, Centre(keys::kEnterBottom));
     QTest::mouseRelease(k.Pad(), Qt::LeftButton, {}, Centre(keys::kEnterBottom));
     EXPECT_EQ(k.dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(k.dialog.Text(), "\xB0\xA1");
+    EXPECT_EQ(k.dialog.Text(), "\xEA\xB0\x80");
 }
 
 TEST(PostProcessingKeys, KindsRefuseTheirKeys)
@@ -172,18 +173,24 @@ TEST(PostProcessingKeys, AHangulWordGivesTheDigestOfItsCodePage949Form)
     ASSERT_TRUE(k.Pad()->HangulMode());
     k.Type("GKSRMF");
     const std::string word = "\xED\x95\x9C\xEA\xB8\x80"; // 한글
-    EXPECT_EQ(k.dialog.TextUtf8(), word);
+    EXPECT_EQ(k.dialog.Text(), word);
     EXPECT_EQ(k.dialog.MaskedText(), QString::fromStdString(word));
     const std::string bytes = qarn::platform::text::FromUtf8(word, 949);
     ASSERT_EQ(bytes, "\xC7\xD1\xB1\xDB");
-    EXPECT_EQ(k.dialog.Text(), bytes);
+    EXPECT_EQ(k.dialog.Bytes(), bytes);
     const auto crc = [](const std::string& text) {
         return crc32(0, reinterpret_cast<const Bytef*>(text.data()), static_cast<uInt>(text.size()));
     };
-    EXPECT_EQ(crc(k.dialog.Text()), crc(bytes));
+    EXPECT_EQ(crc(k.dialog.Bytes()), crc(bytes));
     k.Click(keys::kLanguage);
     k.Type("A");
-    EXPECT_EQ(k.dialog.TextUtf8(), word + "a");
+    EXPECT_EQ(k.dialog.Text(), word + "a");
+    // The text comes back in: the same bytes, and Backspace takes a whole syllable.
+    Keyboard again(0, kKorean);
+    again.dialog.SetText(word);
+    EXPECT_EQ(again.dialog.Bytes(), bytes);
+    again.Click(keys::kBackspace);
+    EXPECT_EQ(again.dialog.Text(), "\xED\x95\x9C");
 }
 
 TEST(PostProcessingKeys, TheSkinDressesTheKeyboardAndSavesItComposing)

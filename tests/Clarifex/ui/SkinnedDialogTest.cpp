@@ -2,6 +2,7 @@
 #include "ClarifexRig.h"
 
 #include "Clarifex/skin/SkinBuilder.h"
+#include "Clarifex/ui/AboutDialog.h"
 #include "Clarifex/ui/BuilderSkin.h"
 #include "Clarifex/ui/FilePasswordDialog.h"
 #include "Clarifex/ui/MainDialog.h"
@@ -65,6 +66,17 @@ TEST(ClarifexSkinnedWindow, ShippedSkinDressesTheDialogs)
     EXPECT_TRUE(dialog.Recording().IsOpen());
     EXPECT_EQ(dialog.InformationLabel()->text().toStdString(), "01-05-2024 Ch. 3 : Camera");
     Screenshot(dialog, "skinned");
+
+    // About: its own skin dialog's words.
+    rig.prompter.dialogs.push_back([](QDialog& d) {
+        auto& about = dynamic_cast<CAboutDlg&>(d);
+        EXPECT_EQ(about.windowTitle(), "About");
+        EXPECT_FALSE(about.Line(0)->text().isEmpty());
+        EXPECT_NE(about.Line(0)->text(), "ClarifexAbout");
+        return int(QDialog::Accepted);
+    });
+    dialog.RunCommand(kAbout);
+    EXPECT_TRUE(rig.prompter.dialogs.empty());
 }
 
 TEST(ClarifexSkinnedWindow, MissingSkinFileEndsTheProgram)

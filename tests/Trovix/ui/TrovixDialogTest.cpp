@@ -66,8 +66,9 @@ struct DialogRun {
     std::unique_ptr<qarn::com::ComActivator> activator;
     std::unique_ptr<CDlgMsearch> dialog;
     fs::path pdf;
+    std::vector<std::string> savedNames;
 
-    explicit DialogRun(const std::vector<std::string>& arguments)
+    explicit DialogRun(const std::vector<std::string>& arguments, fs::path serverFolder = {})
     {
         const fs::path home = qarn::test::MakeTempFolder("trovix-dialog");
         fs::create_directories(home / "C" / "qarntech" / "bin");
@@ -75,7 +76,8 @@ struct DialogRun {
         setenv("QARN_DRIVES", ("C=" + (home / "C").string() + ";D=" + (day / "D").string()).c_str(), 1);
         qarn::platform::Volumes::Instance().Reload();
         qarn::platform::SetProgramFolder(std::getenv("QARN_BIN_DIR"));
-        activator = std::make_unique<qarn::com::ComActivator>(machine, qarn::platform::ProgramFolder());
+        activator = std::make_unique<qarn::com::ComActivator>(
+            machine, serverFolder.empty() ? qarn::platform::ProgramFolder() : serverFolder);
         const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
         pdf = home / "printed.pdf";
         const auto toPdf = [this]() {
@@ -85,7 +87,10 @@ struct DialogRun {
             return printer;
         };
         dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
-            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers" });
+            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers", [this](const std::string& name) {
+                savedNames.push_back(name);
+                return std::optional<SaveImageChoice>(SaveImageChoice { "C:\\" + name + ".BMP", true });
+            } });
         dialog->show();
     }
 
@@ -253,6 +258,21 @@ TEST(TrovixDialog, SearchRangeCases)
     EXPECT_EQ(slider.value(), 100);
     slider.setValue(60);
     EXPECT_EQ(sensitivity.text(), "60");
+}
+
+TEST(TrovixDialog, SaveWithoutTheImageObjectSaysSo)
+{
+    // No server registered in this folder: the object cannot be made.
+    DialogRun run({ "20240105\\0" }, qarn::test::MakeTempFolder("no-servers"));
+    ASSERT_TRUE(run.dialog->Initialize());
+    ASSERT_TRUE(WaitFor([&] { return !run.dialog->VideoWindow().Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
+    run.Click(4029);
+    ASSERT_TRUE(WaitFor([&] { return run.prompter.MessageTexts().size() >= 2; }, 10));
+    EXPECT_EQ(run.prompter.MessageTexts(), (std::vector<std::string> { "Image Save COM object creation failure !",
+                                               "Your task has been failed. Please try again." }));
+    ASSERT_EQ(run.savedNames.size(), 1u);
+    EXPECT_EQ(run.savedNames[0].size(), std::string("20240105-090020.000-01").size());
+    EXPECT_EQ(run.savedNames[0].substr(0, 16), "20240105-090020.");
 }
 
 TEST(TrovixDialog, NoPrinterHidesPrint)
