@@ -3,7 +3,9 @@
 #include "Platform/Prompter.h"
 #include "Platform/Volumes.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
+#include "Viewer/export/qt/SaveSheetRun.h"
 #include "Viewer/export/qt/BackupDlg.h"
+#include "Viewer/export/qt/PrintImageDlg.h"
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/MainFrame.h"
@@ -18,7 +20,10 @@
 #include "Viewer/shell/view/CdSearchStore.h"
 
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace qarn::viewqt {
 
@@ -80,6 +85,15 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
     return qarn::shell::ShowOptionSheet(&context.view, setup);
 }
 
+void ToolsDialogs::RunSaveSheet(const ToolsDialogContext& context, const std::vector<qarn::commands::SavePage>& pages)
+{
+    if (!context.saveChannels)
+        return;
+    qarn::exportqt::SaveSheetOptions options;
+    options.clipPage = std::find(pages.begin(), pages.end(), qarn::commands::SavePage::Clip) != pages.end();
+    qarn::exportqt::RunSaveSheet(&context.view, {*context.saveChannels, context.prompter}, options);
+}
+
 void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)
 {
     if (!context.backup)
@@ -87,6 +101,17 @@ void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)
     if (!m_backup)
         m_backup = std::make_unique<qarn::exporting::clsBackupDlg>(*context.backup);
     m_backup->Open(context.viewDay ? context.viewDay() : QDate());
+}
+
+bool ToolsDialogs::RunPrintDialog(const ToolsDialogContext& context)
+{
+    qarn::display::IAdjustChannels& channels = context.adjustChannels;
+    qarn::exporting::PrintDialogContext print{context.play, channels.ChannelCount(),
+        [&channels](int c) { return channels.IsOpen(c); }, [&channels](int c) { return channels.ShowsPointOfSale(c); },
+        context.prompter, [] { return !QPrinterInfo::defaultPrinter().isNull(); },
+        [this] { m_lasting->printer.Run(); }};
+    qarn::exporting::clsPrintImageDlg dialog(print, &context.view);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)
