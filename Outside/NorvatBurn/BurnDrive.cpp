@@ -220,13 +220,13 @@ BurnResult WriteImage(const std::string& address, const std::vector<ImageEntry>&
     if (made < 0)
         return kBurnStreamFailed;
     auto* isoSource = reinterpret_cast<LibburnSource*>(isofsSource);
-    LibburnSource* fifo = burn_fifo_source_new(isoSource, 2048, 2048, 0);
+    // libisofs feeds the track straight: its own writer thread is the buffer.
     burn_disc* disc = burn_disc_create();
     burn_session* session = burn_session_create();
     burn_track* track = burn_track_create();
     burn_disc_add_session(disc, session, BURN_POS_END);
     burn_track_define_data(track, 0, 0, 1, BURN_MODE1);
-    burn_track_set_source(track, fifo);
+    burn_track_set_source(track, isoSource);
     burn_session_add_track(session, track, BURN_POS_END);
 
     BurnResult result = kBurnProcessFailed;
@@ -260,7 +260,6 @@ BurnResult WriteImage(const std::string& address, const std::vector<ImageEntry>&
     burn_track_free(track);
     burn_session_free(session);
     burn_disc_free(disc);
-    burn_source_free(fifo);
     burn_source_free(isoSource);
     return result;
 }

@@ -234,7 +234,10 @@ std::string ProgramAgent::Answer(const std::string& line)
     }
     if (verb == "modal") {
         QWidget* modal = QApplication::activeModalWidget();
-        return modal ? Flat(modal->windowTitle()) : std::string();
+        if (modal == nullptr)
+            return {};
+        const std::string title = Flat(modal->windowTitle());
+        return title.empty() ? std::string("@") + modal->metaObject()->className() : title;
     }
     if (verb == "probe") {
         const auto it = m_probes.find(rest);

@@ -11,7 +11,8 @@
 // request that opens a dialog is answered at once.
 //
 //   windows               visible top-level windows: "title" entries, '\t'-separated
-//   modal                 the title of the active modal dialog, empty for none
+//   modal                 the title of the active modal dialog ("@<class>"
+//                         when it has none), empty for none
 //   find <sel>            1 when a visible widget matches, else 0
 //   text <sel>            its text (label, line edit, button, window title)
 //   enabled <sel>         1 or 0; "none" when nothing matches

@@ -4,14 +4,22 @@
 #include "Platform/Volumes.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
 #include "Viewer/export/qt/BackupDlg.h"
+#include "Viewer/export/qt/PrintImageDlg.h"
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/playback/qt/SensorEventDialog.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/options/OptionSheetDialog.h"
+#include "Viewer/shell/PasswordChangeWidget.h"
+#include "Viewer/shell/core/AppFiles.h"
+#include "Viewer/shell/core/PasswordHash.h"
+#include "Viewer/shell/core/PasswordSettings.h"
+#include "Viewer/lang/Language.h"
+#include "Viewer/lang/StringTable.h"
 #include "Viewer/shell/options/PrinterWizard.h"
 #include "Viewer/shell/view/CdSearchStore.h"
 
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QPrinter>
 
 namespace qarn::viewqt {
@@ -51,8 +59,26 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
             return ready;
         });
     }
+    // The form layout's "Setup Password" page changes the viewer password.
+    const qarn::shell::AppFiles files(context.volumes);
+    qarn::shell::StorePasswordSettings passwords(files, [] { return false; });
+    const qarn::lang::UiLanguage language = qarn::lang::UiLanguage::FromProcessLocale();
+    const unsigned codePage = language.CodePage();
+    // Its messages come from the program's language table.
+    const qarn::lang::StringTable passwordTexts =
+        qarn::lang::StringTable::Load(qarn::lang::StringTableFolder(), language.TableCode());
+    qarn::shell::PasswordChangeWidget* passwordPage = nullptr;
     qarn::shell::OptionSheetSetup setup{context.skin, false, context.play, context.cdDrives, cdSearch,
-        m_lasting->printer, prompter, m_lasting->strings, context.applyVolume, {}, {}};
+        m_lasting->printer, prompter, m_lasting->strings, context.applyVolume,
+        [&] {
+            passwordPage = new qarn::shell::PasswordChangeWidget(
+                passwords, prompter, passwordTexts, codePage, qarn::shell::kPasswordIterations);
+            return passwordPage;
+        },
+        [&] {
+            if (passwordPage != nullptr)
+                passwordPage->Leave();
+        }};
     return qarn::shell::ShowOptionSheet(&context.view, setup);
 }
 
@@ -63,6 +89,17 @@ void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)
     if (!m_backup)
         m_backup = std::make_unique<qarn::exporting::clsBackupDlg>(*context.backup);
     m_backup->Open(context.viewDay ? context.viewDay() : QDate());
+}
+
+bool ToolsDialogs::RunPrintDialog(const ToolsDialogContext& context)
+{
+    qarn::display::IAdjustChannels& channels = context.adjustChannels;
+    qarn::exporting::PrintDialogContext print{context.play, channels.ChannelCount(),
+        [&channels](int c) { return channels.IsOpen(c); }, [&channels](int c) { return channels.ShowsPointOfSale(c); },
+        context.prompter, [] { return !QPrinterInfo::defaultPrinter().isNull(); },
+        [this] { m_lasting->printer.Run(); }};
+    qarn::exporting::clsPrintImageDlg dialog(print, &context.view);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool ToolsDialogs::ChoosePrinter(QPrinter& printer, bool showDialog)

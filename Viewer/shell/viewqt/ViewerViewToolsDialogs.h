@@ -90,7 +90,7 @@ public:
     bool RunOptionSheet(const ToolsDialogContext& context) override;
     void RunSaveSheet(const ToolsDialogContext&, const std::vector<qarn::commands::SavePage>&) override {}
     void OpenBackup(const ToolsDialogContext& context) override;
-    bool RunPrintDialog(const ToolsDialogContext&) override { return false; }
+    bool RunPrintDialog(const ToolsDialogContext& context) override;
     bool ChoosePrinter(QPrinter& printer, bool showDialog) override;
     bool ShowPrintPreview(QPrinter& printer, const qarn::printing::PaintPages& paint) override;
 

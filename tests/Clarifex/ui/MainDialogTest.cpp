@@ -6,6 +6,7 @@
 #include "Clarifex/ui/OptionSheet.h"
 #include "Clarifex/ui/PictureWidget.h"
 #include "Clarifex/ui/ProgramParts.h"
+#include "Clarifex/ui/ProgressWindow.h"
 #include "Clarifex/ui/SaveImageDialog.h"
 #include "Platform/AtomicFile.h"
 #include "Platform/Folders.h"
@@ -17,6 +18,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -118,6 +120,10 @@ TEST_F(ClarifexWindow, OpensProcessesAndSeeks)
     QTest::mouseClick(dialog->ProcessButton(kDeinterlace), Qt::LeftButton);
     EXPECT_GT(Differences(Bytes(shown.Unprocessed()), Bytes(shown.Display())), 0u);
     EXPECT_TRUE(dialog->ProcessButton(kDeinterlace)->isEnabled());
+    // The job drove the progress window over the picture's rows, then hid it.
+    EXPECT_EQ(dialog->Progress()->Bar()->maximum(), 576);
+    EXPECT_GT(dialog->Progress()->Bar()->value(), 0);
+    EXPECT_FALSE(dialog->Progress()->isVisible());
     Screenshot(*dialog, "deinterlaced");
 
     QTest::mouseClick(dialog->ProcessButton(kReset), Qt::LeftButton);

@@ -122,6 +122,39 @@ TEST(ProgramStart, WritesCdSearchKeepsTheProcessorClockAndSearchLeavesTheViewPau
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
+// The option sheet's "Setup Password" page (form layout) has its rows and
+// changes the password: the next start takes the new one only.
+TEST(ProgramPassword, SetupPasswordPageChangesThePassword)
+{
+    ViewerProgram viewer("password-page");
+    ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer));
+    const std::optional<std::string> before = viewer.UserSetting(kPasswordKey, kPasswordValue);
+    ASSERT_TRUE(viewer.WaitFor("enabled 1108", "1"));
+    ASSERT_EQ(viewer.Ask("click 1108"), "ok"); // Option
+    ASSERT_FALSE(viewer.WaitForModal().empty());
+    for (const char* row : {"currentEdit", "newEdit", "verifyEdit", "savePassword", "change"})
+        EXPECT_EQ(viewer.Ask(std::string("find ") + row), "1") << row;
+    EXPECT_FALSE(viewer.Grab("option_sheet_password_page").empty());
+    ASSERT_EQ(viewer.Ask("type currentEdit 1234"), "ok");
+    ASSERT_EQ(viewer.Ask("type newEdit 5678"), "ok");
+    ASSERT_EQ(viewer.Ask("type verifyEdit 5678"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("text verifyEdit", "5678"));
+    ASSERT_EQ(viewer.Ask("click change"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("text qt_msgbox_label", "Password changed.")) << viewer.Ask("text qt_msgbox_label") << viewer.Ask("modal");
+    ASSERT_EQ(viewer.Ask("click OK"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("text currentEdit", ""));
+    const std::optional<std::string> after = viewer.UserSetting(kPasswordKey, kPasswordValue);
+    EXPECT_TRUE(IsHash(after));
+    EXPECT_NE(after, before);
+    EXPECT_EQ(viewer.Stop(), 0);
+
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "5678"));
+    EXPECT_TRUE(viewer.WaitFor("probe ready", "1"));
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
 // Without any language skin the program says which file it missed; a
 // termination signal while that box is open still ends the program.
 TEST(ProgramStart, TerminationWhileTheMissingSkinBoxIsOpenEndsTheProgram)
