@@ -215,7 +215,7 @@ ToolsDialogContext ViewerViewTools::DialogContext()
 {
     return {m_view, m_view.m_engine->State(), *this, *this, m_view.m_setup.prompter, m_view.m_setup.clock,
         m_view.Drives(), m_view.m_skin->Loaded(), m_cdDrives,
-        m_links.applyVolume, m_backup.get(), [this] { return m_view.m_controls.DatePicker()->date(); }};
+        m_links.applyVolume, this, m_backup.get(), [this] { return m_view.m_controls.DatePicker()->date(); }};
 }
 
 void ViewerViewTools::OnWindowClose()
@@ -311,6 +311,25 @@ std::string ViewerViewTools::FireMenuEvent(int itemId)
 std::filesystem::path ViewerViewTools::OutsideViewerPath() const
 {
     return m_view.m_setup.tools.outsideViewer;
+}
+
+SlotTime ViewerViewTools::DisplayTime(int channel) const
+{
+    return m_view.m_engine->Site(channel).GetShownTime();
+}
+
+std::vector<qarn::exporting::RecordingFile> ViewerViewTools::Files(int channel) const
+{
+    std::vector<qarn::exporting::RecordingFile> files;
+    if (const auto loaded = m_view.m_files.Files(); loaded && channel >= 0 && channel < int(loaded->channelFiles.size()))
+        for (const auto& f : loaded->channelFiles[size_t(channel)])
+            files.push_back({f.path, f.start, f.end});
+    return files;
+}
+
+ImageAdjustParams ViewerViewTools::Adjust(int channel) const
+{
+    return m_view.m_engine->State().imageAdjust[size_t(channel) % 32];
 }
 
 int ViewerViewTools::ChannelCount() const

@@ -10,6 +10,7 @@
 #include "Viewer/common/DriveList.h"
 #include "Viewer/display/adjust/ImageFilterModel.h"
 #include "Viewer/export/BurnEngineDll.h"
+#include "Viewer/export/SaveChannels.h"
 #include "Viewer/export/qt/BackupDlg.h"
 #include "Viewer/playback/windows/SensorEventList.h"
 #include "Viewer/shell/commands/OutsideViewer.h"
@@ -42,7 +43,8 @@ struct ToolsLinks {
 class ViewerViewTools final : private qarn::commands::IToolsSkin,
                               private qarn::display::IAdjustChannels,
                               private qarn::playback::SensorEventHost,
-                              private qarn::printing::IPictureSites {
+                              private qarn::printing::IPictureSites,
+                              private qarn::exporting::ISaveChannels {
 public:
     ViewerViewTools(CViewerView& view, ToolsLinks links);
     ~ViewerViewTools() override;
@@ -77,10 +79,15 @@ private:
     std::string FireMenuEvent(int itemId) override;
     std::filesystem::path OutsideViewerPath() const override;
 
-    // IAdjustChannels (ChannelCount is SensorEventHost's too).
+    // IAdjustChannels (ChannelCount is SensorEventHost's too; the first
+    // three are ISaveChannels' as well).
     int ChannelCount() const override;
     int SelectedChannel() const override;
     bool IsOpen(int channel) const override;
+    // ISaveChannels: what the save sheet's pages read.
+    SlotTime DisplayTime(int channel) const override;
+    std::vector<qarn::exporting::RecordingFile> Files(int channel) const override;
+    ImageAdjustParams Adjust(int channel) const override;
     bool ShowsPointOfSale(int) const override { return false; }
     void InvalidateVideo(int channel) override;
 

@@ -3,6 +3,7 @@
 #include "Platform/Prompter.h"
 #include "Platform/Volumes.h"
 #include "Viewer/display/adjust/qt/ImageFilterDlg.h"
+#include "Viewer/export/qt/SaveSheetRun.h"
 #include "Viewer/export/qt/BackupDlg.h"
 #include "Viewer/export/qt/PrintImageDlg.h"
 #include "Viewer/lang/StringTable.h"
@@ -21,6 +22,8 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPrinter>
+
+#include <algorithm>
 
 namespace qarn::viewqt {
 
@@ -80,6 +83,15 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
                 passwordPage->Leave();
         }};
     return qarn::shell::ShowOptionSheet(&context.view, setup);
+}
+
+void ToolsDialogs::RunSaveSheet(const ToolsDialogContext& context, const std::vector<qarn::commands::SavePage>& pages)
+{
+    if (!context.saveChannels)
+        return;
+    qarn::exportqt::SaveSheetOptions options;
+    options.clipPage = std::find(pages.begin(), pages.end(), qarn::commands::SavePage::Clip) != pages.end();
+    qarn::exportqt::RunSaveSheet(&context.view, {*context.saveChannels, context.prompter}, options);
 }
 
 void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)

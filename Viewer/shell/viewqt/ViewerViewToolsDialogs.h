@@ -3,9 +3,8 @@
 // The dialogs the view's Tools commands open, made by a factory that tests
 // replace: the image-adjust tool window (modeless, kept by the view), the
 // sensor-event list, the option sheet, the save sheet and the backup dialog,
-// the print dialog, the print preview and the printer choice. The save
-// sheet, the backup dialog and the print dialog come with the export
-// windows; until then they do nothing.
+// the print dialog, the print preview and the printer choice. The print
+// dialog comes with the print windows; until then it does nothing.
 
 #include "Viewer/shell/commands/SavePages.h"
 #include "Viewer/shell/printing/PrintPreview.h"
@@ -35,6 +34,7 @@ class SensorEventHost;
 namespace qarn::exporting {
 struct BackupDialogContext;
 class clsBackupDlg;
+class ISaveChannels;
 } // namespace qarn::exporting
 
 namespace qarn::viewqt {
@@ -53,6 +53,8 @@ struct ToolsDialogContext {
     std::string& cdDrives;
     // Applies a volume to the channels.
     std::function<void(int volume)> applyVolume;
+    // What the save sheet's pages read of the channels.
+    qarn::exporting::ISaveChannels* saveChannels = nullptr;
     // What the backup dialog works on (the view's burner binding and backup
     // drives), and the view's day; none where no backup is offered.
     qarn::exporting::BackupDialogContext* backup = nullptr;
@@ -88,7 +90,7 @@ public:
     std::unique_ptr<clsImageFilterDlg> MakeImageAdjust(const ToolsDialogContext& context) override;
     void RunSensorEvents(const ToolsDialogContext& context) override;
     bool RunOptionSheet(const ToolsDialogContext& context) override;
-    void RunSaveSheet(const ToolsDialogContext&, const std::vector<qarn::commands::SavePage>&) override {}
+    void RunSaveSheet(const ToolsDialogContext& context, const std::vector<qarn::commands::SavePage>& pages) override;
     void OpenBackup(const ToolsDialogContext& context) override;
     bool RunPrintDialog(const ToolsDialogContext& context) override;
     bool ChoosePrinter(QPrinter& printer, bool showDialog) override;

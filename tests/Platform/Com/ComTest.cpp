@@ -5,6 +5,7 @@
 
 #include "Platform/Com/ComActivator.h"
 #include "Platform/Com/ComObject.h"
+#include "Platform/Com/ComServerTable.h"
 #include "Platform/Folders.h"
 #include "Platform/KeyStore.h"
 #include "Platform/Modules.h"
@@ -160,6 +161,106 @@ TEST_F(Com, InProcessClassesAndReferenceCounting)
               E_POINTER);
     EXPECT_EQ(sizeof(Variant), 8 + sizeof(void*));
     EXPECT_EQ(ByReference(&alive).vt, 0x4009);
+}
+
+} // namespace
+
+namespace {
+
+const Guid kOrrindelClass{0x464D38B3, 0xC9C4, 0x452F, {0x92, 0xB9, 0xA5, 0x5B, 0x3F, 0x5C, 0x69, 0xD2}};
+const Guid kImageSaveClass{0x3A5DFE62, 0x61C7, 0x11D3, {0xB8, 0x8E, 0x00, 0x10, 0x4B, 0x16, 0x68, 0x30}};
+
+TEST(ComServerTable, RowsAndLookups)
+{
+    ASSERT_EQ(qarn::com::ComServerTable().size(), 13u);
+    struct {
+        Guid clsid;
+        const char* expected; // null: no row
+    } const cases[] = {
+        {kOrrindelClass, "Orrindel.dll"}, // row 1 repeats the class and is never chosen
+        {*Guid::Parse("{0B2A4B02-98AB-4C8D-9723-C112D634C0A4}"), "Ostrevan.dll"},
+        {*Guid::Parse("{C9A10C93-9288-4B74-8CAA-BE650166C9DE}"), "NORVATCodecWrapper.dll"},
+        {*Guid::Parse("{4096D92A-F1B0-4E1D-AFC5-A49A19837336}"), "Glissand.dll"},
+        {kImageSaveClass, nullptr},
+    };
+    for (const auto& c : cases) {
+        std::string name = "untouched";
+        EXPECT_EQ(qarn::com::LookupComServer(c.clsid, &name), c.expected != nullptr) << c.clsid.ToString();
+        EXPECT_EQ(name, c.expected ? c.expected : "untouched");
+    }
+}
+
+TEST_F(Com, CreateComObjectRegisteredFirstThenTheTable)
+{
+    using qarn::com::ComServerHold;
+    using qarn::com::CreateComObject;
+    using qarn::com::ReleaseComServer;
+    std::vector<std::string> asked;
+    fs::path answer;
+    auto find = [&](std::string_view name) {
+        asked.emplace_back(name);
+        return answer;
+    };
+
+    // A registered class: no table, no module kept.
+    ASSERT_TRUE(qarn::com::RegisterServerClass(machine, kCounterClass, "CounterServer.dll"));
+    qarn::com::ComActivator activator(machine, program);
+    {
+        ComServerHold hold;
+        ComPtr<ICounter> counter;
+        EXPECT_EQ(CreateComObject(activator, kCounterClass, nullptr, ICounter::kIid, counter.Out(), &hold, find), S_OK);
+        ASSERT_TRUE(counter);
+        EXPECT_FALSE(hold.module);
+        EXPECT_EQ(hold.factory, nullptr);
+        EXPECT_TRUE(asked.empty());
+    }
+
+    // Unregistered classes: the table's file through the program-file search.
+    fs::copy_file(QARN_TEST_MODULE_FILE, program / "libQarnTestModule.so");
+    struct {
+        Guid clsid;
+        fs::path found;
+        HRESULT expected;
+        bool moduleKept;
+        const char* askedFor; // null: the search is not asked
+    } const cases[] = {
+        {kImageSaveClass, {}, S_FALSE, false, nullptr}, // no row
+        {kOrrindelClass, {}, S_FALSE, false, "Orrindel.dll"}, // no file
+        {kOrrindelClass, program / "libNotThere.so", S_FALSE, false, "Orrindel.dll"}, // does not load
+        {kOrrindelClass, program / "libQarnTestModule.so", S_FALSE, true, "Orrindel.dll"}, // no DllGetClassObject
+        {*Guid::Parse("{0B2A4B02-98AB-4C8D-9723-C112D634C0A4}"), program / "libCounterServer.so",
+         CLASS_E_CLASSNOTAVAILABLE, true, "Ostrevan.dll"}, // the server lacks the class
+    };
+    for (const auto& c : cases) {
+        asked.clear();
+        answer = c.found;
+        ComServerHold hold;
+        void* out = &hold;
+        EXPECT_EQ(CreateComObject(activator, c.clsid, nullptr, ICounter::kIid, &out, &hold, find), c.expected)
+            << c.found;
+        EXPECT_EQ(out, nullptr);
+        EXPECT_EQ(bool(hold.module), c.moduleKept) << c.found;
+        EXPECT_EQ(asked, c.askedFor ? std::vector<std::string>{c.askedFor} : std::vector<std::string>{});
+        ReleaseComServer(hold);
+        EXPECT_FALSE(hold.module);
+    }
+
+    // The table's server found and made: its factory and module are kept
+    // until the object is released.
+    answer = program / "libCounterServer.so";
+    ComServerHold hold;
+    ComPtr<ICounter> counter;
+    ASSERT_EQ(CreateComObject(activator, kOrrindelClass, nullptr, ICounter::kIid, counter.Out(), &hold, find), S_OK);
+    EXPECT_TRUE(hold.module);
+    EXPECT_NE(hold.factory, nullptr);
+    AddBlock block{3};
+    EXPECT_EQ(counter->Add(ByReference(&block)), S_OK);
+    int32_t total = 0;
+    counter->Total(&total);
+    EXPECT_EQ(total, 3);
+    counter.Reset();
+    ReleaseComServer(hold);
+    EXPECT_EQ(hold.factory, nullptr);
 }
 
 } // namespace

@@ -38,7 +38,7 @@ private:
 EXPORT HRESULT DllGetClassObject(const Guid* clsid, const Guid* iid, void** out)
 {
     try {
-        return GetClassObject<Counter>(*clsid, kCounterClass, *iid, out);
+        return GetClassObject<Counter>(*clsid, *clsid == kTableRowClass ? kTableRowClass : kCounterClass, *iid, out);
     } catch (...) {
         return E_FAIL;
     }

@@ -1,0 +1,77 @@
+#include "Viewer/export/ExportFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qarn::exporting {
+
+ExportFile::~ExportFile()
+{
+    Close();
+}
+
+bool ExportFile::Create(const std::filesystem::path& hostPath)
+{
+    Close();
+    m_fd = ::open(hostPath.c_str(), O_CREAT | O_TRUNC | O_RDWR | O_CLOEXEC, 0666);
+    if (m_fd < 0)
+        return false;
+    m_path = hostPath;
+    return true;
+}
+
+bool ExportFile::Write(const uint8_t* bytes, size_t count)
+{
+    while (count > 0 && m_fd >= 0) {
+        const ssize_t n = ::write(m_fd, bytes, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        count -= static_cast<size_t>(n);
+    }
+    return m_fd >= 0;
+}
+
+bool ExportFile::WriteAt(uint64_t offset, const uint8_t* bytes, size_t count)
+{
+    while (count > 0 && m_fd >= 0) {
+        const ssize_t n = ::pwrite(m_fd, bytes, count, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes += n;
+        offset += static_cast<uint64_t>(n);
+        count -= static_cast<size_t>(n);
+    }
+    return m_fd >= 0;
+}
+
+bool ExportFile::Sync()
+{
+    return m_fd >= 0 && ::fdatasync(m_fd) == 0;
+}
+
+bool ExportFile::Close()
+{
+    if (m_fd < 0)
+        return true;
+    const bool ok = ::close(m_fd) == 0;
+    m_fd = -1;
+    return ok;
+}
+
+void ExportFile::Discard()
+{
+    Close();
+    if (!m_path.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(m_path, ec);
+    }
+}
+
+} // namespace qarn::exporting

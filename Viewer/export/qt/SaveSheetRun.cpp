@@ -1,0 +1,38 @@
+#include "Viewer/export/qt/SaveSheetRun.h"
+
+#include "Platform/Com/ComActivator.h"
+#include "Platform/Folders.h"
+#include "Platform/KeyStore.h"
+#include "Viewer/export/qt/BandPainter.h"
+#include "Viewer/export/qt/SaveImagePage.h"
+#include "Viewer/export/qt/SaveMotionPage.h"
+#include "Viewer/export/qt/SaveSheet.h"
+
+#include <QTimer>
+
+namespace qarn::exportqt {
+
+void RunSaveSheet(QWidget* parent, SavePageServices services, const SaveSheetOptions& options)
+{
+    // The image-save object is registered beside the program (Classes.reg);
+    // the activator keeps its server loaded while the sheet is open.
+    platform::KeyStore machine(platform::Hive::LocalMachine);
+    com::ComActivator activator(machine, platform::ProgramFolder());
+    BandPainter band;
+    exporting::StillExporter stills(activator, [](std::string_view) { return std::filesystem::path(); }, &band);
+
+    clsSaveSheet sheet(parent);
+    auto* still = new clsSaveImage(services, stills, &sheet);
+    still->SetSheet(&sheet);
+    sheet.AddPage(still, "Copy Still Image");
+    if (options.clipPage) {
+        auto* clip = new clsSaveMotion(services, &sheet);
+        clip->SetSheet(&sheet);
+        sheet.AddPage(clip, "Copy Video(MPEG Format)");
+    }
+    if (options.shown)
+        QTimer::singleShot(0, &sheet, [&sheet, &options] { options.shown(sheet); });
+    sheet.exec();
+}
+
+} // namespace qarn::exportqt

@@ -1,0 +1,111 @@
+// The export of a whole D1 recording as a partial recording (the engine's
+// header walk, index, packet copy, staging on another drive and the move
+// into the target's day folder) against a plain copy of the recording's
+// bytes to the same target drive. Prints the medians and their ratio.
+//
+//   bench_export_clip [--seconds 600] [--fps 25] [--runs 5]
+
+#include "Platform/Volumes.h"
+#include "Viewer/export/PartialSave.h"
+#include "tools/qsfgen/RecordingMaker.h"
+#include "tools/qsfgen/SamplePlan.h"
+
+#include "TestEnvironment.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace fs = std::filesystem;
+using namespace qarn::exporting;
+
+namespace {
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+class BenchPage : public IExportPage {
+public:
+    class Quiet : public qarn::platform::Prompter {
+    public:
+        int MessageBox(const std::string&, const std::string&, unsigned) override { return 2; }
+        void PostMessageBox(std::string, std::string, unsigned) override {}
+        qarn::platform::PasswordEntry AskPassword(int) override { return {}; }
+    } quiet;
+    qarn::platform::Prompter& Prompter() override { return quiet; }
+    void SetProgress(int) override {}
+    SlotTime Now() override { return 0; }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int seconds = 600, fps = 25, runs = 5;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string name = argv[i];
+        const int value = std::max(1, std::atoi(argv[i + 1]));
+        if (name == "--seconds")
+            seconds = value;
+        else if (name == "--fps")
+            fps = value;
+        else if (name == "--runs")
+            runs = value;
+    }
+    qarn::test::IsolateProcess("bench_export_clip");
+    const fs::path root = qarn::test::MakeTempFolder("drives");
+    const std::string drives = "C=" + (root / "C").string() + ";E=" + (root / "E").string() + ",2";
+    fs::create_directories(root / "C");
+    fs::create_directories(root / "E");
+    setenv("QARN_DRIVES", drives.c_str(), 1);
+    qarn::platform::Volumes::Instance().Reload();
+
+    qsfgen::SamplePlan plan;
+    plan.options.width = 720;
+    plan.options.height = 576;
+    plan.options.frameRate = fps;
+    plan.cameras.push_back({0, qsfgen::VideoCoding::H264, qsfgen::AudioCoding::None, false});
+    qsfgen::RecordingPlan recording;
+    recording.startSecond = 9 * 3600;
+    recording.seconds = seconds;
+    plan.recordings.push_back(recording);
+    const std::string name = qsfgen::RecordingNameOf(recording);
+    const fs::path source = root / "C" / "QarnTech" / "Qarn" / "20240105" / name;
+    fs::create_directories(source.parent_path());
+    std::string error;
+    if (!qsfgen::WriteRecording(plan, recording, source, error)) {
+        std::fprintf(stderr, "bench_export_clip: %s\n", error.c_str());
+        return 1;
+    }
+    const std::vector<RecordingFile> files = {{"C:\\QarnTech\\Qarn\\20240105\\" + name, 9 * 20000000u,
+                                               9 * 20000000u + uint32_t(seconds) * 1000}};
+    std::vector<double> exportTimes, copyTimes;
+    for (int run = 0; run < runs; ++run) {
+        fs::remove_all(root / "E");
+        fs::create_directories(root / "E");
+        BenchPage page;
+        CPartialSave save;
+        save.Attach(&page, 1);
+        auto t0 = std::chrono::steady_clock::now();
+        const ExportResult r = save.ExportClip(files, "E:\\QarnTech\\'HH'-'mm'-'SS'.'MS'-'CH'", files[0].start,
+                                               files[0].end + 1000, ExportKind::PartialRecording, 0);
+        exportTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        if (r != 0 && r != kDataEnded) {
+            std::fprintf(stderr, "bench_export_clip: export result 0x%08X\n", r);
+            return 1;
+        }
+        t0 = std::chrono::steady_clock::now();
+        fs::copy_file(source, root / "E" / "plain.qsf", fs::copy_options::overwrite_existing);
+        copyTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+    const double e = Median(exportTimes), c = Median(copyTimes);
+    std::printf("recording %s: %.1f MB, %d s at %d fps, %d runs\n", name.c_str(),
+                double(fs::file_size(source)) / 1e6, seconds, fps, runs);
+    std::printf("export (staging and move) median %.3f s, plain copy median %.3f s, ratio %.2f\n", e, c, e / c);
+    return 0;
+}
