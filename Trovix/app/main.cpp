@@ -4,6 +4,7 @@
 
 #include "Trovix/app/StartCommandLine.h"
 #include "Trovix/ui/DlgMsearch.h"
+#include "Trovix/ui/ViewerPassWord.h"
 
 #include "Platform/Clock.h"
 #include "Platform/Com/ComActivator.h"
@@ -57,7 +58,14 @@ int main(int argc, char** argv)
         return printer;
     };
     trovix::CDlgMsearch dialog({ prompter, platform::SystemClock(), machine, decoders, activator, request,
-        platform::ProgramWindowsFolder(), choosePrinter, platform::ProgramFolder(), {} });
+        platform::ProgramWindowsFolder(), choosePrinter, platform::ProgramFolder(),
+        [&owner]() -> std::optional<std::string> {
+            trovix::CViewerPassWord password(owner, trovix::CViewerPassWord::RunKeyInput);
+            if (password.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return password.Password();
+        },
+        {} });
     owner = &dialog;
     prompter.SetOwner(&dialog);
     dialog.show();

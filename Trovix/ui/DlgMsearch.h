@@ -59,6 +59,8 @@ struct MsearchDialogParts {
     std::function<std::unique_ptr<QPrinter>()> choosePrinter;
     // Where the printed header pictures are looked for (the program's folder).
     std::filesystem::path headerFolder;
+    // The file password dialog; when not given, the prompter's password question.
+    std::function<std::optional<std::string>()> askFilePassword;
     // The save-image dialog; when not given, the dialog's own is run.
     std::function<std::optional<SaveImageChoice>(const std::string& defaultName)> askSaveImage;
 };

@@ -50,6 +50,8 @@ std::optional<std::string> CDlgMsearch::AskFilePassword()
 {
     return m_questions.Ask<std::optional<std::string>>(
         [this]() -> std::optional<std::string> {
+            if (m_parts.askFilePassword)
+                return m_parts.askFilePassword();
             const platform::PasswordEntry entry = m_parts.prompter.AskPassword(1);
             if (!entry.ok)
                 return std::nullopt;

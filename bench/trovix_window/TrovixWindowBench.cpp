@@ -79,7 +79,7 @@ double DialogSearch()
     NorvatSearchDecoderFactory decoders;
     qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
     const StartRequest request = ParseStartCommandLine("C:\\QarnTech\\Bin\\Trovix.exe 20240105\\0");
-    CDlgMsearch dialog({ prompter, clock, machine, decoders, activator, request, "C:\\QarnTech\\Bin", {}, {}, {} });
+    CDlgMsearch dialog({ prompter, clock, machine, decoders, activator, request, "C:\\QarnTech\\Bin", {}, {}, {}, {} });
     dialog.show();
     if (!dialog.Initialize())
         return 0;

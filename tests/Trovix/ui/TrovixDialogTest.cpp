@@ -6,7 +6,9 @@
 
 #include "Trovix/app/StartCommandLine.h"
 #include "Trovix/ui/DlgMsearch.h"
+#include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
+#include "Trovix/ui/ViewerPassWord.h"
 
 #include "Platform/Com/ComActivator.h"
 #include "Platform/Folders.h"
@@ -20,7 +22,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QSlider>
 #include <QTimeEdit>
@@ -67,12 +71,14 @@ struct DialogRun {
     std::unique_ptr<CDlgMsearch> dialog;
     fs::path pdf;
     std::vector<std::string> savedNames;
+    std::optional<std::string> password;
+    int passwordsAsked = 0;
 
-    explicit DialogRun(const std::vector<std::string>& arguments, fs::path serverFolder = {})
+    explicit DialogRun(const std::vector<std::string>& arguments, fs::path serverFolder = {},
+        const fs::path& day = MOTION_DAY_FOLDER)
     {
         const fs::path home = qarn::test::MakeTempFolder("trovix-dialog");
         fs::create_directories(home / "C" / "qarntech" / "bin");
-        const fs::path day = MOTION_DAY_FOLDER;
         setenv("QARN_DRIVES", ("C=" + (home / "C").string() + ";D=" + (day / "D").string()).c_str(), 1);
         qarn::platform::Volumes::Instance().Reload();
         qarn::platform::SetProgramFolder(std::getenv("QARN_BIN_DIR"));
@@ -87,7 +93,12 @@ struct DialogRun {
             return printer;
         };
         dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
-            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers", [this](const std::string& name) {
+            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers",
+            [this]() -> std::optional<std::string> {
+                ++passwordsAsked;
+                return password;
+            },
+            [this](const std::string& name) {
                 savedNames.push_back(name);
                 return std::optional<SaveImageChoice>(SaveImageChoice { "C:\\" + name + ".BMP", true });
             } });
@@ -273,6 +284,41 @@ TEST(TrovixDialog, SaveWithoutTheImageObjectSaysSo)
     ASSERT_EQ(run.savedNames.size(), 1u);
     EXPECT_EQ(run.savedNames[0].size(), std::string("20240105-090020.000-01").size());
     EXPECT_EQ(run.savedNames[0].substr(0, 16), "20240105-090020.");
+}
+
+// The sample archive: camera 1 opens at its first picture and date; the
+// protected camera asks for its password once.
+TEST(TrovixDialog, SampleCamerasAndTheProtectedOne)
+{
+    {
+        DialogRun run({ "20240105\\0" }, {}, SAMPLE_DAY_FOLDER);
+        ASSERT_TRUE(run.dialog->Initialize());
+        ASSERT_TRUE(WaitFor([&] { return !run.dialog->VideoWindow().Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
+        ASSERT_TRUE(WaitFor([&] { return static_cast<QLabel&>(run.Control(4030)).text() == "2024 - 01 - 05"; }, 10));
+        // The day's first recorded second, and the picture shown is of it.
+        const QTime first = static_cast<QTimeEdit&>(run.Control(4003)).time();
+        EXPECT_EQ(first.hour(), 9);
+        EXPECT_LT(first.minute(), 1);
+        EXPECT_TRUE(WaitFor([&] {
+            return static_cast<QLineEdit&>(run.Control(4002)).text() == first.toString("hh : mm : ss");
+        }, 10)) << static_cast<QLineEdit&>(run.Control(4002)).text().toStdString();
+        EXPECT_EQ(run.passwordsAsked, 0);
+    }
+    DialogRun run({ "20240105\\2" }, {}, SAMPLE_DAY_FOLDER);
+    run.password = "1234";
+    ASSERT_TRUE(run.dialog->Initialize());
+    ASSERT_TRUE(WaitFor([&] { return !run.dialog->VideoWindow().Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
+    EXPECT_EQ(run.passwordsAsked, 1);
+    EXPECT_TRUE(run.prompter.MessageTexts().empty());
+
+    // The dialog the program shows for it, and the daylight question's words.
+    CViewerPassWord password(run.dialog.get(), {});
+    password.show();
+    QTest::keyClicks(password.PasswordEdit(), "1234");
+    Screenshot(password, "password.png");
+    QMessageBox daylight(QMessageBox::Question, "Confirm", kDaylightQuestion, QMessageBox::Yes | QMessageBox::No);
+    daylight.show();
+    Screenshot(daylight, "daylight.png");
 }
 
 TEST(TrovixDialog, NoPrinterHidesPrint)
