@@ -1,5 +1,6 @@
 #pragma once
-// A file the export writes: created in the staging folder, written,
+// A file the export writes (through a 1 MiB buffer): created in the
+// staging folder, written,
 // rewritten at its start (the finished header), flushed. Failures are
 // results; an unfinished file is removed by Discard.
 
@@ -30,6 +31,12 @@ public:
     const std::filesystem::path& Path() const { return m_path; }
 
 private:
+    bool WriteOut(const uint8_t* bytes, size_t count);
+    bool Drain();
+
+    static constexpr size_t kBufferSize = size_t(1) << 20;
+    std::string m_buffer; // bytes not yet handed to the file
+    bool m_failed = false;
     int m_fd = -1;
     std::filesystem::path m_path;
 };

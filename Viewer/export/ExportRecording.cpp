@@ -103,6 +103,7 @@ uint8_t ExportRecording::Version() const
 
 void ExportRecording::Close()
 {
+    m_reader.reset();
     m_file.Close();
     m_path.clear();
     m_header.clear();
@@ -135,6 +136,8 @@ void ExportRecording::ReadIndex(bool scan)
     else
         index = loader.Load(true);
     KeepIndex(index);
+    if (m_reader)
+        m_reader->Discard();
 }
 
 void ExportRecording::KeepIndex(const QsfIndex& index)
@@ -172,13 +175,15 @@ int ExportRecording::FindIndexForTime(SlotTime t) const
 bool ExportRecording::ReadPacket(uint64_t offset, std::vector<uint8_t>& packet, PacketHead* head)
 {
     const uint64_t fileLength = FileLength();
-    if (offset + 8 > fileLength || offset > 0x7FFFFFFF)
+    if (offset + 8 > fileLength)
         return false;
-    if (m_file.Seek(static_cast<int32_t>(offset), CRawFile::kBegin) != static_cast<int32_t>(offset)
-        && offset != 0)
-        return false;
+    if (!m_reader) {
+        m_reader = std::make_unique<QsfReadAhead>(m_file);
+        m_reader->Discard(); // the header reads moved the file
+    }
+    m_reader->Seek(offset);
     uint8_t bytes[8];
-    if (m_file.Read(bytes, 8) != 8)
+    if (m_reader->Read(bytes, 8) != 8)
         return false;
     qarn::ByteReader r(bytes, 8);
     PacketHead h;
@@ -190,7 +195,7 @@ bool ExportRecording::ReadPacket(uint64_t offset, std::vector<uint8_t>& packet, 
         return false;
     packet.assign(bytes, bytes + 8);
     packet.resize(h.length);
-    if (h.length > 8 && m_file.Read(packet.data() + 8, h.length - 8) != h.length - 8)
+    if (h.length > 8 && m_reader->Read(packet.data() + 8, h.length - 8) != size_t(h.length - 8))
         return false;
     if (head)
         *head = h;

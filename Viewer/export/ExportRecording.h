@@ -8,10 +8,12 @@
 #include "Viewer/export/ExportResult.h"
 #include "Viewer/playback/QsfDemux.h"
 #include "Viewer/playback/QsfIndex.h"
+#include "Viewer/playback/QsfReadAhead.h"
 #include "Viewer/playback/SlotTime.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,7 @@ private:
     void KeepIndex(const QsfIndex& index);
 
     CRawFile m_file;
+    std::unique_ptr<QsfReadAhead> m_reader; // packet reads, in large blocks
     std::string m_path;
     std::vector<uint8_t> m_header;
     HeaderObjects m_objects;

@@ -263,7 +263,8 @@ ExportResult CPartialSave::ExportClipFile(SlotTime start)
         return kNoTarget;
     ExportResult r = mpeg ? WriteMpegStream(*m_recording, m_frames, out, startIndex, m_state, *m_page)
                           : WritePartialClip(*m_recording, out, startIndex, m_state, *m_page);
-    if (!Has(r, kNoTarget) && !(out.Sync() && out.Close()))
+    // The staged file is scratch: only the copy into place is made durable.
+    if (!Has(r, kNoTarget) && !out.Close())
         r |= kNoTarget;
     if (Has(r, kNoTarget)) {
         out.Discard(); // never a half-written file

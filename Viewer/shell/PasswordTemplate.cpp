@@ -1,6 +1,7 @@
 #include "Viewer/shell/PasswordTemplate.h"
 
 #include "Viewer/shell/core/PasswordHash.h"
+#include "Viewer/skin/keys/KeyInput.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -62,9 +63,18 @@ PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage)
     t.ok = Named<QPushButton>("ok", "OK");
     t.cancel = Named<QPushButton>("cancel", "Cancel");
     t.ok->setDefault(true);
-    // The on-screen keyboard is not there yet.
-    t.videoKeys->hide();
-    t.audioKeys->hide();
+    // Each keyboard button opens the on-screen keyboard with its edit's
+    // text; what is typed there replaces it.
+    for (auto [keys, edit] : {std::pair{t.videoKeys, t.videoEdit}, std::pair{t.audioKeys, t.audioEdit}}) {
+        QObject::connect(keys, &QPushButton::clicked, &dialog, [&dialog, edit] {
+            CKeyInput keyboard(&dialog);
+            keyboard.SetText(ToStd(edit->text()));
+            if (keyboard.exec() == QDialog::Accepted) {
+                edit->setText(FromStd(keyboard.Text()));
+                edit->setFocus(Qt::OtherFocusReason);
+            }
+        });
+    }
 
     auto* rows = new QGridLayout;
     rows->addWidget(t.videoLabel, 0, 0);

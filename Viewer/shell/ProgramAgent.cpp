@@ -304,6 +304,18 @@ std::string ProgramAgent::Answer(const std::string& line)
             PostKey(widget, c.unicode() < 128 ? static_cast<Qt::Key>(c.toUpper().unicode()) : Qt::Key_unknown, QString(c));
         return "ok";
     }
+    if (verb == "clickat") {
+        const size_t gap = after.find(' ');
+        if (gap == std::string::npos)
+            return "bad point";
+        const QPointF local(std::atoi(after.c_str()), std::atoi(after.c_str() + gap + 1));
+        const QPointF global = widget->mapToGlobal(local);
+        QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                            Qt::LeftButton, Qt::NoModifier));
+        QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                            Qt::NoButton, Qt::NoModifier));
+        return "ok";
+    }
     if (verb == "clear") {
         auto* edit = qobject_cast<QLineEdit*>(widget);
         if (edit == nullptr)

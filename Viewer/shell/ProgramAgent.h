@@ -18,6 +18,7 @@
 //   enabled <sel>         1 or 0; "none" when nothing matches
 //   checked <sel>         1 or 0 for a button
 //   click <sel>           clicks it (posted); "ok" or "none"
+//   clickat <sel> <x> <y> a left click at that point of it (posted)
 //   type <sel> <text>     focuses it and types the text, one key per character
 //   clear <sel>           empties a line edit
 //   key <sel> <name>      one key: Return, Escape, Tab, Backspace, Space

@@ -12,6 +12,9 @@
 
 #include "TestEnvironment.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -84,7 +87,7 @@ int main(int argc, char** argv)
     }
     const std::vector<RecordingFile> files = {{"C:\\QarnTech\\Qarn\\20240105\\" + name, 9 * 20000000u,
                                                9 * 20000000u + uint32_t(seconds) * 1000}};
-    std::vector<double> exportTimes, copyTimes;
+    std::vector<double> exportTimes, copyTimes, durableTimes;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(root / "E");
         fs::create_directories(root / "E");
@@ -102,10 +105,19 @@ int main(int argc, char** argv)
         t0 = std::chrono::steady_clock::now();
         fs::copy_file(source, root / "E" / "plain.qsf", fs::copy_options::overwrite_existing);
         copyTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        // The same copy made durable, as the export makes its file.
+        t0 = std::chrono::steady_clock::now();
+        fs::copy_file(source, root / "E" / "durable.qsf", fs::copy_options::overwrite_existing);
+        if (const int fd = ::open((root / "E" / "durable.qsf").c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+        durableTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
-    const double e = Median(exportTimes), c = Median(copyTimes);
+    const double e = Median(exportTimes), c = Median(copyTimes), d = Median(durableTimes);
     std::printf("recording %s: %.1f MB, %d s at %d fps, %d runs\n", name.c_str(),
                 double(fs::file_size(source)) / 1e6, seconds, fps, runs);
     std::printf("export (staging and move) median %.3f s, plain copy median %.3f s, ratio %.2f\n", e, c, e / c);
+    std::printf("plain copy with fsync median %.3f s, ratio %.2f\n", d, e / d);
     return 0;
 }

@@ -59,6 +59,7 @@ void CKeyInput::Build(QImage up, QImage down, KeyboardProfile profile, const Key
 {
     setWindowTitle(texts.caption);
     m_pad = new KeyboardPad(std::move(up), std::move(down), std::move(profile), this);
+    m_pad->setObjectName(QStringLiteral("keyboard"));
     m_edit = new QLineEdit(this);
     m_edit->setReadOnly(true);
     m_input = new QPushButton(texts.input, this);

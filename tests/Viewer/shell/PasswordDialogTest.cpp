@@ -82,7 +82,7 @@ TEST(ViewerPasswordDialog, EnterFormOkOnlyWithTextAndCancel)
         EXPECT_TRUE(w.savePassword->isChecked());
         EXPECT_FALSE(w.ok->isEnabled());
         EXPECT_TRUE(w.audioEdit->isVisible()); // the template's second row, never read
-        EXPECT_FALSE(w.videoKeys->isVisible());
+        EXPECT_TRUE(w.videoKeys->isVisible()); // the on-screen keyboard
         Type(w.videoEdit, "typed");
         w.savePassword->click();
         EXPECT_TRUE(test::SaveScreenshot(dialog, "viewer_password_enter"));

@@ -1,6 +1,7 @@
 // Other programs and later starts drive the running QarnViewer through its
 // single-instance socket, also while a dialog of the view is open.
 
+#include "ProgramSteps.h"
 #include "ViewerProgram.h"
 
 #include <gtest/gtest.h>
@@ -12,25 +13,11 @@
 namespace qarn::test {
 namespace {
 
-void EnterPassword(ViewerProgram& viewer, const std::string& password)
-{
-    ASSERT_EQ(viewer.Ask("clear videoEdit"), "ok");
-    ASSERT_EQ(viewer.Ask("type videoEdit " + password), "ok");
-    ASSERT_TRUE(viewer.WaitFor("text videoEdit", password));
-    ASSERT_EQ(viewer.Ask("click ok"), "ok");
-}
-
-// A form start that sets the first viewer password, at a start line.
+// A form start that sets the first viewer password, on an archive.
 void StartForm(ViewerProgram& viewer, const QStringList& arguments)
 {
     ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
-    viewer.UseFormLayout();
-    ASSERT_TRUE(viewer.Start(arguments));
-    ASSERT_EQ(viewer.WaitForModal(), "Welcome to Viewer !");
-    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
-    ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
-    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
-    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+    ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, arguments));
 }
 
 // A socket line whose handling opens the protected camera's password

@@ -3,6 +3,7 @@
 
 #include "Viewer/shell/core/PasswordHash.h"
 #include "TestEnvironment.h"
+#include "ProgramSteps.h"
 #include "ViewerProgram.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,6 @@ constexpr const char* kPasswordValue = "QarnPassWord";
 bool IsHash(const std::optional<std::string>& stored)
 {
     return stored && stored->rfind("$pbkdf2-sha256$", 0) == 0;
-}
-
-// Types a password into the open viewer password dialog and presses OK.
-void EnterPassword(ViewerProgram& viewer, const std::string& password)
-{
-    ASSERT_EQ(viewer.Ask("clear videoEdit"), "ok");
-    ASSERT_EQ(viewer.Ask("type videoEdit " + password), "ok");
-    ASSERT_TRUE(viewer.WaitFor("text videoEdit", password)) << viewer.Ask("text videoEdit");
-    ASSERT_EQ(viewer.Ask("click ok"), "ok");
 }
 
 // A clean form start asks for a first password, with its confirmation, and
@@ -81,19 +73,6 @@ TEST(ProgramPassword, SkinStartAsksForAStoredPasswordAndRewritesAnOldOneHashed)
     ASSERT_EQ(viewer.Ask("click cancel"), "ok");
     EXPECT_EQ(viewer.WaitForExit(), 0) << viewer.StandardError();
     EXPECT_EQ(viewer.UserSetting("Qarn\\Filter", "Check Password"), "1");
-}
-
-// Sets a first password on a clean form start and waits until the view is
-// up.
-void StartFormWithPassword(ViewerProgram& viewer, const QStringList& arguments = {})
-{
-    viewer.UseFormLayout();
-    ASSERT_TRUE(viewer.Start(arguments));
-    ASSERT_EQ(viewer.WaitForModal(), "Welcome to Viewer !");
-    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
-    ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
-    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
-    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
 }
 
 // The start writes "CDSearch" to the viewer's ini file (made in the shared
