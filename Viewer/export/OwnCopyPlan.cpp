@@ -356,6 +356,60 @@ std::string CopyDestination(const std::string& source, const std::string& runDes
     return runDestination + (disc ? "" : "\\") + relative;
 }
 
+std::vector<std::string> DayLogFiles(const platform::Volumes& volumes, const CopyDateTime& first,
+                                     const CopyDateTime& last, int camera)
+{
+    std::vector<std::string> files;
+    for (chr::sys_days day = DayOf(first); day <= DayOf(last); day += chr::days{1}) {
+        const CopyDateTime d = FromMinutes(day, 0);
+        const int yyyymmdd = d.year * 10000 + d.month * 100 + d.day;
+        for (char drive = 'c'; drive <= 'y'; ++drive) {
+            char names[3][48];
+            std::snprintf(names[0], sizeof names[0], "%c:\\QarnTech\\Log\\%08d%02d.RSF", drive, yyyymmdd, camera);
+            std::snprintf(names[1], sizeof names[1], "%c:\\QarnTech\\Log\\%08d.log", drive, yyyymmdd);
+            std::snprintf(names[2], sizeof names[2], "%c:\\QarnTech\\Log\\%08d.logw", drive, yyyymmdd);
+            for (const char* name : names)
+                if (volumes.FileExists(name) && std::find(files.begin(), files.end(), name) == files.end())
+                    files.emplace_back(name);
+        }
+    }
+    return files;
+}
+
+namespace {
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool CarriesRepeatMark(const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot > 0 && (name[dot - 1] == 'd' || name[dot - 1] == 'D');
+}
+
+bool SameHour(const std::string& a, const std::string& b)
+{
+    const std::string x = FileNameOf(a), y = FileNameOf(b);
+    return x.size() >= 2 && y.size() >= 2 && x.compare(0, 2, y, 0, 2) == 0;
+}
+
+} // namespace
+
+void OrderIndexesForRebuild(std::vector<std::string>& indexPaths)
+{
+    for (size_t i = 1; i < indexPaths.size(); ++i) {
+        if (!CarriesRepeatMark(indexPaths[i]) || !SameHour(indexPaths[i], indexPaths[i - 1]))
+            continue;
+        if (i + 1 < indexPaths.size() && SameHour(indexPaths[i], indexPaths[i + 1]))
+            continue;
+        std::swap(indexPaths[i], indexPaths[i - 1]);
+    }
+}
+
 int64_t FreeKilobytes(const platform::Volumes& volumes, const std::string& destination)
 {
     if (destination.empty())

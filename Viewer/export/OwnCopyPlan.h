@@ -126,6 +126,19 @@ std::string RunDestination(const std::string& location, bool disc);
 // files in QarnTech\Log.
 std::string CopyDestination(const std::string& source, const std::string& runDestination, bool disc);
 
+// The recorder's logs of a camera's days, for each day from `first` to
+// `last` and drive c to y: the hour file "X:\QarnTech\Log\YYYYMMDDCC.RSF"
+// and the day logs "YYYYMMDD.log" and ".logw", those that exist, each once.
+std::vector<std::string> DayLogFiles(const platform::Volumes& volumes, const CopyDateTime& first,
+                                     const CopyDateTime& last, int camera);
+
+// The order in which the hour-file rebuild takes a day's index files: an
+// index of the repeated hour ("d" or "D" before the extension) goes in
+// front of the index before it when that one is of the same hour and the
+// one after it is not, so the hour's first run is listed after its repeat
+// only where the recorder wrote them so.
+void OrderIndexesForRebuild(std::vector<std::string>& indexPaths);
+
 // Free kilobytes at a drive or folder destination: 0 for A: and B:, for a
 // destination the disk cannot tell about, and never negative.
 int64_t FreeKilobytes(const platform::Volumes& volumes, const std::string& destination);

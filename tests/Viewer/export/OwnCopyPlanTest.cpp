@@ -252,6 +252,48 @@ TEST_F(OwnCopyDrives, StagingRootAndFreeSpace)
     EXPECT_EQ(StagingRoot(*volumes), "E:\\Temp");
 }
 
+TEST_F(OwnCopyDrives, LogsOfTheSpansDays)
+{
+    Build(",2");
+    for (const char* name : {"C/QarnTech/Log/2024010502.RSF", "C/QarnTech/Log/2024010503.RSF",
+                             "C/QarnTech/Log/20240105.log", "E/QarnTech/Log/20240106.logw",
+                             "E/QarnTech/Log/2024010602.RSF", "E/QarnTech/Log/2024010702.RSF",
+                             "C/QarnTech/Log/20240104.log"})
+        test::WriteFile(root / name, "log");
+    const CopyDateTime first{2024, 1, 5, 23, 45}, last{2024, 1, 6, 0, 15};
+    EXPECT_EQ(DayLogFiles(*volumes, first, last, 2),
+              (std::vector<std::string>{"c:\\QarnTech\\Log\\2024010502.RSF", "c:\\QarnTech\\Log\\20240105.log",
+                                        "e:\\QarnTech\\Log\\2024010602.RSF", "e:\\QarnTech\\Log\\20240106.logw"}));
+    EXPECT_TRUE(DayLogFiles(*volumes, first, last, 7).size() == 2) << "only the day logs for a camera without hour files";
+}
+
+TEST(OwnCopyRebuild, RepeatedHourIndexOrder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> in;
+        std::vector<std::string> out;
+    };
+    const std::string dir = "C:\\Temp\\20241027\\";
+    const Case cases[] = {
+        {"repeat after its hour's only run moves in front",
+         {"01000002.inx", "02000002.inx", "02000002d.inx", "03000002.inx"},
+         {"01000002.inx", "02000002d.inx", "02000002.inx", "03000002.inx"}},
+        {"a repeat followed by the same hour stays", {"02000002.inx", "02000002d.inx", "02300002.inx"},
+         {"02000002.inx", "02000002d.inx", "02300002.inx"}},
+        {"a repeat after another hour stays", {"01000002.inx", "02000002D.INX"}, {"01000002.inx", "02000002D.INX"}},
+        {"no repeat", {"01000002.inx", "02000002.inx"}, {"01000002.inx", "02000002.inx"}},
+        {"staged paths are judged by their names", {dir + "02000002.inx", dir + "02100002d.inx"},
+         {dir + "02100002d.inx", dir + "02000002.inx"}},
+        {"empty", {}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> order = c.in;
+        OrderIndexesForRebuild(order);
+        EXPECT_EQ(order, c.out) << c.what;
+    }
+}
+
 TEST(OwnCopySpace, LabelsReadAsWholeNumbers)
 {
     struct Case {
