@@ -30,6 +30,7 @@ class QTimeEdit;
 class QTreeWidget;
 class QAbstractButton;
 class QPrinter;
+class CProcessing;
 
 namespace qarn::platform {
 class Clock;
@@ -78,6 +79,8 @@ public:
     CVideoWnd& VideoWindow() { return *m_video; }
     CMsearchEngine& Engine() { return *m_engine; }
     bool Ready() const { return m_ready; }
+    // The position scan's please-wait window while it shows, else nothing.
+    CProcessing* ScanProgress() const { return m_scan; }
     // The result rows' records, in the list's order.
     const std::vector<ResultItem>& Items() const { return m_items; }
     // The control of a template id.
@@ -151,6 +154,7 @@ private:
     std::map<int, QWidget*> m_controls;
     std::map<SearchTimer, QTimer*> m_timers;
     QTimer m_clockTimer;
+    CProcessing* m_scan = nullptr; // the position scan's please-wait window, while it shows
     std::vector<ResultItem> m_items;
     bool m_ready = false;
     bool m_closing = false;

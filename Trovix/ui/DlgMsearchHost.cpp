@@ -5,11 +5,13 @@
 
 #include "Trovix/ui/DlgSaveImage.h"
 #include "Trovix/ui/TrovixTexts.h"
+#include "Viewer/skin/dialogs/Processing.h"
 
 #include "Platform/Prompter.h"
 #include "Platform/Volumes.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeWidget>
 
 namespace qarn::trovix {
@@ -95,9 +97,42 @@ bool CDlgMsearch::AskYesNo(const std::string& question)
 
 bool CDlgMsearch::HasDefaultPrinter() { return false; }
 
-void CDlgMsearch::ShowScanProgress(int) {}
+void CDlgMsearch::ShowScanProgress(int percent)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, percent] {
+            if (!m_scan) {
+                m_scan = new CProcessing(
+                    { QString::fromStdString(TrovixSkinText("Process")), QString::fromStdString(TrovixSkinText("Setting")) },
+                    this);
+                m_scan->setObjectName("c4035");
+                m_scan->show();
+                m_scan->move(geometry().center() - m_scan->rect().center());
+            }
+            m_scan->SetPos(percent);
+        },
+        Qt::QueuedConnection);
+}
 
-void CDlgMsearch::CloseScanProgress() {}
+// A scan that reached its time shows 100 for half a second; the GUI thread
+// goes on meanwhile.
+void CDlgMsearch::CloseScanProgress()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            QPointer<CProcessing> scan = m_scan;
+            m_scan = nullptr;
+            if (!scan)
+                return;
+            if (scan->Pos() == 100)
+                QTimer::singleShot(500, scan, [scan] { scan->deleteLater(); });
+            else
+                scan->deleteLater();
+        },
+        Qt::QueuedConnection);
+}
 
 void CDlgMsearch::AddResultRow(const ResultRow& row)
 {

@@ -50,6 +50,11 @@ std::vector<uint8_t> WithBand(const std::vector<uint8_t>& picture, int width, co
 
 } // namespace
 
+bool ResamplesTo480(int width, int height, uint32_t flags)
+{
+    return (width >= 640 && height == 240) || (flags & kFlagBrightness);
+}
+
 std::vector<uint8_t> ResampleTo480(const std::vector<uint8_t>& picture, int width, int height)
 {
     const size_t row = size_t(width) * 3;
@@ -152,7 +157,7 @@ ExportResult StillExporter::ExportStillFrames(CPartialSave& save, int wanted)
             break;
         }
         std::vector<uint8_t> rgb(static_cast<uint8_t*>(bits), static_cast<uint8_t*>(bits) + size_t(width) * height * 3);
-        if ((width >= 640 && height == 240) || (flags & kFlagBrightness)) {
+        if (ResamplesTo480(width, height, flags)) {
             rgb = ResampleTo480(rgb, width, height);
             height = 480;
         }

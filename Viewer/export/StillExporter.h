@@ -38,6 +38,11 @@ public:
     virtual void Draw(std::vector<uint8_t>& band, int width, const BandText& text) = 0;
 };
 
+// Whether a picture is resampled to 480 lines before it is saved: a wide
+// picture of 240 lines (one field), or any picture when the brightness bit
+// of the options is set.
+bool ResamplesTo480(int width, int height, uint32_t flags);
+
 // Resamples bottom-up pixel rows to 480 lines: each output line lies
 // between two source lines (10 fraction bits), the lower alone when the
 // fraction is 0 or there is no next line.

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -319,6 +320,23 @@ TEST(TrovixDialog, SampleCamerasAndTheProtectedOne)
     QMessageBox daylight(QMessageBox::Question, "Confirm", kDaylightQuestion, QMessageBox::Yes | QMessageBox::No);
     daylight.show();
     Screenshot(daylight, "daylight.png");
+}
+
+TEST(TrovixDialog, ScanProgressHoldsAHundredForHalfASecond)
+{
+    DialogRun run({ "20240105" });
+    // As the reader thread reports a scan that reaches its time at once.
+    std::thread reader([&] {
+        run.dialog->ShowScanProgress(100);
+        run.dialog->CloseScanProgress();
+    });
+    reader.join();
+    ASSERT_TRUE(WaitFor([&] { return run.dialog->findChild<QWidget*>("c4035") != nullptr; }, 5));
+    QWidget* shown = run.dialog->findChild<QWidget*>("c4035");
+    QApplication::processEvents();
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(run.dialog->ScanProgress(), nullptr);
+    EXPECT_TRUE(WaitFor([&] { return run.dialog->findChild<QWidget*>("c4035") == nullptr; }, 5));
 }
 
 TEST(TrovixDialog, NoPrinterHidesPrint)

@@ -5,6 +5,7 @@
 #include "ExportFixture.h"
 
 #include "Viewer/export/ExportPaths.h"
+#include "Viewer/export/StillExporter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,37 @@ TEST(ExportNames, StagingNeverOnTheTargetsDrive)
 
     UseDrives({{'C', 3}});
     EXPECT_EQ(FindStagingDrive("C:\\out"), std::optional<char>('C')) << "no other drive: the target's own";
+}
+
+TEST(StillPictures, SavedSizeOverTheBand)
+{
+    struct {
+        int width, height;
+        uint32_t flags;
+        int savedHeight; // picture lines plus the 94-line band
+    } const cases[] = {
+        {704, 240, 0, 574},
+        {352, 288, 0, 382},
+        {640, 240, 0, 574},
+        {352, 240, 0, 334},
+        {352, 288, 0x705078, 574}, // brightness adjusted: resampled too
+        {704, 576, 0, 670},
+    };
+    for (const auto& c : cases) {
+        const int lines = ResamplesTo480(c.width, c.height, c.flags) ? 480 : c.height;
+        EXPECT_EQ(lines + kBandLines, c.savedHeight) << c.width << "x" << c.height;
+    }
+    // Resampling keeps the first line and blends between lines.
+    std::vector<uint8_t> picture(size_t(2) * 240 * 3);
+    for (int line = 0; line < 240; ++line)
+        for (int i = 0; i < 6; ++i)
+            picture[size_t(line) * 6 + size_t(i)] = uint8_t(line);
+    const std::vector<uint8_t> resampled = ResampleTo480(picture, 2, 240);
+    ASSERT_EQ(resampled.size(), size_t(2) * 480 * 3);
+    EXPECT_EQ(resampled[0], 0);
+    EXPECT_EQ(resampled[size_t(1) * 6], 0) << "line 1 lies half way: 0 + (1 - 0) * 512 >> 10";
+    EXPECT_EQ(resampled[size_t(2) * 6], 1);
+    EXPECT_EQ(resampled[size_t(479) * 6], 239);
 }
 
 } // namespace

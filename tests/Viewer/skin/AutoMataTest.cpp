@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <cctype>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -22,6 +25,15 @@ struct TypingCase {
     const char* keys;
     const char* expected;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const TypingCase& c, std::ostream* out)
+{
+    *out << std::string(c.start).size() << " bytes then ";
+    for (const char* k = c.keys; *k; ++k)
+        *out << (*k == '\b' ? std::string("BS") : std::isalnum(static_cast<unsigned char>(*k)) ? std::string(1, *k) : std::string("_"));
+    *out << (c.capsLock ? " caps" : "");
+}
 
 class AutoMataTyping : public ::testing::TestWithParam<TypingCase> {};
 

@@ -12,12 +12,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
 struct HitCase {
     int x, y, key;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const HitCase& c, std::ostream* out) { *out << c.x << "," << c.y; }
 
 class KeyHitTest : public ::testing::TestWithParam<HitCase> {};
 

@@ -21,6 +21,7 @@
 #include <sstream>
 #include <thread>
 #include <vector>
+#include <ostream>
 
 namespace {
 
@@ -129,6 +130,9 @@ struct RunCase {
     PlayMode mode;
     int speed;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const RunCase& c, std::ostream* out) { *out << c.name; }
 
 class EndToEndRun : public EndToEnd, public ::testing::WithParamInterface<RunCase> {};
 

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <ostream>
 
 namespace {
 
@@ -109,6 +110,9 @@ struct PasswordCase {
     const char* line;
 };
 
+// Test names carry the case, not its bytes.
+void PrintTo(const PasswordCase& c, std::ostream* out) { *out << c.name; }
+
 class QsfPlayPasswords : public ::testing::TestWithParam<PasswordCase> {};
 
 TEST_P(QsfPlayPasswords, ComeFromTheInput)
@@ -147,6 +151,9 @@ struct ArgumentsCase {
     int exit;
     bool usageOnOut;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const ArgumentsCase& c, std::ostream* out) { *out << c.name; }
 
 class QsfPlayArguments : public ::testing::TestWithParam<ArgumentsCase> {};
 

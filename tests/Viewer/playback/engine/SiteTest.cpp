@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 
 namespace {
 
@@ -622,6 +623,9 @@ struct AudioPasswordCase {
     const char* audioPassword;
     bool heard;
 };
+
+// Test names carry the case, not its bytes.
+void PrintTo(const AudioPasswordCase& c, std::ostream* out) { *out << c.name; }
 
 class AudioPassword : public RealAudioFixture, public ::testing::WithParamInterface<AudioPasswordCase> {};
 
