@@ -99,8 +99,9 @@ TEST_F(BackupWorkerTest, CancelRemovesTheFileInProgressAndEnds)
     EXPECT_FALSE(fs::exists(root / "E/big.qsf"));
     for (const auto& entry : fs::directory_iterator(root / "E"))
         EXPECT_EQ(entry.path().filename(), "small.qsf") << "only whole files stay";
-    if (fs::exists(root / "E/small.qsf"))
+    if (fs::exists(root / "E/small.qsf")) {
         EXPECT_EQ(test::ReadFile(root / "E/small.qsf"), "small");
+    }
 }
 
 TEST_F(BackupWorkerTest, FailuresAreSaidAndPosted)

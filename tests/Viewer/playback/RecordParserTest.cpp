@@ -12,6 +12,16 @@
 #include <memory>
 #include <ostream>
 
+// Parameterised cases print the dialect by name, so test names carry no byte dumps.
+void PrintTo(QsfDialect dialect, std::ostream* out)
+{
+    switch (dialect) {
+    case QsfDialect::Viewer: *out << "Viewer"; break;
+    case QsfDialect::Search: *out << "Search"; break;
+    case QsfDialect::Enhance: *out << "Enhance"; break;
+    }
+}
+
 namespace {
 
 using qsftest::Layout;

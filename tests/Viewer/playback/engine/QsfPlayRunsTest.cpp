@@ -210,6 +210,8 @@ struct RefusalCase {
     std::vector<const char*> args;
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+
 class QsfPlayRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
 // A moment that does not exist, or a day without recordings, plays nothing
