@@ -14,6 +14,8 @@ public:
     virtual QWidget* Widget() = 0;
     // True once the view has started and may act on hand-off messages.
     virtual bool Ready() const = 0;
+    // True while a command's wait keeps the view from taking a go-to.
+    virtual bool Busy() const { return false; }
     // The start time a second start handed over (wParam YYYYMMDD, lParam
     // HHMMSS * 100 + zero-based channel).
     virtual void GoToPackedDateTime(int32_t wParam, int32_t lParam) = 0;

@@ -57,6 +57,11 @@ bool MainFrame::Ready() const
     return m_view != nullptr && m_view->Ready();
 }
 
+bool MainFrame::AcceptsStart() const
+{
+    return Ready() && !m_view->Busy();
+}
+
 int64_t MainFrame::Handle(const HandOffMessage& message)
 {
     if (m_view == nullptr)

@@ -29,6 +29,7 @@ public:
     bool ClosePath();
 
     bool Ready() const override;
+    bool AcceptsStart() const override;
     int64_t Handle(const HandOffMessage& message) override;
 
 protected:

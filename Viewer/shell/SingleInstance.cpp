@@ -32,7 +32,7 @@ InstanceServer::InstanceServer(HandOffHandler& handler, long ownerUid)
     m_pendingTimer = new QTimer(this);
     m_pendingTimer->setInterval(kPendingCheckMs);
     connect(m_pendingTimer, &QTimer::timeout, this, [this] {
-        if (!m_pendingStart || !m_handler.Ready())
+        if (!m_pendingStart || !m_handler.AcceptsStart())
             return;
         m_pendingTimer->stop();
         const HandOffMessage start = *m_pendingStart;
@@ -93,9 +93,10 @@ void InstanceServer::Serve(QLocalSocket* socket)
     socket->setProperty("served", true);
     const QByteArray line = socket->read(end + 1).chopped(1);
     const auto message = ParseHandOffLine(std::string_view(line.constData(), static_cast<size_t>(line.size())));
-    if (message && !message->message && !m_handler.Ready()) {
+    if (message && !message->message && !m_handler.AcceptsStart()) {
         // A start time that comes while the view is not up (its own start
-        // may wait on a question) is kept and acted on once it is.
+        // may wait on a question), or while a command's wait would refuse
+        // it, is kept and acted on once the view takes it.
         m_pendingStart = *message;
         m_pendingTimer->start();
         Reply(socket, 1);

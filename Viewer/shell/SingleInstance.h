@@ -27,6 +27,9 @@ public:
     virtual ~HandOffHandler() = default;
     // True once the view can act on messages.
     virtual bool Ready() const = 0;
+    // True once a handed-over start time would be acted on rather than
+    // refused: a command's short wait refuses go-tos for a moment.
+    virtual bool AcceptsStart() const { return Ready(); }
     // The result of one message; 0 for a message it does not know.
     virtual int64_t Handle(const HandOffMessage& message) = 0;
 };

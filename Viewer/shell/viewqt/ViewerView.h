@@ -99,6 +99,7 @@ public:
     // FrameView.
     QWidget* Widget() override { return this; }
     bool Ready() const override { return m_start && m_start->Started(); }
+    bool Busy() const override;
     void GoToPackedDateTime(int32_t wParam, int32_t lParam) override;
     int64_t HandleMessage(uint32_t message, int32_t wParam, int32_t lParam) override;
     // The window closes: Power's cleaning and stop.

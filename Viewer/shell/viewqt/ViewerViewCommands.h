@@ -53,6 +53,8 @@ public:
     // The date, time and channel another start handed over; false when
     // ignored.
     bool HandOff(int32_t date, int32_t timeAndChannel);
+    // A transport or mode command's short wait is running: go-tos are refused.
+    bool Busy() const { return m_gate.busy; }
     // Checks the buttons of the channels the layout shows.
     void MarkShownChannels(const qarn::view::ChannelLayoutPlan& plan);
     // Enables and checks the transport controls from what plays now.

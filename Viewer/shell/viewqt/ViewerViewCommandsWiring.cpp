@@ -63,6 +63,11 @@ int64_t CViewerView::HandleMessage(uint32_t message, int32_t wParam, int32_t lPa
     return m_commands->Dispatch(message, static_cast<uintptr_t>(static_cast<uint32_t>(wParam)), lParam).value_or(0);
 }
 
+bool CViewerView::Busy() const
+{
+    return m_commands && m_commands->Busy();
+}
+
 void CViewerView::GoToPackedDateTime(int32_t wParam, int32_t lParam)
 {
     m_commands->HandOff(wParam, lParam);
