@@ -113,7 +113,6 @@ void clsSaveImage::OnStartCopy()
     const ExportKind kind = m_bmp->isChecked() ? ExportKind::BmpStills : ExportKind::JpegStills;
     const std::vector<RecordingFile> files = m_services.channels.Files(channel);
     const std::string target = TargetPattern();
-    m_save = std::make_unique<CPartialSave>();
     ExportCallbacks callbacks;
     callbacks.stillsStarted = [this](int total) {
         m_progress = std::make_unique<clsProgressCtrl>(this); // the last one goes
@@ -129,17 +128,13 @@ void clsSaveImage::OnStartCopy()
             m_progress->hide();
     };
     callbacks.fillWhenFull = [this] { return m_fill->isChecked(); };
-    callbacks.discFreeKilobytes = [] { return int64_t(-1); }; // the disc's space comes with the burner
-    callbacks.finished = [this](ExportResult r) { Finished(r); };
     RunExport(
-        [this, files, target, shown, count, kind, options](IExportPage& page) {
-            m_save->Attach(&page, 2);
-            m_save->SetStillExporter(&m_stills);
-            const ExportResult r = m_save->ExportStills(files, target, shown, count, kind, options);
-            m_save->Close();
-            return r;
+        2,
+        [this, files, target, shown, count, kind, options](CPartialSave& save) {
+            save.SetStillExporter(&m_stills);
+            return save.ExportStills(files, target, shown, count, kind, options);
         },
-        std::move(callbacks));
+        std::move(callbacks), [this](ExportResult r) { Finished(r); });
 }
 
 void clsSaveImage::Finished(ExportResult r)

@@ -46,7 +46,6 @@ private:
     QSpinBox* m_count;
     QCheckBox* m_fill;
     std::unique_ptr<clsProgressCtrl> m_progress;
-    std::unique_ptr<exporting::CPartialSave> m_save;
 };
 
 } // namespace qarn::exportqt

@@ -115,19 +115,11 @@ void clsSaveMotion::OnStartCopy()
     const ExportKind kind = m_qsf->isChecked() ? ExportKind::PartialRecording : ExportKind::MpegStream;
     const std::vector<RecordingFile> files = m_services.channels.Files(channel);
     const std::string target = TargetPattern();
-    m_save = std::make_unique<CPartialSave>();
     ExportCallbacks callbacks;
     callbacks.progress = [this](int percent) { m_progress->setValue(percent); };
-    callbacks.discFreeKilobytes = [] { return int64_t(-1); }; // the disc's space comes with the burner
-    callbacks.finished = [this](ExportResult r) { Finished(r); };
     RunExport(
-        [this, files, target, start, end, kind](IExportPage& page) {
-            m_save->Attach(&page, 1);
-            const ExportResult r = m_save->ExportClip(files, target, start, end, kind, 0);
-            m_save->Close();
-            return r;
-        },
-        std::move(callbacks));
+        1, [files, target, start, end, kind](CPartialSave& save) { return save.ExportClip(files, target, start, end, kind, 0); },
+        std::move(callbacks), [this](ExportResult r) { Finished(r); });
 }
 
 void clsSaveMotion::Finished(ExportResult r)

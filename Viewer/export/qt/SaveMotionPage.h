@@ -40,7 +40,6 @@ private:
     QLineEdit* m_startMinute;
     QLineEdit* m_endMinute;
     QProgressBar* m_progress;
-    std::unique_ptr<exporting::CPartialSave> m_save;
 };
 
 } // namespace qarn::exportqt

@@ -77,11 +77,19 @@ void SavePage::EnableControls(bool enable)
         m_sheet->EnableSheet(enable);
 }
 
-void SavePage::RunExport(std::function<exporting::ExportResult(exporting::IExportPage&)> job,
-                         ExportCallbacks callbacks)
+void SavePage::RunExport(int mode, std::function<exporting::ExportResult(exporting::CPartialSave&)> run,
+                         ExportCallbacks callbacks, std::function<void(exporting::ExportResult)> finished)
 {
+    m_save = std::make_unique<exporting::CPartialSave>();
+    callbacks.discFreeKilobytes = [] { return int64_t(-1); };
+    callbacks.finished = std::move(finished);
     m_runner = std::make_unique<ExportRunner>(m_services.prompter, std::move(callbacks));
-    m_runner->Start(std::move(job));
+    m_runner->Start([this, mode, run = std::move(run)](exporting::IExportPage& page) {
+        m_save->Attach(&page, mode);
+        const exporting::ExportResult r = run(*m_save);
+        m_save->Close();
+        return r;
+    });
 }
 
 void SavePage::PauseThenEnable()

@@ -59,8 +59,12 @@ protected:
     // The folder picker; true when a folder was chosen.
     bool OnBrowse();
     virtual void EnableControls(bool enable);
-    // Runs the export on the worker; `done` on the user-interface thread.
-    void RunExport(std::function<exporting::ExportResult(exporting::IExportPage&)> job, ExportCallbacks callbacks);
+    // Runs one export on the worker: a fresh CPartialSave attached with
+    // `mode`, given to `run`, closed afterwards. The disc's free space is not
+    // known yet (it comes with the burner); `finished` is the page's
+    // reaction on the user-interface thread.
+    void RunExport(int mode, std::function<exporting::ExportResult(exporting::CPartialSave&)> run,
+                   ExportCallbacks callbacks, std::function<void(exporting::ExportResult)> finished);
     // The pause after an export, then the page is usable again.
     void PauseThenEnable();
     int ShowMessage(const std::string& text, unsigned style = platform::MB_OK);
@@ -76,6 +80,7 @@ protected:
     QTimer* m_pause;
     std::string m_destPath;
     std::unique_ptr<ExportRunner> m_runner;
+    std::unique_ptr<exporting::CPartialSave> m_save;
 };
 
 } // namespace qarn::exportqt
