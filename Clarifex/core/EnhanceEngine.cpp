@@ -45,6 +45,7 @@ int CEnhanceEngine::Create(std::uint32_t width, std::uint32_t height, const Line
     m_second = IplPicture::Colour(m_library, static_cast<int>(width), static_cast<int>(height));
     // Scratch pictures made once: a filter allocates nothing per call.
     m_sums = IplPicture::Colour(m_library, static_cast<int>(width), static_cast<int>(height));
+    m_wideSums = IplPicture::WideColour(m_library, static_cast<int>(width), static_cast<int>(height));
     m_grey = IplPicture::Grey(m_library, static_cast<int>(width), static_cast<int>(height));
     const int linearLoaded = LoadLinearParameters(linear);
     const int noiseLoaded = LoadNoiseParameters(noise);
@@ -57,6 +58,7 @@ int CEnhanceEngine::Destroy()
     m_working = IplPicture();
     m_second = IplPicture();
     m_sums = IplPicture();
+    m_wideSums = IplPicture();
     m_grey = IplPicture();
     m_packed = {};
     m_deinterlaced = {};
@@ -135,22 +137,25 @@ int CEnhanceEngine::Median()
     return Swap();
 }
 
-bool CEnhanceEngine::Convolve(int size, int anchor, const std::vector<int>& values, int shift)
+bool CEnhanceEngine::Convolve(int size, int anchor, const std::vector<int>& values, int shift, IplPicture& sums)
 {
     IplConvKernel* kernel = m_library.createConvKernel(size, size, anchor, anchor, values.data(), shift);
     if (!kernel)
         return false;
-    m_library.convolve2D(m_working.get(), m_sums.get(), &kernel, 1, IPL_SUM);
+    m_library.convolve2D(m_working.get(), sums.get(), &kernel, 1, IPL_SUM);
     m_library.deleteConvKernel(kernel);
     return true;
 }
 
+// The sums go to a 16-bit picture: in 8 bits they saturate (a 3 x 3 sum of
+// grey 255 shifted by 3 is 286), and the mean of bright pictures would come
+// out dark.
 int CEnhanceEngine::ScaledMean(int size, int anchor, int scale)
 {
     const std::vector<int> ones(static_cast<std::size_t>(size) * size, 1);
-    if (!Convolve(size, anchor, ones, kMeanShift))
+    if (!Convolve(size, anchor, ones, kMeanShift, m_wideSums))
         return 0;
-    m_library.multiplySScale(m_sums.get(), m_second.get(), scale);
+    m_library.multiplySScale(m_wideSums.get(), m_second.get(), scale);
     return Swap();
 }
 
@@ -178,7 +183,7 @@ int CEnhanceEngine::SharpenConvolution()
         return 0;
     std::vector<int> values(static_cast<std::size_t>(size) * size, -1);
     values[static_cast<std::size_t>(anchor) * (size + 1)] = size * size - 1;
-    if (!Convolve(size, anchor, values, 0))
+    if (!Convolve(size, anchor, values, 0, m_sums))
         return 0;
     m_library.add(m_working.get(), m_sums.get(), m_second.get());
     return Swap();

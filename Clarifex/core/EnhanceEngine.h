@@ -64,9 +64,9 @@ public:
     std::uint32_t Height() const { return m_height; }
 
 private:
-    bool Ready() const { return m_working && m_second && m_sums && m_grey; }
-    // Convolves the working picture with a k x k kernel into m_sums.
-    bool Convolve(int size, int anchor, const std::vector<int>& values, int shift);
+    bool Ready() const { return m_working && m_second && m_sums && m_wideSums && m_grey; }
+    // Convolves the working picture with a k x k kernel into `sums`.
+    bool Convolve(int size, int anchor, const std::vector<int>& values, int shift, IplPicture& sums);
     int ScaledMean(int size, int anchor, int scale);
     int FixedFilter(int filter);
     int Swap();
@@ -76,6 +76,8 @@ private:
     IplPicture m_working;
     IplPicture m_second;
     IplPicture m_sums; // a convolution's result before it is scaled or added
+    // The neighbourhood sums of the two means, which 8 bits cannot hold.
+    IplPicture m_wideSums;
     IplPicture m_grey;
     std::uint32_t m_height = 0;
     std::uint32_t m_width = 0;

@@ -4,22 +4,27 @@ namespace qarn::clarifex {
 
 IplPicture IplPicture::Colour(const IplLibrary& library, int width, int height)
 {
-    return Make(library, 3, "RGB", "BGR", width, height);
+    return Make(library, 3, IPL_DEPTH_8U, "RGB", "BGR", width, height);
+}
+
+IplPicture IplPicture::WideColour(const IplLibrary& library, int width, int height)
+{
+    return Make(library, 3, IPL_DEPTH_16S, "RGB", "BGR", width, height);
 }
 
 IplPicture IplPicture::Grey(const IplLibrary& library, int width, int height)
 {
-    return Make(library, 1, "GRAY", "GRAY", width, height);
+    return Make(library, 1, IPL_DEPTH_8U, "GRAY", "GRAY", width, height);
 }
 
-IplPicture IplPicture::Make(const IplLibrary& library, int channels, const char* model, const char* sequence,
-                            int width, int height)
+IplPicture IplPicture::Make(const IplLibrary& library, int channels, int depth, const char* model,
+                            const char* sequence, int width, int height)
 {
     IplPicture picture;
     if (!library.IsLoaded())
         return picture;
     picture.m_library = &library;
-    picture.m_image = library.createImageHeader(channels, 0, IPL_DEPTH_8U, model, sequence, IPL_DATA_ORDER_PIXEL,
+    picture.m_image = library.createImageHeader(channels, 0, depth, model, sequence, IPL_DATA_ORDER_PIXEL,
                                                 IPL_ORIGIN_TL, IPL_ALIGN_DWORD, width, height);
     if (picture.m_image)
         library.allocateImage(picture.m_image, 1, 0);

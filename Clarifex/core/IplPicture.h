@@ -14,6 +14,8 @@ public:
     IplPicture() = default;
     // 8-bit BGR pixels, rows from the top, aligned to 4 bytes.
     static IplPicture Colour(const IplLibrary& library, int width, int height);
+    // Signed 16-bit, three channels: sums too wide for 8 bits.
+    static IplPicture WideColour(const IplLibrary& library, int width, int height);
     // 8-bit grey.
     static IplPicture Grey(const IplLibrary& library, int width, int height);
 
@@ -30,8 +32,8 @@ public:
     void SwapPixels(IplPicture& other);
 
 private:
-    static IplPicture Make(const IplLibrary& library, int channels, const char* model, const char* sequence,
-                           int width, int height);
+    static IplPicture Make(const IplLibrary& library, int channels, int depth, const char* model,
+                           const char* sequence, int width, int height);
     void Release();
 
     const IplLibrary* m_library = nullptr;

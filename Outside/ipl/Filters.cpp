@@ -99,8 +99,9 @@ void iplDeleteConvKernel(IplConvKernel* kernel)
 void iplConvolve2D(IplImage* source, IplImage* destination, IplConvKernel** kernels, int count, int combineMethod)
 {
     ipl::GuardedVoid([&] {
-        auto pair = ipl::ViewPair(source, destination);
-        if (!pair || !kernels || count < 1 || combineMethod != IPL_SUM)
+        // The sums may go to a wider picture, which holds them unsaturated.
+        auto pair = ipl::AnyDepthPair(source, destination);
+        if (!pair || pair->source.depth() != CV_8U || !kernels || count < 1 || combineMethod != IPL_SUM)
             return;
         if (!std::all_of(kernels, kernels + count, IsUsable))
             return;

@@ -10,7 +10,8 @@ IplImage* iplCreateImageHeader(int channels, int /*alphaChannel*/, int depth, co
                                const char* channelSequence, int dataOrder, int origin, int align, int width,
                                int height)
 {
-    if ((channels != 1 && channels != 3) || depth != IPL_DEPTH_8U || width <= 0 || height <= 0 ||
+    if ((channels != 1 && channels != 3) || (depth != IPL_DEPTH_8U && depth != IPL_DEPTH_16S) || width <= 0 ||
+        height <= 0 ||
         (align != IPL_ALIGN_DWORD && align != IPL_ALIGN_QWORD) || width > (1 << 15) || height > (1 << 15))
         return nullptr;
     auto* image = static_cast<IplImage*>(std::calloc(1, sizeof(IplImage)));
@@ -26,7 +27,8 @@ IplImage* iplCreateImageHeader(int channels, int /*alphaChannel*/, int depth, co
     image->align = align;
     image->width = width;
     image->height = height;
-    image->widthStep = (width * channels + align - 1) / align * align;
+    const int bytes = depth == IPL_DEPTH_16S ? 2 : 1;
+    image->widthStep = (width * channels * bytes + align - 1) / align * align;
     image->imageSize = image->widthStep * height;
     return image;
 }

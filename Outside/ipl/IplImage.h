@@ -13,6 +13,10 @@ extern "C" {
 #define IPL_API __attribute__((visibility("default")))
 
 #define IPL_DEPTH_8U 8
+// Signed 16-bit pixels: a wider temporary for sums that 8 bits cannot hold
+// (iplConvolve2D's destination, iplMultiplySScale's source).
+#define IPL_DEPTH_SIGN ((int)0x80000000)
+#define IPL_DEPTH_16S (IPL_DEPTH_SIGN | 16)
 
 #define IPL_DATA_ORDER_PIXEL 0
 #define IPL_ORIGIN_TL 0
@@ -39,7 +43,7 @@ extern "C" {
 typedef struct IplImage {
     int size;                 // sizeof(IplImage)
     int channels;             // 1 (grey) or 3 (colour)
-    int depth;                // IPL_DEPTH_8U
+    int depth;                // IPL_DEPTH_8U or IPL_DEPTH_16S
     char colourModel[4];      // "RGB" or "GRAY"
     char channelSequence[4];  // "BGR", "RGB" or "GRAY": memory order of the channels
     int dataOrder;            // IPL_DATA_ORDER_PIXEL

@@ -312,23 +312,28 @@ private:
     std::vector<int> m_boxTags;
 };
 
-// Stores the sums shifted right by `shift`, saturated.
-template <typename Sum>
-void Saturate(const Sum* sums, int length, int shift, std::uint8_t* out)
+// Stores the sums shifted right by `shift`, saturated to the range of `Out`
+// (8-bit pixels, or a signed 16-bit picture that holds wider sums).
+template <typename Out, typename Sum>
+void Saturate(const Sum* sums, int length, int shift, Out* out)
 {
+    constexpr Sum lowest = static_cast<Sum>(std::numeric_limits<Out>::min());
+    constexpr Sum highest = static_cast<Sum>(std::numeric_limits<Out>::max());
     for (int e = 0; e < length; ++e)
-        out[e] = static_cast<std::uint8_t>(std::clamp<Sum>(static_cast<Sum>(sums[e] >> shift), 0, 255));
+        out[e] = static_cast<Out>(std::clamp<Sum>(static_cast<Sum>(sums[e] >> shift), lowest, highest));
 }
 
-template <typename Sum>
+template <typename Out, typename Sum>
 void ConvolveWith(KernelPass& pass, int rows, int length, cv::Mat& destination)
 {
     std::vector<Sum> sums(static_cast<std::size_t>(length));
     for (int y = 0; y < rows; ++y) {
-        if (pass.FusedRow(y, destination.ptr<std::uint8_t>(y)))
-            continue;
+        if constexpr (std::is_same_v<Out, std::uint8_t>) {
+            if (pass.FusedRow(y, destination.ptr<std::uint8_t>(y)))
+                continue;
+        }
         pass.Sums(y, sums.data());
-        Saturate(sums.data(), length, pass.Shift(), destination.ptr<std::uint8_t>(y));
+        Saturate(sums.data(), length, pass.Shift(), destination.ptr<Out>(y));
     }
 }
 
@@ -342,23 +347,18 @@ void AddSums(KernelPass& pass, int y, std::vector<Sum>& sums, long long* total)
         total[e] += sums[e] >> shift;
 }
 
-} // namespace
-
-void ConvolveShifted(const cv::Mat& source, const IplConvKernel* const* kernels, int count, cv::Mat& destination)
+template <typename Out>
+void ConvolveInto(const cv::Mat& source, std::vector<KernelPass>& passes, cv::Mat& destination)
 {
     const int length = source.cols * source.channels();
-    std::vector<KernelPass> passes;
-    passes.reserve(static_cast<std::size_t>(count));
-    for (int k = 0; k < count; ++k)
-        passes.emplace_back(source, *kernels[k]);
-    if (count == 1) {
+    if (passes.size() == 1) {
         switch (passes[0].Type()) {
         case SumType::Short:
-            return ConvolveWith<std::int16_t>(passes[0], source.rows, length, destination);
+            return ConvolveWith<Out, std::int16_t>(passes[0], source.rows, length, destination);
         case SumType::Int:
-            return ConvolveWith<std::int32_t>(passes[0], source.rows, length, destination);
+            return ConvolveWith<Out, std::int32_t>(passes[0], source.rows, length, destination);
         case SumType::Long:
-            return ConvolveWith<std::int64_t>(passes[0], source.rows, length, destination);
+            return ConvolveWith<Out, std::int64_t>(passes[0], source.rows, length, destination);
         }
     }
     // Several kernels: their results are added whole, then saturated.
@@ -377,8 +377,22 @@ void ConvolveShifted(const cv::Mat& source, const IplConvKernel* const* kernels,
             else
                 AddSums(pass, y, longs, total.data());
         }
-        Saturate(total.data(), length, 0, destination.ptr<std::uint8_t>(y));
+        Saturate(total.data(), length, 0, destination.ptr<Out>(y));
     }
+}
+
+} // namespace
+
+void ConvolveShifted(const cv::Mat& source, const IplConvKernel* const* kernels, int count, cv::Mat& destination)
+{
+    std::vector<KernelPass> passes;
+    passes.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k)
+        passes.emplace_back(source, *kernels[k]);
+    if (destination.depth() == CV_16S)
+        ConvolveInto<std::int16_t>(source, passes, destination);
+    else
+        ConvolveInto<std::uint8_t>(source, passes, destination);
 }
 
 } // namespace ipl

@@ -81,7 +81,14 @@ bool CMsearchEngine::InitDecoder()
     }
     if (!m_decoder)
         return true;
-    m_decoderStopping = false;
+    {
+        // A pause that came while the old decoder was being stopped holds
+        // the new one.
+        std::lock_guard lock(m_runLock);
+        m_decoderStopping = false;
+        if (m_paused)
+            m_run.ResetEvent();
+    }
     int width = 0;
     int height = 0;
     const bool fieldCoded = m_parser.VideoProperty().fieldCoding == 2;
@@ -139,10 +146,13 @@ int32_t CMsearchEngine::OnEncodedFrameRequest(uint8_t* buffer, int32_t size)
             NoteDecoderActivity(true, true);
             ThrottleReader();
             // The last file has been read and its frames are all out: a run
-            // whose end lies beyond the last picture ends here.
-            if (m_endOfFiles && m_mode != SearchMode::Idle && m_mode != SearchMode::GoTo) {
+            // whose end lies beyond the last picture ends here. The mode is
+            // read under the per-picture lock: the maker's library may be
+            // ending the run on its own thread at this moment.
+            if (m_endOfFiles) {
                 std::lock_guard lock(m_frameLock);
-                EndOfRange();
+                if (m_mode != SearchMode::GoTo)
+                    EndOfRange();
             }
         }
         for (;;) {
@@ -256,21 +266,25 @@ void CMsearchEngine::EndRunRefused()
 {
     StopAnalytics();
     m_results.ResetPendingSpan();
-    m_run.ResetEvent();
+    HoldRun();
     m_readerGo.ResetEvent();
     m_mode = SearchMode::Idle;
     m_jumpInCurrentFile = false;
     StartPlayTimer(1);
 }
 
+// Under the per-picture lock. A run ends once: the decode thread and the
+// maker library's thread may both find its end.
 void CMsearchEngine::EndOfRange()
 {
     const SearchMode mode = m_mode;
+    if (mode == SearchMode::Idle)
+        return;
     if (mode == SearchMode::SearchAll || mode == SearchMode::SearchToMotion) {
         m_results.FlushPending(CurrentPlace());
         StopAnalytics();
     }
-    m_run.ResetEvent();
+    HoldRun();
     m_readerGo.ResetEvent();
     m_mode = SearchMode::Idle;
     m_jumpInCurrentFile = false;

@@ -146,8 +146,17 @@ void CMsearchEngine::SetRunning(bool run)
         m_run.Set();
     } else {
         m_readerGo.ResetEvent();
-        m_run.ResetEvent();
+        HoldRun();
     }
+}
+
+// A stopping decoder is never held again: its threads wait for the run,
+// and the stop waits for them.
+void CMsearchEngine::HoldRun()
+{
+    std::lock_guard lock(m_runLock);
+    if (!m_decoderStopping)
+        m_run.ResetEvent();
 }
 
 void CMsearchEngine::RequestSeek(bool flag)
@@ -206,12 +215,15 @@ void CMsearchEngine::StopThreads()
 
 void CMsearchEngine::StopDecoder()
 {
-    m_decoderStopping = true;
+    {
+        std::lock_guard lock(m_runLock);
+        m_decoderStopping = true;
+        m_run.Set();
+    }
     {
         std::lock_guard lock(m_activityLock);
     }
     m_activityChanged.notify_all(); // a reader waiting for the queue to drain
-    m_run.Set();
     m_framesReady.Set();
     JoinDecodeThread();
     std::lock_guard lock(m_codecLock);

@@ -138,6 +138,8 @@ private:
     void AnalysePicture(const PicturePlanes& picture);
     void EndOfRange();
     void EndRunRefused();
+    // Resets the run event unless the decoder is being stopped.
+    void HoldRun();
     void StartPlayTimer(int kind);
     void JoinDecodeThread();
     void NoteDecoderActivity(bool decoding, bool waitingForFrames);
@@ -240,6 +242,9 @@ private:
     bool m_decoding = false;
     bool m_waitingForFrames = false;
     std::mutex m_codecLock; // the decoder and the decode thread object
+    // The stop flag of the decoder with the run event: a stop sets both,
+    // and nothing resets the event while the flag is set.
+    std::mutex m_runLock;
     std::mutex m_frameLock;
     mutable std::mutex m_factsLock;
     RecordingFacts m_facts;

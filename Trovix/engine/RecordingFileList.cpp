@@ -87,7 +87,8 @@ uint32_t ParseFileStartTime(const std::string& path)
 bool IsRepeatedHourName(const std::string& path)
 {
     const std::string name = FileName(path);
-    return name.size() > 8 && name[8] == 'D';
+    // Recorders write either case.
+    return name.size() > 8 && (name[8] == 'D' || name[8] == 'd');
 }
 
 CRecordingFileList::CRecordingFileList(ISearchHost& host, CRecordParser& parser) : m_host(host), m_parser(parser) {}

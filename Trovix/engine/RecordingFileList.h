@@ -25,11 +25,12 @@ struct RecordingFileEntry {
     std::string path;
 };
 
-// ms of day from the name's HHMMSS, one less for a "D" file (so that it
+// ms of day from the name's HHMMSS, one less for a "D" or "d" file (so that it
 // sorts before the plain file of the same start).
 uint32_t ParseFileStartTime(const std::string& path);
 
-// Whether the character after HHMMSS and the two channel digits is "D".
+// Whether the character after HHMMSS and the two channel digits is "D" or
+// "d".
 bool IsRepeatedHourName(const std::string& path);
 
 // The flags of the engine the list reads and writes.

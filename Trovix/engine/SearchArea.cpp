@@ -9,7 +9,6 @@ namespace {
 constexpr int kWindowWidth = 320;
 constexpr int kWindowHeight = 240;
 constexpr int kWideWidth = 352;
-constexpr int kWideHeight = 288;
 
 bool Meets(const AreaRect& a, const AreaRect& b)
 {
@@ -18,12 +17,15 @@ bool Meets(const AreaRect& a, const AreaRect& b)
 }
 
 // Rounded outwards, so that a drawn edge never loses the cell it touches.
-AreaRect ToWideGrid(const AreaRect& r)
+// The window's height is the grid rows in use: 18 rows of 288-high
+// pictures, 15 of 240- and 480-high ones.
+AreaRect ToWideGrid(const AreaRect& r, int rows)
 {
     auto down = [](int v, int to, int from) { return v * to / from; };
     auto up = [](int v, int to, int from) { return (v * to + from - 1) / from; };
-    return {down(r.left, kWideWidth, kWindowWidth), down(r.top, kWideHeight, kWindowHeight),
-            up(r.right, kWideWidth, kWindowWidth), up(r.bottom, kWideHeight, kWindowHeight)};
+    const int height = 16 * rows;
+    return {down(r.left, kWideWidth, kWindowWidth), down(r.top, height, kWindowHeight),
+            up(r.right, kWideWidth, kWindowWidth), up(r.bottom, height, kWindowHeight)};
 }
 
 // How the picture's blocks take the marks of the grid.
@@ -61,16 +63,16 @@ Layout LayoutFor(int width, int height)
 
 } // namespace
 
-GridCells MarkGridCells(const std::vector<AreaRect>& rects, bool is320x240)
+GridCells MarkGridCells(const std::vector<AreaRect>& rects, bool is320x240, int rowsInUse)
 {
     GridCells grid;
     const int columns = is320x240 ? 20 : kGridColumns;
-    const int rows = is320x240 ? 15 : kGridRows;
+    const int rows = is320x240 ? 15 : std::clamp(rowsInUse, 1, kGridRows);
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             const AreaRect cell{16 * c, 16 * r, 16 * c + 15, 16 * r + 15};
             const bool marked = std::any_of(rects.begin(), rects.end(), [&](const AreaRect& rect) {
-                return Meets(is320x240 ? rect : ToWideGrid(rect), cell);
+                return Meets(is320x240 ? rect : ToWideGrid(rect, rows), cell);
             });
             grid.bytes[c * kGridRows + r] = marked ? 1 : 0;
         }
@@ -81,7 +83,7 @@ GridCells MarkGridCells(const std::vector<AreaRect>& rects, bool is320x240)
 SearchBlocks BuildSearchBlocks(const std::vector<AreaRect>& rects, int width, int height)
 {
     const Layout layout = LayoutFor(width, height);
-    const GridCells grid = MarkGridCells(rects, layout.is320x240);
+    const GridCells grid = MarkGridCells(rects, layout.is320x240, layout.gridRows);
     SearchBlocks out{layout.blockColumns, layout.blockRows, {}};
     // Each block takes the mark of the grid cell under its centre: the
     // picture's block grid is the drawn grid stretched over the same picture.

@@ -29,9 +29,11 @@ struct GridCells {
 
 // Marks the 20 x 15 grid over 320 x 240 units (`is320x240`), or the 22 x 18
 // grid over 352 x 288 units, where the rectangles are first scaled from the
-// window's 320 x 240 so that the marked cells cover the area drawn. A cell
+// window's 320 x 240 so that the marked cells cover the area drawn. Pictures
+// 240 or 480 rows high use the top 15 rows of the 22-column grid: the
+// window's height then stands for those rows (`rowsInUse`). A cell
 // (16c, 16r, 16c + 15, 16r + 15) is marked when a rectangle meets it.
-GridCells MarkGridCells(const std::vector<AreaRect>& rects, bool is320x240);
+GridCells MarkGridCells(const std::vector<AreaRect>& rects, bool is320x240, int rowsInUse = kGridRows);
 
 // The blocks of a width x height picture under the area, numbered from the
 // bottom row upwards and left to right, in that order.

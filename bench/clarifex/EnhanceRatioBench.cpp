@@ -2,9 +2,9 @@
 // Gaussian through the enhancement engine, the digital zoom's scaling of a
 // zoomed window back to the whole picture) and each engine filter, against
 // the same work done plainly with OpenCV in the same run; then the ratio of
-// each pair (median time of the repetitions over OpenCV's median) and the
-// deinterlacer's time per frame. Without options it runs 9 repetitions in
-// random order:
+// each pair (median CPU time of the repetitions over OpenCV's median) and the
+// deinterlacer's CPU time per frame. OpenCV runs on one thread, as the engine
+// does. Without options it runs 9 repetitions in random order:
 //   bench_clarifex_enhance
 #include "Clarifex/core/EnhanceEngine.h"
 #include "Clarifex/core/YuvToRgbConverter.h"
@@ -216,7 +216,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred)
-                m_times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+                m_times[run.run_name.function_name].push_back(run.GetAdjustedCPUTime());
     }
     void Finalize() override
     {
@@ -224,12 +224,12 @@ public:
         for (const auto& [name, times] : m_times) {
             const auto plain = m_times.find(name + kPlainSuffix);
             if (plain != m_times.end() && Median(plain->second) > 0)
-                std::printf("%s over OpenCV: %.2f (median of %zu repetitions, per D1 frame)\n", name.c_str(),
+                std::printf("%s over OpenCV: %.2f (median CPU time of %zu repetitions, per D1 frame)\n", name.c_str(),
                             Median(times) / Median(plain->second), times.size());
         }
         const auto deinterlace = m_times.find("Deinterlace");
         if (deinterlace != m_times.end())
-            std::printf("Deinterlace: %.1f ms per D1 frame (median)\n", Median(deinterlace->second));
+            std::printf("Deinterlace: %.1f ms CPU time per D1 frame (median)\n", Median(deinterlace->second));
     }
 
 private:
@@ -252,6 +252,9 @@ int main(int argc, char** argv)
     if (!given("--benchmark_enable_random_interleaving"))
         arguments.push_back(interleaving);
     int count = static_cast<int>(arguments.size());
+    // The engine filters on one thread; OpenCV would otherwise spread its
+    // share over every core and the ratio would compare unlike work.
+    cv::setNumThreads(1);
     Register();
     benchmark::Initialize(&count, arguments.data());
     PairReporter reporter;

@@ -130,10 +130,20 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("Plain/") + c.name).c_str(), PlainDecode, c.shape)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
+    // Five repetitions unless the command line says otherwise: the ratio is
+    // that of the medians, never of one sample.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=5";
+    bool given = false;
+    for (int i = 1; i < argc; ++i)
+        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    if (!given)
+        args.push_back(repetitions.data());
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // With repetitions, the medians; otherwise the single runs.
+    // The medians of the repetitions (a single run when one was asked for).
     const auto timeOf = [&](const std::string& name) {
         const auto median = reporter.times.find(name + "_median");
         return median != reporter.times.end() ? median->second : reporter.times[name];

@@ -22,6 +22,7 @@ extern "C" {
 
 #include <QApplication>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -58,18 +59,21 @@ private:
     FrameRecorder& m_recorder;
 };
 
-double PlayIntoRealWindows(int channels, int span, FrameRecorder& recorder)
+double PlayIntoRealWindows(int channels, int span, FrameRecorder& recorder, size_t& shown)
 {
+    std::atomic<size_t> drawn{0};
     qarn::qsfplay::WindowGrid grid(channels, [&recorder](const qarn::display::VideoWindowDeps& deps, QWidget* parent) {
         return std::make_unique<RecordingVideoWnd>(deps, parent, recorder);
     });
     qarn::qsfplay::PlayOptions options{
         .year = 2024, .month = 1, .day = 5, .hour = 9, .channels = channels, .mode = kPlayForward, .seconds = span};
     options.makeWindow = grid.Factory();
+    options.onPicture = [&drawn](int, SlotTime, SlotTime) { ++drawn; };
     std::ostringstream out;
     const double start = ProcessCpuSeconds();
     const int result = qarn::qsfplay::PlayArchive(options, out);
     const double cpu = ProcessCpuSeconds() - start;
+    shown = drawn;
     if (result != qarn::qsfplay::kExitPlayed) {
         std::fprintf(stderr, "bench_playback_windows: the engine run failed (%d)\n%s", result, out.str().c_str());
         std::exit(1);
@@ -111,7 +115,8 @@ int main(int argc, char** argv)
     setenv("QARN_AUDIO", "null", 1);
     const qarn::playback::test::TestDrives drives({{'C', 3}});
     const fs::path sources = drives.Host('C') / "sources";
-    std::printf("%-6s %3s %9s %13s %11s %7s\n", "coding", "N", "frames", "windows cpu s", "plain cpu s", "ratio");
+    std::printf("%-6s %3s %9s %7s %13s %11s %7s\n", "coding", "N", "frames", "shown", "windows cpu s", "plain cpu s",
+        "ratio");
     for (const Coding& coding : BenchCodings()) {
         const fs::path source = WriteSource(coding, args.span + 5, sources);
         for (int channels : args.channels) {
@@ -119,16 +124,19 @@ int main(int argc, char** argv)
             std::vector<double> windows;
             std::vector<double> plain;
             std::vector<double> ratios;
+            std::vector<double> shares;
             size_t frames = 0;
             for (int run = 0; run < args.runs; ++run) {
                 FrameRecorder recorder(channels);
-                windows.push_back(PlayIntoRealWindows(channels, args.span, recorder));
+                size_t shown = 0;
+                windows.push_back(PlayIntoRealWindows(channels, args.span, recorder, shown));
                 plain.push_back(DecodeAndConvertPlainly(recorder.All(), coding.codec));
                 ratios.push_back(windows.back() / plain.back());
                 frames = recorder.Count();
+                shares.push_back(frames ? 100.0 * double(shown) / double(frames) : 0.0);
             }
-            std::printf("%-6s %3d %9zu %13.3f %11.3f %7.3f\n", coding.name, channels, frames, Median(windows),
-                Median(plain), Median(ratios));
+            std::printf("%-6s %3d %9zu %6.1f%% %13.3f %11.3f %7.3f\n", coding.name, channels, frames, Median(shares),
+                Median(windows), Median(plain), Median(ratios));
             std::fflush(stdout);
         }
     }

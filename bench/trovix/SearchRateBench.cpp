@@ -1,9 +1,11 @@
 // Frames searched per second on a generated D1 motion day (channel 0, the
 // left half of the picture watched, sensitivity 100), three ways:
-//  - the engine: the day searched in this process as motionsearch searches
-//    it (day recordings, the real analytics server, both threads), wall
-//    time from finding the day's files to the last row;
-//  - motionsearch: the same as its own process, start-up included;
+//  - the engine: the day searched in this process as the program searches
+//    it (day recordings, the real analytics server, both threads, and the
+//    pauses the engine makes between pictures on the real clock), wall time
+//    from finding the day's files to the last row;
+//  - motionsearch: the same as its own process, start-up included (the tool
+//    leaves the pauses out);
 //  - a plain loop: FFmpeg decoding each frame, the same conversion to
 //    bottom-up BGR at the full picture size and the same block detector
 //    over the same blocks;
@@ -140,6 +142,7 @@ void EngineInProcess()
     request.date = "20240105";
     request.channel = 0;
     request.area = { 0, 0, 160, 240 };
+    request.paced = true;
     if (motionsearch::SearchDay(request).outcome != motionsearch::DaySearchOutcome::Done)
         std::fprintf(stderr, "the engine's search failed\n");
 }
@@ -148,7 +151,7 @@ void MotionsearchProcess(const fs::path& folder)
 {
     const std::string command = "QARN_HOME='" + (folder / "home").string()
         + "' QARN_DRIVES='C=" + (folder / "C").string() + ";D=" + (folder / "D").string() + "' '" + MOTIONSEARCH_PROGRAM
-        + "' --drive D --date 20240105 --channel 0 --area 0,0,160,240 --sensitivity 100 >/dev/null 2>&1";
+        + "' --drive D --date 20240105 --channel 1 --area 0,0,160,240 --sensitivity 100 >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "motionsearch failed\n");
 }

@@ -73,6 +73,27 @@ TEST_F(EnhanceEngineTest, AGrey100PictureThroughEveryOperation)
     }
 }
 
+// Smoothing gives the neighbourhood mean: a bright grey stays as bright at
+// either mask size the option sheet offers.
+TEST_F(EnhanceEngineTest, SmoothingKeepsBrightGreys)
+{
+    for (int mask : {3, 5}) {
+        LinearParameters linear;
+        linear.convSmoothing = mask;
+        Start(8, 6, linear);
+        for (int grey : {100, 200, 240, 255}) {
+            SCOPED_TRACE("grey " + std::to_string(grey) + " at mask " + std::to_string(mask));
+            for (std::uint8_t byte : Run(&CEnhanceEngine::SmoothConvolution, Grey(grey))) {
+                // The shift by 3 and the scale 2040 / (k x k), rounded down,
+                // lose up to two levels.
+                ASSERT_GE(byte, grey - 2);
+                ASSERT_LE(byte, grey);
+            }
+        }
+        engine.Destroy();
+    }
+}
+
 TEST_F(EnhanceEngineTest, PaddedRowsGoInAndComeOutWhole)
 {
     Start(5, 3);

@@ -1,7 +1,8 @@
 # enhance on the protected camera of a generated archive: the right
 # password writes the previews and the filtered pictures; a wrong one is
-# refused with the skin text, and none asks for the option. Run with
-# -DQSFGEN, -DENHANCE and -DDRIVE.
+# refused with the skin text, and none asks for the option; the trace goes
+# to the log, and an --out that cannot be made is said. Run with -DQSFGEN,
+# -DENHANCE and -DDRIVE.
 cmake_policy(SET CMP0007 NEW) # the case table has empty fields
 file(REMOVE_RECURSE ${DRIVE})
 execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 3 --hours 1 --minutes 1 --threads 2
@@ -47,3 +48,18 @@ foreach(case IN LISTS cases)
     message(FATAL_ERROR "password '${password}': status ${result}, pictures ${wrote}:\n${errors}")
   endif()
 endforeach()
+
+# The core's trace goes to the log, not to the tool's messages.
+execute_process(COMMAND ${ENHANCE} ${recording} --time ${start} --out ${DRIVE}/../enhanced-trace --password 1234
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR errors MATCHES "Clarifex  :")
+  message(FATAL_ERROR "a good run said: ${result}\n${errors}")
+endif()
+
+# An --out that cannot be made or written is said, with status 1.
+file(WRITE ${DRIVE}/../a-file "x")
+execute_process(COMMAND ${ENHANCE} ${recording} --time ${start} --out ${DRIVE}/../a-file/out --password 1234
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "cannot make the folder")
+  message(FATAL_ERROR "an --out under a file gave ${result}:\n${errors}")
+endif()

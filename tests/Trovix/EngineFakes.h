@@ -122,7 +122,11 @@ public:
         std::lock_guard lock(m_lock);
         sizes.push_back({width, height});
     }
-    void SetFrame(const PicturePlanes&) override { ++shown; }
+    void SetFrame(const PicturePlanes&) override
+    {
+        ++shown;
+        whileShowing();
+    }
     const uint8_t* ConvertFrame(const PicturePlanes& picture) override
     {
         std::lock_guard lock(m_lock);
@@ -150,6 +154,8 @@ public:
 
     std::vector<AreaRect> rects{{0, 0, 320, 240}};
     std::atomic<int> shown{0};
+    // Runs on the delivering thread as each picture is shown.
+    std::function<void()> whileShowing = [] {};
     // Picture output, called on the user-interface thread.
     bool saveSucceeds = true;
     std::vector<SaveImageChoice> saved;

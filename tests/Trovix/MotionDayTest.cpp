@@ -34,7 +34,7 @@ std::vector<TimeSpan> SearchLeftHalf(int sensitivity)
     const std::filesystem::path day = MOTION_DAY_FOLDER;
     std::filesystem::create_directories(day / "C");
     const std::string command = "QARN_DRIVES='C=" + (day / "C").string() + ";D=" + (day / "D").string() + "' '"
-        + MOTIONSEARCH_PROGRAM + "' --drive D --date " + kDate + " --channel 0 --area 0,0,160,240 --sensitivity "
+        + MOTIONSEARCH_PROGRAM + "' --drive D --date " + kDate + " --channel 1 --area 0,0,160,240 --sensitivity "
         + std::to_string(sensitivity) + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);

@@ -40,6 +40,7 @@ struct Clip {
     uint8_t protection = 0;
     std::string password;
     QsfIndexPlacement index = QsfIndexPlacement::Block;
+    std::string repeatedHourLetter; // "D" or "d" after the channel in the file's name
 };
 
 // A clip of 10:mm, `seconds` long, bright from `from` to `to` ms.
@@ -118,7 +119,8 @@ protected:
             writer.AddFrame(frame, frame.keyFrame ? 2 : 1);
         }
         char name[32];
-        std::snprintf(name, sizeof name, "%02d%02d00%02d.qsf", clip.hour, clip.minute, channel);
+        std::snprintf(name, sizeof name, "%02d%02d00%02d%s.qsf", clip.hour, clip.minute, channel,
+                      clip.repeatedHourLetter.c_str());
         ASSERT_TRUE(writer.WriteFile(folder / name));
     }
 
@@ -169,6 +171,27 @@ TEST_F(Engine, SearchAllFindsTheMotionOfEveryFile)
     EXPECT_LE(decoders.largestQueue.load(), CMsearchEngine::kThrottleHigh) << "the reader waits at 20 frames";
     EXPECT_TRUE(host.messages.empty());
 }
+
+// A span found in the repeated hour's file is marked as such, whichever
+// case its name's letter has.
+class RepeatedHourSearch : public Engine, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RepeatedHourSearch, RowsOfTheRepeatedHourAreMarked)
+{
+    Clip clip = At(0, 6, 2000, 4000);
+    clip.repeatedHourLetter = GetParam();
+    Write(clip);
+    Start();
+    SearchAll();
+    ASSERT_EQ(host.rows.size(), 1u);
+    EXPECT_EQ(host.rows[0].start, "10 : 00 : 02");
+    EXPECT_EQ(host.rows[0].comment, "D.S.T");
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherCase, RepeatedHourSearch, testing::Values("D", "d"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "D" ? std::string("UpperCase") : std::string("LowerCase");
+                         });
 
 // What the decoder was given, frame by frame: the clip minute and number of
 // each frame, and whether the stream header came right in front of it.

@@ -62,14 +62,22 @@ TEST(FileStartTime, RepeatedHourFileSortsFirst)
 {
     EXPECT_EQ(ParseFileStartTime("C:\\QarnTech\\Qarn\\20240105\\12300003D.qsf"), TimeOfDay(12, 30, 0) - 1);
     EXPECT_EQ(ParseFileStartTime("C:\\QarnTech\\Qarn\\20240105\\12300003.qsf"), TimeOfDay(12, 30, 0));
+    EXPECT_EQ(ParseFileStartTime("C:\\QarnTech\\Qarn\\20240105\\12300003d.qsf"), TimeOfDay(12, 30, 0) - 1);
+    // Recorders write either case.
     EXPECT_TRUE(IsRepeatedHourName("12300003D.qsf"));
-    EXPECT_FALSE(IsRepeatedHourName("12300003d.qsf"));
+    EXPECT_TRUE(IsRepeatedHourName("12300003d.qsf"));
+    EXPECT_FALSE(IsRepeatedHourName("12300003.qsf"));
+    EXPECT_FALSE(IsRepeatedHourName("12300003e.qsf"));
 }
 
-TEST_F(FileList, DayListsTheChannelsFilesInOrder)
+// The repeated hour's file, named with either case of its letter.
+class RepeatedHourLetter : public FileList, public testing::WithParamInterface<char> {};
+
+TEST_P(RepeatedHourLetter, DayListsTheChannelsFilesInOrder)
 {
+    const std::string repeated = std::string("12300003") + GetParam() + ".qsf";
     Add(Recording(12, 30, 30), "12300003.qsf");
-    Add(Recording(12, 30, 30), "12300003D.qsf");
+    Add(Recording(12, 30, 30), repeated);
     Add(Recording(10, 0, 60), "10000003.qsf");
     Add(Recording(11, 0, 60), "11000004.qsf");
     std::ofstream(folder / "09000003.qsf", std::ios::binary) << std::string(1000, 'x');
@@ -78,11 +86,16 @@ TEST_F(FileList, DayListsTheChannelsFilesInOrder)
     EXPECT_TRUE(span.anyMet);
     ASSERT_EQ(list.Entries().size(), 3u);
     EXPECT_NE(list.Entries()[0].path.find("\\10000003.qsf"), std::string::npos);
-    EXPECT_NE(list.Entries()[1].path.find("12300003D.qsf"), std::string::npos);
+    EXPECT_NE(list.Entries()[1].path.find(repeated), std::string::npos);
     EXPECT_NE(list.Entries()[2].path.find("12300003.qsf"), std::string::npos);
     EXPECT_EQ(span.firstStart, TimeOfDay(10, 0, 0));
     EXPECT_EQ(span.lastEnd, TimeOfDay(13, 0, 0));
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherCase, RepeatedHourLetter, testing::Values('D', 'd'),
+                         [](const testing::TestParamInfo<char>& info) {
+                             return info.param == 'D' ? std::string("UpperCase") : std::string("LowerCase");
+                         });
 
 TEST_F(FileList, SmallFileIsMetButNotListed)
 {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using namespace qarn::trovix;
@@ -72,6 +74,38 @@ TEST(SearchBlocks, EachPictureSizeAndItsBlockGrid)
         const SearchBlocks left = BuildSearchBlocks({{0, 0, 160, 240}}, c.width, c.height);
         const int leftColumns = (c.columns + (c.columns % 2 ? 0 : 1)) / 2;
         EXPECT_EQ(left.cells.size(), size_t(leftColumns * c.rows)) << c.width << "x" << c.height;
+    }
+}
+
+// Pictures 240 or 480 rows high use 15 rows of the 22-column grid: the
+// window's height is their 15 rows, so an area drawn over part of the
+// window covers the same part of the picture.
+TEST(SearchBlocks, PartialHeightAreasOnFifteenRowGrids)
+{
+    struct {
+        int width, height;
+        AreaRect rect;
+        size_t count;
+        int32_t first, last;
+    } const cases[] = {
+        // The bottom sixth of the window: the bottom three grid rows.
+        {352, 240, {0, 200, 320, 240}, 3 * 22, 0, 65},
+        {704, 240, {0, 200, 320, 240}, 3 * 44, 0, 131},
+        {704, 480, {0, 200, 320, 240}, 6 * 44, 0, 263},
+        // The top half: grid rows 0 to 7 (row 7 starts at 112 units).
+        {352, 240, {0, 0, 320, 120}, 8 * 22, 154, 329},
+        {704, 480, {0, 0, 320, 120}, 16 * 44, 616, 1319},
+        // A band across the middle: grid rows 6 to 8.
+        {352, 240, {0, 96, 320, 144}, 3 * 22, 132, 197},
+        {704, 240, {0, 96, 320, 144}, 3 * 44, 264, 395},
+    };
+    for (const auto& c : cases) {
+        const SearchBlocks blocks = BuildSearchBlocks({c.rect}, c.width, c.height);
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height) + " top " +
+                                 std::to_string(c.rect.top) + " bottom " + std::to_string(c.rect.bottom);
+        ASSERT_EQ(blocks.cells.size(), c.count) << name;
+        EXPECT_EQ(blocks.cells.front(), c.first) << name;
+        EXPECT_EQ(blocks.cells.back(), c.last) << name;
     }
 }
 

@@ -55,9 +55,8 @@ BgrPicture LoadPng(const std::string& path)
     if (image.isNull())
         return picture;
     image = image.convertToFormat(QImage::Format_RGB888);
-    // Even sizes, as the decoders deliver.
-    picture.width = image.width() & ~1;
-    picture.height = image.height() & ~1;
+    picture.width = image.width();
+    picture.height = image.height();
     picture.bytes.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
     for (int y = 0; y < picture.height; ++y) {
         const unsigned char* in = image.constScanLine(y);

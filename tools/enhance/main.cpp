@@ -17,6 +17,7 @@
 #include "Platform/Prompter.h"
 #include "Platform/Volumes.h"
 #include "Viewer/display/DigitalZoom.h"
+#include "NorvatLog/NorvatLog.h"
 #include "Viewer/playback/QsfFixedKeyStream.h"
 
 #include <cstdio>
@@ -85,6 +86,22 @@ public:
     void PostFixedMessage(const std::string& text) override { std::fprintf(stderr, "enhance: %s\n", text.c_str()); }
 };
 
+// The core's diagnostic lines: to the trace monitor when one listens, as
+// the program sends them, else to the log instead of the tool's messages.
+class LogTraceOutput : public TraceOutput {
+public:
+    bool MonitorPresent() override { return m_common.MonitorPresent(); }
+    void ToMonitor(std::string_view line) override { m_common.ToMonitor(line); }
+    void ToDebugger(std::string_view line) override
+    {
+        NorvatLog_MessageA(nullptr, NORVATLOG_DEBUG, "enhance", "Trace", __LINE__, "%.*s", static_cast<int>(line.size()),
+                           line.data());
+    }
+
+private:
+    CommonTraceOutput m_common;
+};
+
 class PasswordPrompter : public qarn::platform::Prompter {
 public:
     explicit PasswordPrompter(std::string password) : m_password(std::move(password)) {}
@@ -106,6 +123,15 @@ std::string Output(const Options& options, const std::string& name)
     return (std::filesystem::path(options.out) / (name + ".png")).string();
 }
 
+// Writes the picture; says so when it cannot.
+bool Save(const BgrPicture& picture, const std::string& path)
+{
+    if (SavePng(picture, path))
+        return true;
+    std::fprintf(stderr, "enhance: cannot write %s\n", path.c_str());
+    return false;
+}
+
 BgrPicture SlotPicture(const PictureSlot& slot, int width, int height)
 {
     return {width, height, true, slot.rgb};
@@ -124,7 +150,7 @@ std::optional<Chosen> FromRecording(const Options& options)
     qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
     PrintedMessages messages;
     PasswordPrompter prompter(options.password);
-    CommonTraceOutput traceOutput;
+    LogTraceOutput traceOutput;
     DebugMonitorTrace trace(traceOutput);
     QsfFixedKeyStream fixedKey(std::nullopt);
     DecodingPipeline pipeline(
@@ -143,7 +169,8 @@ std::optional<Chosen> FromRecording(const Options& options)
     const int w = pipeline.Width();
     const int h = pipeline.Height();
     for (int i = 0; i < DecodingPipeline::kPreviewSlots; ++i)
-        SavePng(SlotPicture(pipeline.Preview(i), w, h), Output(options, "preview" + std::to_string(i)));
+        if (!Save(SlotPicture(pipeline.Preview(i), w, h), Output(options, "preview" + std::to_string(i))))
+            return std::nullopt;
     Chosen chosen{SlotPicture(pipeline.Preview(0), w, h), SlotPicture(pipeline.Preview(0), w, h)};
     if (pipeline.Preview(1).inPlay)
         chosen.next = SlotPicture(pipeline.Preview(1), w, h);
@@ -191,10 +218,9 @@ int Enhance(const Options& options, const Chosen& chosen)
     const BgrPicture picture = TopDown(chosen.picture);
     const int w = picture.width;
     const int h = picture.height;
-    const LinearParameters linear;
-    const NoiseParameters noise;
-    const ContrastParameters contrast;
-    engine.Create(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), &linear, &noise, &contrast);
+    // The filter settings the program reads: the option sheet's values in
+    // the registry, their defaults where none were saved.
+    engine.Create(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), nullptr, nullptr, nullptr);
     int failures = 0;
     for (const Operation& op : kOperations) {
         engine.LoadPicture(picture.bytes.data());
@@ -204,13 +230,13 @@ int Enhance(const Options& options, const Chosen& chosen)
         BgrPicture out{w, h, false, picture.bytes};
         if (result)
             out.bytes.assign(result, result + out.bytes.size());
-        failures += SavePng(out, Output(options, op.key)) ? 0 : 1;
+        failures += Save(out, Output(options, op.key)) ? 0 : 1;
     }
-    failures += SavePng(AutoContrasted(picture), Output(options, "AutoContrastEnhance")) ? 0 : 1;
+    failures += Save(AutoContrasted(picture), Output(options, "AutoContrastEnhance")) ? 0 : 1;
     const BgrPicture next = TopDown(chosen.next);
     const std::uint8_t* deinterlaced = engine.DeinterlaceFrame(picture.bytes.data(), next.bytes.data(), w, h);
     BgrPicture out{w, h, false, std::vector<std::uint8_t>(deinterlaced, deinterlaced + picture.bytes.size())};
-    failures += SavePng(out, Output(options, "Edgesensitivedeinterlace")) ? 0 : 1;
+    failures += Save(out, Output(options, "Edgesensitivedeinterlace")) ? 0 : 1;
     engine.Destroy();
 
     qarn::display::DigitalZoom zoom;
@@ -222,7 +248,7 @@ int Enhance(const Options& options, const Chosen& chosen)
     BgrPicture zoomed{w, h, true, std::vector<std::uint8_t>(bottomUp.bytes.size())};
     std::vector<std::uint8_t> temp(bottomUp.bytes.size());
     qarn::display::RenderZoomed(zoom, w, h, bottomUp.bytes.data(), zoomed.bytes.data(), temp.data());
-    failures += SavePng(zoomed, Output(options, "Zoom")) ? 0 : 1;
+    failures += Save(zoomed, Output(options, "Zoom")) ? 0 : 1;
     return failures == 0 ? 0 : 1;
 }
 
@@ -238,11 +264,23 @@ int main(int argc, char** argv)
     }
     std::error_code error;
     std::filesystem::create_directories(options->out, error);
+    if (!std::filesystem::is_directory(options->out)) {
+        std::fprintf(stderr, "enhance: cannot make the folder %s%s%s\n", options->out.c_str(), error ? ": " : "",
+                     error ? error.message().c_str() : "");
+        return 1;
+    }
     std::optional<Chosen> chosen;
     if (!options->picture.empty()) {
         const BgrPicture picture = LoadPng(options->picture);
         if (picture.width == 0) {
             std::fprintf(stderr, "enhance: %s is no picture\n", options->picture.c_str());
+            return 1;
+        }
+        // The decoders deliver even sizes, and the deinterlacer and the zoom
+        // work in pairs of rows and columns: an odd size is refused, not cut.
+        if (picture.width % 2 != 0 || picture.height % 2 != 0) {
+            std::fprintf(stderr, "enhance: %s is %d x %d: give a picture of even width and height\n",
+                         options->picture.c_str(), picture.width, picture.height);
             return 1;
         }
         chosen = Chosen{picture, picture};

@@ -20,7 +20,8 @@ DaySearchResult SearchDay(const DaySearchRequest& request)
     NorvatSearchDecoderFactory decoders;
     qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine);
     qarn::com::ComActivator activator(machine, qarn::platform::ProgramFolder());
-    UnpacedClock clock;
+    UnpacedClock unpaced;
+    qarn::platform::Clock& clock = request.paced ? qarn::platform::SystemClock() : unpaced;
     QsfFixedKeyStream fixedKey(ReadFixedStreamKey(machine));
     CMsearchEngine engine({ host, window, decoders, activator, clock, fixedKey });
 
@@ -47,11 +48,16 @@ DaySearchResult SearchDay(const DaySearchRequest& request)
         result.outcome = DaySearchOutcome::Refused;
         return result;
     }
+    // A message during the search (a refused password, an analytics server
+    // that is missing or fails) means the run ended before the day's end.
+    const size_t messagesBefore = host.MessageCount();
     engine.StartSearch(SearchMode::SearchAll, span.firstStart, span.lastEnd);
     host.WaitForAny({ SearchTimer::RunEnded });
     engine.StopThreads();
     engine.Teardown();
     result.rows = host.Rows();
+    if (host.MessageCount() != messagesBefore)
+        result.outcome = DaySearchOutcome::Refused;
     return result;
 }
 

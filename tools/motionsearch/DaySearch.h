@@ -22,6 +22,9 @@ struct DaySearchRequest {
     bool quick = false;
     std::optional<std::string> password;
     bool listOnly = false; // the day's files, no search
+    // With the pauses the program makes between pictures (the engine on the
+    // real clock); the tool leaves them out.
+    bool paced = false;
 };
 
 enum class DaySearchOutcome { Done, NoRecording, Refused };

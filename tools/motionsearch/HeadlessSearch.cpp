@@ -16,23 +16,34 @@ void HeadlessHost::ShowMessage(SearchMessage, const std::string& text)
 {
     {
         std::lock_guard lock(m_lock);
-        m_messageShown = true;
+        ++m_messages;
     }
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
 bool HeadlessHost::MessageShown()
 {
+    return MessageCount() > 0;
+}
+
+size_t HeadlessHost::MessageCount()
+{
     std::lock_guard lock(m_lock);
-    return m_messageShown;
+    return m_messages;
 }
 
 // The password of the command line, once: a second question means the
-// first answer was refused.
+// first answer was refused. Without one, the operator is told how to give it.
 std::optional<std::string> HeadlessHost::AskFilePassword()
 {
     std::lock_guard lock(m_lock);
-    if (m_asked || !m_password)
+    if (!m_password) {
+        if (!m_asked)
+            std::fprintf(stderr, "The recordings are protected by a password: give it with --password.\n");
+        m_asked = true;
+        return std::nullopt;
+    }
+    if (m_asked)
         return std::nullopt;
     m_asked = true;
     return m_password;

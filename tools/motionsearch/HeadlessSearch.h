@@ -43,11 +43,12 @@ public:
     SearchTimer WaitForAny(const std::vector<SearchTimer>& timers);
     std::vector<ResultRow> Rows();
     bool MessageShown();
+    size_t MessageCount();
 
 private:
     std::optional<std::string> m_password;
     bool m_asked = false;
-    bool m_messageShown = false;
+    size_t m_messages = 0;
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<SearchTimer> m_timers;

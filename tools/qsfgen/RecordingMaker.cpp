@@ -14,6 +14,7 @@ namespace {
 
 constexpr size_t kLargestPacketPayload = 32'000;
 constexpr uint8_t kAudioStream = 1;
+constexpr uint32_t kMakerSoundRate = 16000;
 constexpr uint8_t kPasswordGuarded = 0x80;
 constexpr int kToneBaseFrequency = 440;
 
@@ -49,6 +50,16 @@ QsfRecordingLayout LayoutOf(const SamplePlan& plan, const RecordingPlan& recordi
         audio.guid = AudioGuidOf(camera.audio);
         audio.streamNumber = kAudioStream;
         audio.sampleRateDiv10 = kAudioSampleRate / 10;
+        audio.channels = 1;
+        layout.audio = audio;
+    } else if (camera.video == VideoCoding::MakerH264) {
+        // The maker's stream carries its own sound; a recorder names it in an
+        // audio property of the maker's codec, which lets the player open
+        // the channel's sound (16,000 Hz, one channel).
+        QsfAudioLayout audio;
+        audio.guid = qsf::kMakerH264Guid;
+        audio.streamNumber = kAudioStream;
+        audio.sampleRateDiv10 = kMakerSoundRate / 10;
         audio.channels = 1;
         layout.audio = audio;
     }

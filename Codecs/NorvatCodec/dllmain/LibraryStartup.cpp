@@ -1,11 +1,16 @@
 // Writes the start-up lines of the log when the library is loaded: the codec
 // library's name, date and version, then the processor features it uses.
+// From then on libavcodec's own messages (a damaged stream's warnings) go to
+// the log too, not to the standard error of the program that loaded it.
 #include <array>
+#include <cstdarg>
+#include <cstring>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/avutil.h>
 #include <libavutil/cpu.h>
+#include <libavutil/log.h>
 }
 
 #include "Codecs/NorvatCodec/dllmain/CodecLog.h"
@@ -35,8 +40,38 @@ constexpr std::array<CpuFeatureName, 10> kCpuFeatures = {{
     {AV_CPU_FLAG_AESNI, " ippCPUID_AES"},
 }};
 
+uint32_t LogLevelOf(int avLevel)
+{
+    if (avLevel <= AV_LOG_FATAL)
+        return NORVATLOG_FATAL;
+    if (avLevel <= AV_LOG_ERROR)
+        return NORVATLOG_ERROR;
+    if (avLevel <= AV_LOG_WARNING)
+        return NORVATLOG_WARN;
+    if (avLevel <= AV_LOG_INFO)
+        return NORVATLOG_INFO;
+    return NORVATLOG_DEBUG;
+}
+
+void ToCodecLog(void* context, int level, const char* format, va_list arguments)
+{
+    if (level > av_log_get_level())
+        return;
+    char line[1024];
+    int prefix = 1;
+    va_list copy;
+    va_copy(copy, arguments);
+    av_log_format_line2(context, level, format, copy, line, sizeof line, &prefix);
+    va_end(copy);
+    const size_t length = std::strlen(line);
+    if (length > 0 && line[length - 1] == '\n')
+        line[length - 1] = '\0';
+    CODEC_LOG_A(LogLevelOf(level), "libavcodec", "av_log", "%s", line);
+}
+
 __attribute__((constructor)) void LogLibraryStartup()
 {
+    av_log_set_callback(ToCodecLog);
     const unsigned version = avcodec_version();
     CODEC_LOG_A(NORVATLOG_DEBUG, kSource, kFunction, "Norvat IPPLib name:%s date:%s version:%s [%d.%d.%d.%d]",
                 "libavcodec", __DATE__, av_version_info(), static_cast<int>(AV_VERSION_MAJOR(version)),

@@ -58,6 +58,7 @@ void VideoWindowCore::JoinThreads()
 {
     if (m_decodeThread.joinable())
         m_decodeThread.join();
+    m_decodeThreadStarted = false;
     if (m_renderThread.joinable())
         m_renderThread.join();
     // A stop during set-up leaves the handle open: it is closed here, so the
@@ -99,6 +100,7 @@ bool VideoWindowCore::StartDecoding(int streamKind, const qsf::Guid& guid, std::
     m_idleTurns = 0;
     m_reverseIndex = -1;
     m_hold = false;
+    m_decodeThreadStarted = true;
     m_decodeThread = qarn::platform::StartThread([this] { DecodeThread(); });
     m_renderThread = qarn::platform::StartThread([this] { RenderThread(); });
     {
@@ -112,6 +114,7 @@ bool VideoWindowCore::StartDecoding(int streamKind, const qsf::Guid& guid, std::
         // running unowned.
         m_listChanged.notify_all();
         m_decodeThread.join();
+        m_decodeThreadStarted = false;
         m_renderThread.join();
     }
     if (!m_handle.IsHeld())
@@ -353,11 +356,20 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
     m_gate.WaitWhilePaused();
 }
 
+// Under drawLock: the site formats this picture's texts before it is drawn.
 void VideoWindowCore::ShowPicture(const YuvPlanes* planes, SlotTime reported)
 {
     if (m_site)
         m_site->UpdateShownTime(reported);
     RenderFrame(planes);
+    std::lock_guard texts(m_textLock);
+    m_drawnTime = {reported, m_texts.time};
+}
+
+VideoWindowCore::DrawnTime VideoWindowCore::LastDrawnTime() const
+{
+    std::lock_guard draw(m_shared.drawLock);
+    return m_drawnTime;
 }
 
 void VideoWindowCore::MarkFirstPicture(SlotTime postedTime)
@@ -434,7 +446,7 @@ void VideoWindowCore::StopThreads(bool)
         m_forwarded = false;
     }
     SignalStarted();
-    m_gate.Release(m_decodeThread.joinable());
+    m_gate.Release(m_decodeThreadStarted);
     m_listChanged.notify_all();
     m_queues.Stop();
     SetStreamInfo(0, 0, 0, false);

@@ -149,6 +149,13 @@ public:
     int Channel() const { return m_channel; }
     bool IsActive() const { return m_activeBorder; }
     OverlayPoint OverlayPosition(OverlayItem item) const;
+    // The time of the picture the decoding last drew and the time text drawn
+    // over it.
+    struct DrawnTime {
+        SlotTime picture = kNoSlotTime;
+        std::string text;
+    };
+    DrawnTime LastDrawnTime() const;
     DisplayParams PendingParams() const;
     PixelRect CodecZoom() const;
     DecodeState State() const { return m_gate.State(); }
@@ -250,6 +257,10 @@ private:
     bool m_started = false;
     std::thread m_decodeThread;
     std::thread m_renderThread;
+    // Whether a decode thread was started and not yet joined: a stop from
+    // the decode thread itself (during set-up) reads this, never the thread
+    // object that StartDecoding is still assigning.
+    std::atomic<bool> m_decodeThreadStarted{false};
     std::atomic<bool> m_initFailed{false};
     std::atomic<bool> m_backward{false};
     std::atomic<bool> m_seeking{false};
@@ -300,6 +311,7 @@ private:
     mutable std::recursive_mutex m_textLock;
     OverlayContent m_texts;
     OverlayContent m_forwardedTexts;
+    DrawnTime m_drawnTime; // under drawLock
 
     // Input (user-interface thread).
     bool m_activeBorder = false;

@@ -214,10 +214,17 @@ void CClientSite::FeedAudio(bool lastSitePaused)
 
 void CClientSite::UpdateShownTime(SlotTime t)
 {
+    const OverlayTexts texts = ShownTimeTexts(t);
+    if (m_video)
+        m_video->SetOverlayTexts(texts, t);
+    NoteShownTime(t);
+}
+
+OverlayTexts CClientSite::ShownTimeTexts(SlotTime t)
+{
     const SlotTime previous = m_shownTime.exchange(t);
     int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
     SplitTimeValue(t, hour, minute, second, millisecond, repeated);
-    const QsfFileProperty& file = m_demux.Objects().fileProperty;
     const PlayState& state = m_engine.State();
     const int mode = state.playMode.load();
     OverlayTexts texts;
@@ -231,21 +238,28 @@ void CClientSite::UpdateShownTime(SlotTime t)
             m_frameCounter = 1;
         }
         char counter[16];
-        std::snprintf(counter, sizeof counter, "%02d", m_frameCounter);
+        std::snprintf(counter, sizeof counter, "%02d", m_frameCounter.load());
         texts.counter = counter;
     }
+    const uint32_t day = m_recordingDate.load();
     char date[32];
-    std::snprintf(date, sizeof date, "%.4d/%.2d/%.2d", file.year, file.month, file.day);
+    std::snprintf(date, sizeof date, "%.4d/%.2d/%.2d", int(day >> 16), int(day >> 8 & 0xFF), int(day & 0xFF));
     char time[32];
     std::snprintf(time, sizeof time, "%.2d:%.2d:%.2d", hour, minute, second);
     texts.date = date;
     texts.time = time;
     texts.daylight = repeated == 1 ? "DayLight" : "";
+    return texts;
+}
+
+void CClientSite::NoteShownTime(SlotTime t)
+{
+    int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+    SplitTimeValue(t, hour, minute, second, millisecond, repeated);
+    const QsfFileProperty& file = m_demux.Objects().fileProperty;
     m_shownDate = {file.year, file.month, file.dayOfWeek, file.day, hour, minute, second};
-    if (m_video) {
-        m_video->SetOverlayTexts(texts, t);
+    if (m_video)
         m_video->SetStreamInfo(file.year, file.month, file.day, m_audio && m_audio->IsDecoderReady());
-    }
 }
 
 void CClientSite::InvalidateVideo()

@@ -91,8 +91,16 @@ public:
     // Pauses or resumes reading by the queue level (user-interface thread).
     void FlowControl();
 
-    // Called with each picture presented (user-interface thread).
+    // Called with each picture presented (user-interface thread): the
+    // overlay texts to the window, then NoteShownTime.
     void UpdateShownTime(SlotTime t);
+    // The overlay texts of a picture of this time, formatted on the thread
+    // that is about to draw it (the video window's, under its draw lock), so
+    // that each picture is drawn with its own time.
+    OverlayTexts ShownTimeTexts(SlotTime t);
+    // What the user-interface thread keeps of the picture shown: its date for
+    // printing, and the stream's details in the window.
+    void NoteShownTime(SlotTime t);
     // The point-of-sale window reports its position, and the end of its data
     // (its reader thread, after WM_USER+4 or +5).
     void SetShownTime(SlotTime t) { m_shownTime = t; }
@@ -234,9 +242,13 @@ private:
     int m_volume = 0;
     int m_framesReceived = 0;
     int m_flowHighMark = 100;
-    int m_frameCounter = 0;
-    int m_lastSecond = -1;
-    int m_lastMinute = -1;
+    // The frame counter of the overlay, advanced by the drawing thread.
+    std::atomic<int> m_frameCounter{0};
+    std::atomic<int> m_lastSecond{-1};
+    std::atomic<int> m_lastMinute{-1};
+    // The open recording's date (year << 16 | month << 8 | day), for the
+    // drawing thread.
+    std::atomic<uint32_t> m_recordingDate{0};
     ShownDate m_shownDate;
     SlotTime m_lastCounted = kNoSlotTime;
     int m_pictureWidth = 0;

@@ -364,6 +364,8 @@ int CClientSite::HandleHeader()
     }
     if (m_video)
         m_video->SetTitleText(m_demux.Title());
+    const QsfFileProperty& file = m_demux.Objects().fileProperty;
+    m_recordingDate = uint32_t(file.year) << 16 | uint32_t(file.month & 0xFF) << 8 | uint32_t(file.day & 0xFF);
     const SlotTime start = m_demux.GetStartTime();
     const SlotTime shown = m_shownTime.load();
     const uint32_t t = shown >= start ? shown - start : 0;

@@ -89,6 +89,11 @@ TEST(SampleRecordings, EveryRecordingParsesItsIndexIsCompleteAndItsFramesDecode)
             EXPECT_EQ(DecodeFailures(recording), 0);
         }
         EXPECT_EQ(!recording.audioPackets.empty(), camera.audio != qsfgen::AudioCoding::None);
+        if (camera.video == qsfgen::VideoCoding::MakerH264) {
+            // The sound inside the maker's stream is named by an audio
+            // property of the maker's codec, so that the player opens it.
+            EXPECT_EQ(recording.audioGuid, qsf::kMakerH264Guid);
+        }
         if (!recording.audioPackets.empty()) {
             EXPECT_TRUE(AudioDecodes(recording)) << qsfgen::NameOf(camera.audio);
         }

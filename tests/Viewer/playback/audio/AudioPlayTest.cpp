@@ -1,6 +1,7 @@
 #include "AudioTestSupport.h"
 
 #include <algorithm>
+#include <ostream>
 
 using namespace qarn::audio;
 using namespace qarn::audio::test;
@@ -15,6 +16,12 @@ struct RingCase {
     uint32_t chunk;
     uint32_t jumpLimit;
 };
+
+// Test names carry the format, not the bytes of the case.
+void PrintTo(const RingCase& c, std::ostream* out)
+{
+    *out << c.rate << "Hz" << c.channels << "ch";
+}
 
 class RingSizeTest : public AudioFixture, public ::testing::WithParamInterface<RingCase> {};
 
@@ -65,6 +72,11 @@ struct CodingCase {
     std::vector<int16_t> samples; // empty: only the count is checked
     size_t sampleCount;
 };
+
+void PrintTo(const CodingCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CodingTest : public AudioFixture, public ::testing::WithParamInterface<CodingCase> {};
 

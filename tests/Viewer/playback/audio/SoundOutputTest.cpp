@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ostream>
 #include <thread>
 
 using namespace qarn::audio;
@@ -33,6 +34,12 @@ struct JumpCase {
     uint32_t ms;
     bool writes;
 };
+
+// Test names carry the jump, not the bytes of the case.
+void PrintTo(const JumpCase& c, std::ostream* out)
+{
+    *out << c.ms << "ms";
+}
 
 class CursorJumpTest : public AudioFixture, public ::testing::WithParamInterface<JumpCase> {};
 

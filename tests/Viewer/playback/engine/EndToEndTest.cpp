@@ -253,6 +253,7 @@ TEST_P(SteppedArchive, EachStepShowsTheNextPictureOnEveryChannel)
     const std::string lines = out.str();
 
     std::map<int, std::vector<int>> picturesAStep;
+    std::map<int, std::string> sound; // each channel's sound as it opened
     std::istringstream in(lines);
     std::string word;
     while (in >> word) {
@@ -261,7 +262,10 @@ TEST_P(SteppedArchive, EachStepShowsTheNextPictureOnEveryChannel)
         int count = 0;
         if (word == "step" && in >> channel >> time >> count)
             picturesAStep[channel].push_back(count);
-        in.ignore(1 << 20, '\n');
+        if (word == "audio" && in >> channel)
+            std::getline(in >> std::ws, sound[channel]);
+        else
+            in.ignore(1 << 20, '\n');
     }
     std::lock_guard lock(mutex);
     for (int channel = 0; channel < kCameras; ++channel) {
@@ -269,6 +273,10 @@ TEST_P(SteppedArchive, EachStepShowsTheNextPictureOnEveryChannel)
         const std::vector<Shown>& pictures = shown[channel];
         ASSERT_GT(pictures.size(), size_t(kSteps)) << c.name << " channel " << channel;
         const bool maker = plan.cameras[static_cast<size_t>(channel)].video == qsfgen::VideoCoding::MakerH264;
+        if (maker) {
+            // The maker's camera has sound: its channel opens it at 16,000 Hz.
+            EXPECT_EQ(sound[channel], "16000 1") << c.name << " channel " << channel << "\n" << lines;
+        }
         for (size_t i = pictures.size() - kSteps; i < pictures.size(); ++i) {
             EXPECT_EQ(pictures[i].clock, pictures[i].picture) << c.name << " channel " << channel << " step " << i;
             if (c.direction < 0 && maker)

@@ -25,7 +25,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qarn::viewqt {
 namespace {
@@ -215,6 +218,63 @@ TEST(ViewerView, GoToFirstHourPlaysFourTilesOnTheMasterClock)
     // The tiles of the 4-way layout.
     EXPECT_EQ(rig.view.VideoWindow(0)->geometry().topLeft(), QPoint(11, 10));
     EXPECT_EQ(rig.view.VideoWindow(3)->geometry().topLeft(), QPoint(334, 253));
+}
+
+// Each picture is drawn with its own time over it: the texts are formatted
+// before the picture is drawn, not afterwards on the user-interface thread
+// (the texts drawn then were those of the picture before).
+TEST(ViewerView, EachPictureIsDrawnWithItsOwnTime)
+{
+    TestDrives drives({{'C', 3}}, "C:\\QarnTech\\Bin");
+    ASSERT_NO_FATAL_FAILURE(GenerateSample(drives.Host('C')));
+    ViewRig rig(4);
+    for (int i = 0; i < 4; ++i)
+        rig.prompter.entries.push_back({true, "1234", "1234"});
+    rig.view.show();
+    ASSERT_TRUE(rig.Started());
+    PickFirstHour(rig.view);
+    static_cast<CTrackLookButton*>(rig.Control(1033))->click();
+    const auto everyTileShows = [&] {
+        for (int c = 0; c < 4; ++c)
+            if (!rig.view.VideoWindow(c)->HasFirstPicture())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(RunUntil(everyTileShows, 30000));
+    // The view starts paused: Search shows the pictures, Play moves them.
+    if (rig.view.Engine().State().playMode.load() == kPlayPause)
+        rig.view.Controls().Button(1111)->click();
+    // Every picture drawn while each channel plays on by three seconds
+    // (the sample has one picture a second).
+    std::array<SlotTime, 4> first{};
+    for (int c = 0; c < 4; ++c)
+        first[static_cast<size_t>(c)] = rig.view.VideoWindow(c)->LastDrawnTime().picture;
+    std::vector<std::string> wrong;
+    size_t looked = 0;
+    const auto playedOn = [&] {
+        bool all = true;
+        for (int c = 0; c < 4; ++c) {
+            const auto drawn = rig.view.VideoWindow(c)->LastDrawnTime();
+            int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+            SplitTimeValue(drawn.picture, hour, minute, second, millisecond, repeated);
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%.2d:%.2d:%.2d", hour, minute, second);
+            ++looked;
+            if (drawn.text != expected && wrong.size() < 8)
+                wrong.push_back("channel " + std::to_string(c + 1) + ": " + expected + " drawn as " + drawn.text);
+            all = all && drawn.picture != kNoSlotTime && drawn.picture >= first[static_cast<size_t>(c)] + 3000;
+        }
+        return all;
+    };
+    ASSERT_TRUE(RunUntil(playedOn, 30000)) << [&] {
+        std::string times;
+        for (int c = 0; c < 4; ++c)
+            times += " " + std::to_string(first[static_cast<size_t>(c)]) + "->" +
+                     std::to_string(rig.view.VideoWindow(c)->LastDrawnTime().picture);
+        return times;
+    }();
+    EXPECT_GT(looked, 40u);
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
 }
 
 // The sample's recordings start at different moments after 09:00:00 (the
