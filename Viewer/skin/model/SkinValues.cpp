@@ -100,8 +100,13 @@ int ScanSkinInts(std::string_view text, int* const* out, int count)
 
 void NormaliseSkinRect(SkinRect& rect, int widthFactor)
 {
-    rect.right = NormaliseEdge(rect.left, rect.right, widthFactor);
-    rect.bottom = NormaliseEdge(rect.top, rect.bottom, 1);
+    // Every edge stays within +-32767, so a width or height never overflows.
+    static constexpr int kLimit = 32767;
+    const auto clamp = [](int v) { return std::clamp(v, -kLimit, kLimit); };
+    rect.left = clamp(rect.left);
+    rect.top = clamp(rect.top);
+    rect.right = clamp(NormaliseEdge(rect.left, rect.right, widthFactor));
+    rect.bottom = clamp(NormaliseEdge(rect.top, rect.bottom, 1));
 }
 
 std::string FixedSkinText(std::string_view text, size_t width)

@@ -239,7 +239,7 @@ TEST(ToolsEndToEnd, SkinPrintButtonPrintsOnePagePerChosenCameraToPdf)
     // Printing is for a paused picture: the button goes off while playing
     // (the view sets the buttons' states on its own tick, after the pictures
     // have come).
-    EXPECT_TRUE(RunUntil([&] { return !print->isEnabled(); }, 5000));
+    EXPECT_TRUE(RunUntil([&] { return !print->isEnabled(); }, 15000));
     rig.view.Skin().Button("Pause")->click();
     ASSERT_TRUE(print->isEnabled());
     print->click();

@@ -162,6 +162,7 @@ struct ToolsRig {
                 view.Skin().Button("Forward_Play")->click();
             else
                 view.Controls().Button(kPlay)->click();
+            ASSERT_TRUE(RunUntil([&] { return view.Engine().State().playMode.load() != kPlayPause; }, 10000));
         }
     }
 
