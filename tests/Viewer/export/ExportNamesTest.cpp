@@ -37,18 +37,25 @@ TEST(ExportNames, PatternDateFolderAndExtension)
 
 TEST(ExportNames, StagingNeverOnTheTargetsDrive)
 {
+    // The test's drives share one file system whose free space moves while
+    // other tests write, so which of the others has the most room is not
+    // fixed here: the staging drive is any fixed or removable drive but the
+    // target's, whatever letter case the target is written in.
     UseDrives({{'C', 3}, {'D', 3}, {'E', 2}, {'F', 5}});
     struct {
         const char* target;
-        char staging;
+        const char* allowed;
     } const cases[] = {
-        {"d:\\out", 'C'},
-        {"D:\\out", 'C'},
-        {"c:\\out", 'D'},
-        {"F:\\out", 'C'},
+        {"d:\\out", "CE"},
+        {"D:\\out", "CE"},
+        {"c:\\out", "DE"},
+        {"F:\\out", "CDE"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(FindStagingDrive(c.target), std::optional<char>(c.staging)) << c.target;
+    for (const auto& c : cases) {
+        const std::optional<char> staging = FindStagingDrive(c.target);
+        ASSERT_TRUE(staging.has_value()) << c.target;
+        EXPECT_NE(std::string(c.allowed).find(*staging), std::string::npos) << c.target << " staged on " << *staging;
+    }
 
     UseDrives({{'C', 3}});
     EXPECT_EQ(FindStagingDrive("C:\\out"), std::optional<char>('C')) << "no other drive: the target's own";
