@@ -141,6 +141,13 @@ TEST_F(CrashLogTest, DeepAndOverflowedStacksGiveOneWholeRecord)
     }
 }
 
+std::time_t RealtimeSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 // The record's "MM/DD/YYYY hh:mm:ss" in the time zone `zone` for a UTC time.
 std::string RecordTime(std::time_t utc, const char* zone)
 {
@@ -164,9 +171,11 @@ TEST_F(CrashLogTest, RecordTimeIsLocalTimeOfTheCrash)
     for (const char* zone : {"UTC0", "NPT-5:45", "CET-1CEST,M3.5.0,M10.5.0/3", "LHST-10:30LHDT-11,M10.1.0,M4.1.0",
                              "EST5EDT,M3.2.0,M11.1.0"}) {
         std::filesystem::remove(m_logFolder / "Crash.log");
-        const std::time_t before = std::time(nullptr);
+        // The handler reads CLOCK_REALTIME; time() may read the kernel's
+        // coarse clock, a tick behind, so the bounds come from the same clock.
+        const std::time_t before = RealtimeSeconds();
         EXPECT_EQ(CrashChild(Crash::ProtectedWrite, zone), SIGSEGV) << zone;
-        const std::time_t after = std::time(nullptr);
+        const std::time_t after = RealtimeSeconds();
 
         const std::string log = Log();
         const std::string header = " \nQARNViewer Crash Output:";
