@@ -29,6 +29,7 @@
 // UseFormLayout() gives it an empty skin file, which it takes for the form.
 
 #include "Platform/KeyStore.h"
+#include "tools/qsfgen/SamplePlan.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -59,6 +60,8 @@ public:
     // third camera's files protected by "1234"). Use under
     // ASSERT_NO_FATAL_FAILURE.
     void WriteArchive(int cameras = 4);
+    // What WriteArchive generated (its cameras, recordings and options).
+    const qsfgen::SamplePlan& Plan() const { return m_plan; }
     // An empty language skin: the program shows its form layout.
     void UseFormLayout();
     // Starts the program from a folder of its own that holds everything the
@@ -117,6 +120,7 @@ private:
     std::filesystem::path m_program;
     QProcessEnvironment m_environment;
     QProcess m_process;
+    qsfgen::SamplePlan m_plan;
 };
 
 } // namespace qarn::test
