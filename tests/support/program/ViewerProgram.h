@@ -35,6 +35,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -62,6 +63,11 @@ public:
     void WriteArchive(int cameras = 4);
     // What WriteArchive generated (its cameras, recordings and options).
     const qsfgen::SamplePlan& Plan() const { return m_plan; }
+    // The same archive as a copy holds it: without the day index files, so
+    // the program scans the day folder and gives the first camera's
+    // point-of-sale files a channel of their own (the channel after the
+    // cameras).
+    void WriteArchiveCopy(int cameras = 4);
     // An empty language skin: the program shows its form layout.
     void UseFormLayout();
     // Starts the program from a folder of its own that holds everything the
@@ -87,6 +93,8 @@ public:
     std::string Ask(const std::string& request);
     // Asks until the reply is `expected`.
     bool WaitFor(const std::string& request, const std::string& expected, int timeoutMs = kWaitMs);
+    // Asks `done` until it holds, while the program runs.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
     // The title of the modal dialog once one is open; empty when none came.
     std::string WaitForModal(int timeoutMs = kWaitMs);
     // Waits until no modal dialog is open.
