@@ -35,7 +35,8 @@ std::string Button(const TimeCase& c, const char* form, const char* skin)
 }
 
 // Starts the program on four cameras at 09:01:00 (every camera records
-// then), shows the moment paused in the case's screen mode.
+// then), shows the moment paused in the case's screen mode (the skin: one
+// tile).
 void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
 {
     ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
@@ -54,6 +55,12 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
     }
     ASSERT_EQ(viewer.Ask("click " + ModeButton(c)), "ok");
     ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    if (!c.skin && c.screenMode > 1) {
+        // The start line shows its channel alone; Search shows the moment
+        // on every tile of the mode.
+        ASSERT_EQ(viewer.Ask("click 1033"), "ok");
+        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    }
     const size_t shown = static_cast<size_t>(std::min(c.screenMode, 4));
     ASSERT_TRUE(WaitForTiles(viewer, shown)) << viewer.Ask("probe tiles");
 }
@@ -187,7 +194,7 @@ TEST_P(ProgramSteps, EveryTileStepsTogether)
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramSteps,
-    ::testing::Values(TimeCase{"form_1", false, 1}),
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A start line for a day without recordings: the view lands on the day it
@@ -222,19 +229,19 @@ TEST(ProgramPickers, FollowTheDayShownAfterAStartLineForADayWithoutRecordings)
 TEST(ProgramFastPlaySkin, FastButtonsPlayFastAndTheSpeedTextFollows)
 {
     ViewerProgram viewer("fast-skin");
-    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, TimeCase{"skin_4", true, 4}));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, TimeCase{"skin_1", true, 1}));
     ASSERT_EQ(viewer.Ask("click Fast_Forward"), "ok");
     EXPECT_TRUE(viewer.WaitFor("probe playMode", "16"));
     QThread::msleep(700); // a command within the last one's half second is dropped
     ASSERT_EQ(viewer.Ask("click Fast_Backward"), "ok");
     EXPECT_TRUE(viewer.WaitFor("probe playMode", "17"));
-    viewer.Grab("fast_backward_skin_4");
+    viewer.Grab("fast_backward_skin_1");
     QThread::msleep(700);
     ASSERT_EQ(viewer.Ask("click Pause"), "ok");
     EXPECT_TRUE(viewer.WaitFor("probe playMode", "13")) << viewer.Ask("enabled Pause") << viewer.Ask("probe playMode");
     EXPECT_EQ(viewer.HandOff("0x5610 6 0"), "1");
     EXPECT_TRUE(viewer.WaitFor("probe speedText", "x   8  ")) << viewer.Ask("probe speedText");
-    viewer.Grab("speed_text_skin_4");
+    viewer.Grab("speed_text_skin_1");
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
