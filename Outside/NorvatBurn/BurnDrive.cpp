@@ -4,14 +4,13 @@
 #include <libisofs/libisofs.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <signal.h>
 #include <sstream>
-#include <unistd.h>
-#include <utility>
 #include <vector>
+#include <unistd.h>
 
 // libburn declares itself in namespace ::burn for C++; libisofs keeps its
 // own (global) declaration of the burn source both share.
@@ -31,21 +30,19 @@ void InitLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // libburn installs signal handlers of its own that end the process
-        // with exit code 1 on SIGTERM and the like; the program's handlers
-        // (its orderly end, its crash record) are put back afterwards.
-        std::vector<std::pair<int, struct sigaction>> saved;
-        for (int signal = 1; signal < NSIG; ++signal) {
-            struct sigaction action {};
-            if (signal != SIGKILL && signal != SIGSTOP && ::sigaction(signal, nullptr, &action) == 0)
-                saved.emplace_back(signal, action);
-        }
+        // libburn puts its own handler (which ends the process with exit
+        // code 1) on nearly every signal; the program's own reactions, a
+        // clean end on SIGTERM among them, are put back.
+        std::vector<struct sigaction> before(NSIG);
+        for (int signal = 1; signal < NSIG; ++signal)
+            ::sigaction(signal, nullptr, &before[static_cast<size_t>(signal)]);
         burn_initialize();
         burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"),
                                  const_cast<char*>("NorvatBurn"));
-        burn_set_signal_handling(nullptr, nullptr, 0x100 | 0x40); // abort only sets libburn's indicator
-        for (const auto& [signal, action] : saved)
-            ::sigaction(signal, &action, nullptr);
+        burn_set_signal_handling(nullptr, nullptr, 1);
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (signal != SIGKILL && signal != SIGSTOP)
+                ::sigaction(signal, &before[static_cast<size_t>(signal)], nullptr);
         iso_init();
         iso_set_msgs_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"),
                                 const_cast<char*>("NorvatBurn"));

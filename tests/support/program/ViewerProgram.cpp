@@ -86,7 +86,8 @@ void ViewerProgram::WriteArchive(int cameras)
     options.minutesPerFile = 2;
     qsfgen::GeneratorReport report;
     std::string error;
-    ASSERT_TRUE(qsfgen::GenerateArchive(qsfgen::PlanSample(options), "", 2, report, error)) << error;
+    m_plan = qsfgen::PlanSample(options);
+    ASSERT_TRUE(qsfgen::GenerateArchive(m_plan, "", 2, report, error)) << error;
 }
 
 void ViewerProgram::WriteArchiveCopy(int cameras)

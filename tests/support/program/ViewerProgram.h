@@ -29,6 +29,7 @@
 // UseFormLayout() gives it an empty skin file, which it takes for the form.
 
 #include "Platform/KeyStore.h"
+#include "tools/qsfgen/SamplePlan.h"
 
 #include <QProcess>
 #include <QStringList>
@@ -60,6 +61,8 @@ public:
     // third camera's files protected by "1234"). Use under
     // ASSERT_NO_FATAL_FAILURE.
     void WriteArchive(int cameras = 4);
+    // What WriteArchive generated (its cameras, recordings and options).
+    const qsfgen::SamplePlan& Plan() const { return m_plan; }
     // The same archive as a copy holds it: without the day index files, so
     // the program scans the day folder and gives the first camera's
     // point-of-sale files a channel of their own (the channel after the
@@ -125,6 +128,7 @@ private:
     std::filesystem::path m_program;
     QProcessEnvironment m_environment;
     QProcess m_process;
+    qsfgen::SamplePlan m_plan;
 };
 
 } // namespace qarn::test
