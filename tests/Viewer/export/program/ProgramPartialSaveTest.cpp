@@ -102,6 +102,9 @@ void OpenSheet(ViewerProgram& viewer, const std::string& camera, const std::func
     ASSERT_TRUE(viewer.WaitFor("enabled Partial_Save", "1"));
     ASSERT_EQ(viewer.Ask("click Partial_Save"), "ok");
     ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.StandardError();
+    // The still-image page, the sheet's second tab.
+    ASSERT_EQ(viewer.Ask("clickat @QTabBar 150 10"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("find 1066", "1"));
 }
 
 std::vector<fs::path> SavedOnE(ViewerProgram& viewer, const std::string& ending)
@@ -172,7 +175,7 @@ TEST(ProgramPartialSave, StillsBurntToTheDiscAndTheMpeg4Warning)
     }
 
     // The clip page: camera 1's MPEG-4 video is not exported as ".MPG".
-    ASSERT_EQ(viewer.Ask("clickat @QTabBar 200 10"), "ok");
+    ASSERT_EQ(viewer.Ask("clickat @QTabBar 300 10"), "ok");
     ASSERT_TRUE(viewer.WaitFor("find 1069", "1"));
     ASSERT_EQ(viewer.Ask("click browse#1"), "ok");
     ASSERT_NO_FATAL_FAILURE(PickFolder(viewer, "E"));
@@ -219,7 +222,7 @@ TEST(ProgramPartialSave, ClipOfCameraTwoOnE)
 {
     ViewerProgram viewer("partial-save-clip");
     ASSERT_NO_FATAL_FAILURE(OpenSheet(viewer, "02"));
-    ASSERT_EQ(viewer.Ask("clickat @QTabBar 200 10"), "ok");
+    ASSERT_EQ(viewer.Ask("clickat @QTabBar 300 10"), "ok");
     ASSERT_TRUE(viewer.WaitFor("find 1069", "1"));
     ASSERT_EQ(viewer.Ask("click browse#1"), "ok");
     ASSERT_NO_FATAL_FAILURE(PickFolder(viewer, "E"));
