@@ -182,6 +182,8 @@ void ViewerViewNavigation::OnNothingOpened(const qarn::view::ViewDateTime& at)
         return;
     ShowFoundDate(at.year, at.month, at.day);
     FillDateLists(at.year, at.month, at.day, at.hour);
+    m_calendar.hour = at.hour;
+    m_calendar.minute = at.minute;
     if (m_view.m_skin->Loaded())
         m_time.ShowCalendarTexts();
 }
