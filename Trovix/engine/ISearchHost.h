@@ -67,6 +67,9 @@ public:
     virtual std::optional<std::string> AskFilePassword() = 0;
     // The daylight dialog: 1 ("Yes") chooses the earlier, repeated hour.
     virtual int AskDaylight() = 0;
+    // Reading skipped a damaged stretch of a recording (or found nothing
+    // readable after it); the text says which file, where and how much.
+    virtual void NoteSkippedDamage(const std::string& text) { (void)text; }
 
     // The save-image dialog run with its default file name; nothing when
     // cancelled.

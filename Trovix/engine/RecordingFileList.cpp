@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace qarn::trovix {
 
@@ -16,6 +17,16 @@ std::string FileName(const std::string& path)
     const size_t slash = path.find_last_of("\\/");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// How far past a damaged stretch a key frame is looked for.
+constexpr uint64_t kResyncScanLimit = 4u << 20;
+// A packet this far past the file's span is damage, not the recorder's last
+// seconds.
+constexpr uint32_t kFarPastSpanMs = 60000;
+// How much earlier than the packet before it a packet may be stamped.
+constexpr uint32_t kStampSlackMs = 1000;
+constexpr uint32_t kPacketHead = 8; // length, flags, time stamp, first fragment byte
+constexpr uint32_t kLargestPacket = 0xFFFF;
 
 bool SeekTo(CRawFile& file, uint32_t offset)
 {
@@ -178,6 +189,7 @@ int CRecordingFileList::OpenFile(int index)
     m_currentStart = m_entries[index].start;
     m_previousRepeatedHour = m_repeatedHour;
     m_repeatedHour = IsRepeatedHourName(m_entries[index].path);
+    m_lastStamp = 0;
     SetNextFile(true);
     return m_file.Open(m_entries[index].path);
 }
@@ -186,6 +198,7 @@ int CRecordingFileList::Seek(uint32_t offset, int origin)
 {
     if (!m_file.IsOpen())
         return 0;
+    m_lastStamp = 0;
     const uint64_t target = origin == 1 ? uint64_t(m_file.GetPosition()) + offset : offset;
     return target <= m_file.GetLength() && SeekTo(m_file, uint32_t(target)) ? 1 : 0;
 }
@@ -199,12 +212,139 @@ int CRecordingFileList::ReadHeaderObject(std::vector<uint8_t>& buffer)
 int CRecordingFileList::ReadPacket(std::vector<uint8_t>& buffer)
 {
     SetNextFile(false);
-    if (ReadPacketRecord(m_file, buffer) != 1) {
+    const uint32_t at = m_file.GetPosition();
+    bool read = ReadPacketRecord(m_file, buffer) == 1;
+    if (IsDamage(buffer, at, read))
+        read = SkipDamage(at) && ReadPacketRecord(m_file, buffer) == 1;
+    if (!read) {
         SetNextFile(true);
         return -1;
     }
     m_lastPacketOffset = m_file.GetPosition() - static_cast<uint32_t>(buffer.size());
+    if (buffer.size() >= qsf::kShortHeadSize)
+        m_lastStamp = buffer[3] | buffer[4] << 8 | buffer[5] << 16 | uint32_t(buffer[6]) << 24;
     return 1;
+}
+
+uint64_t CRecordingFileList::DataEnd() const
+{
+    const uint64_t length = m_file.GetLength();
+    if (m_current < 0)
+        return length;
+    const uint32_t block = m_entries[m_current].indexBlockOffset;
+    return block != 0 && block < length ? block : length;
+}
+
+uint32_t CRecordingFileList::Span() const
+{
+    return m_current < 0 ? 0 : m_entries[m_current].end - m_entries[m_current].start;
+}
+
+// A packet read (or a read that failed) at `at` is damage when its head
+// cannot be a packet of this file, or when the data stops before the file's
+// span is over with bytes still to come. The file's last seconds, its index
+// block and a recorder's growing end are not.
+bool CRecordingFileList::IsDamage(const std::vector<uint8_t>& record, uint32_t at, bool read) const
+{
+    if (m_current < 0 || at < kPacketHead)
+        return false;
+    const uint64_t dataEnd = DataEnd();
+    if (at >= dataEnd)
+        return false;
+    const uint32_t span = Span();
+    if (!read)
+        return span > kStampSlackMs && m_lastStamp + kStampSlackMs < span;
+    if (record.size() < kPacketHead)
+        return true;
+    qarn::ByteReader r(record.data(), kPacketHead);
+    r.U16();
+    const uint8_t flags = r.U8();
+    const uint32_t stamp = r.U32();
+    return record.size() < qsf::MinPacketHeaderSize(flags, m_entries[m_current].version)
+        || stamp > span + kFarPastSpanMs || at + record.size() > dataEnd;
+}
+
+bool CRecordingFileList::PlausibleHead(const uint8_t* bytes, uint64_t offset, uint64_t dataEnd, uint32_t notBefore,
+                                       uint32_t& length, uint32_t& time) const
+{
+    qarn::ByteReader r(bytes, kPacketHead);
+    length = r.U16();
+    const uint8_t flags = r.U8();
+    time = r.U32();
+    return length >= qsf::MinPacketHeaderSize(flags, m_entries[m_current].version) && offset + length <= dataEnd
+        && time <= Span() + kStampSlackMs && time >= notBefore;
+}
+
+// A whole video packet that begins a key frame, followed by another whole
+// packet (or the end of the data), so that a chance pattern in the damage is
+// not taken for one.
+bool CRecordingFileList::IsResumePoint(const std::vector<uint8_t>& window, uint64_t windowStart, uint64_t offset,
+                                       uint64_t dataEnd, uint32_t notBefore) const
+{
+    const uint64_t in = offset - windowStart;
+    if (in + kPacketHead > window.size())
+        return false;
+    const uint8_t* head = window.data() + in;
+    const uint8_t flags = head[2];
+    if ((flags & qsf::kPacketStreamMask) != 0 || !(flags & qsf::kPacketKeyFrame))
+        return false;
+    uint32_t length = 0;
+    uint32_t time = 0;
+    if (!PlausibleHead(head, offset, dataEnd, notBefore, length, time))
+        return false;
+    if (flags & qsf::kPacketFragmented) {
+        if (in + qsf::MinPacketHeaderSize(flags, m_entries[m_current].version) > window.size())
+            return false;
+        const bool wide = m_entries[m_current].version >= qsf::kVersionWideFragments;
+        const uint8_t fragment = wide ? head[8] : (head[7] & 0x0F);
+        if (fragment != 0)
+            return false;
+    }
+    const uint64_t next = offset + length;
+    if (next == dataEnd)
+        return true;
+    if (next - windowStart + kPacketHead > window.size())
+        return false;
+    uint32_t nextLength = 0;
+    uint32_t nextTime = 0;
+    return PlausibleHead(window.data() + (next - windowStart), next, dataEnd,
+                         time > kStampSlackMs ? time - kStampSlackMs : 0, nextLength, nextTime);
+}
+
+// Moves the reading to the next whole key frame after the damage at
+// `damagedAt`, and tells the host what was skipped; false when nothing
+// readable follows within reach.
+bool CRecordingFileList::SkipDamage(uint32_t damagedAt)
+{
+    const uint64_t dataEnd = DataEnd();
+    const uint64_t windowStart = uint64_t(damagedAt) + 1;
+    const uint64_t scanEnd = std::min<uint64_t>(dataEnd, windowStart + kResyncScanLimit);
+    std::vector<uint8_t> window;
+    if (windowStart < dataEnd) {
+        window.resize(std::min<uint64_t>(dataEnd, scanEnd + kLargestPacket + kPacketHead) - windowStart);
+        if (!SeekTo(m_file, uint32_t(windowStart)))
+            window.clear();
+        window.resize(std::max(0, m_file.Read(window.data(), static_cast<int>(window.size()))));
+    }
+    const uint32_t notBefore = m_lastStamp > kStampSlackMs ? m_lastStamp - kStampSlackMs : 0;
+    uint64_t resume = 0;
+    for (uint64_t offset = windowStart; resume == 0 && offset < scanEnd && !Stopping(); ++offset)
+        if (IsResumePoint(window, windowStart, offset, dataEnd, notBefore))
+            resume = offset;
+    const std::string name = FileName(m_entries[m_current].path);
+    char text[320];
+    if (resume == 0 || !SeekTo(m_file, uint32_t(resume))) {
+        std::snprintf(text, sizeof text, "%s: damaged at byte %u, nothing readable after it", name.c_str(),
+                      damagedAt);
+        m_host.NoteSkippedDamage(text);
+        return false;
+    }
+    const uint8_t* head = window.data() + (resume - windowStart);
+    const uint32_t time = head[3] | head[4] << 8 | head[5] << 16 | uint32_t(head[6]) << 24;
+    std::snprintf(text, sizeof text, "%s: damaged at byte %u, skipped %llu bytes to the key frame at %u ms",
+                  name.c_str(), damagedAt, static_cast<unsigned long long>(resume - damagedAt), time);
+    m_host.NoteSkippedDamage(text);
+    return true;
 }
 
 int CRecordingFileList::ReadHeaderRecord(CRawFile& file, std::vector<uint8_t>& buffer)

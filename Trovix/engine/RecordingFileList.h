@@ -72,7 +72,9 @@ public:
     // objects that carry one): 1 or -1.
     int ReadHeaderObject(std::vector<uint8_t>& buffer);
     // One media packet: 1, or -1 at the end of the file's data (the
-    // next-file request is then set).
+    // next-file request is then set). A damaged stretch (a head that cannot
+    // be a packet, or data that stops before the file's span is over) is
+    // skipped to the next whole key frame after it, and the host is told.
     int ReadPacket(std::vector<uint8_t>& buffer);
     // The next key packet (its first fragment) from the current position;
     // the file is left after it. 1 or -1.
@@ -97,6 +99,14 @@ private:
                        uint32_t& outOffset);
     int ScanForKeyPacket(CRawFile& file, uint32_t time, const RecordingFileEntry& entry, uint32_t& outOffset);
     int NextKeyPacket(CRawFile& file, uint8_t version, uint32_t& offset, uint32_t& time);
+    bool PlausibleHead(const uint8_t* bytes, uint64_t offset, uint64_t dataEnd, uint32_t notBefore,
+                       uint32_t& length, uint32_t& time) const;
+    bool IsResumePoint(const std::vector<uint8_t>& window, uint64_t windowStart, uint64_t offset, uint64_t dataEnd,
+                       uint32_t notBefore) const;
+    bool IsDamage(const std::vector<uint8_t>& record, uint32_t at, bool read) const;
+    bool SkipDamage(uint32_t damagedAt);
+    uint64_t DataEnd() const;
+    uint32_t Span() const;
     void SetNextFile(bool value);
     bool Stopping() const;
 
@@ -108,6 +118,7 @@ private:
     int m_current = -1;
     uint32_t m_currentStart = 0;
     uint32_t m_lastPacketOffset = 0;
+    uint32_t m_lastStamp = 0; // of the last whole packet read since the last seek
     bool m_repeatedHour = false;
     bool m_previousRepeatedHour = false;
 };

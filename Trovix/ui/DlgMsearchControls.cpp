@@ -3,6 +3,7 @@
 #include "Trovix/ui/DlgMsearch.h"
 
 #include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/ui/FindList.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
 #include "Viewer/skin/buttons/UIBnTrackLookImgAutoRGN.h"
@@ -30,7 +31,6 @@ QGroupBox { color: #dfe6f0; border: 1px solid #56627a; border-radius: 4px; margi
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
 QLabel, QCheckBox { color: #dfe6f0; }
 QLineEdit, QTimeEdit { background: #1c2029; color: #ffffff; border: 1px solid #56627a; }
-QTreeWidget { background: #008000; color: #ffffff; gridline-color: #ffffff; }
 )";
 
 struct PictureButton {
@@ -145,7 +145,7 @@ void CDlgMsearch::BuildControls()
 
     // Right: the results and their buttons.
     group(1047, "SearchResult", QRect(356, 8, 432, 580));
-    auto* list = new QTreeWidget(this);
+    auto* list = new CFindList(this);
     list->setGeometry(366, 30, 412, 430);
     list->setColumnCount(3);
     list->setHeaderLabels({ QString::fromStdString(TrovixString(5119)), QString::fromStdString(TrovixString(5120)),
@@ -153,8 +153,6 @@ void CDlgMsearch::BuildControls()
     list->setColumnWidth(0, 130);
     list->setColumnWidth(1, 130);
     list->setColumnWidth(2, 95);
-    list->setRootIsDecorated(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setFocusPolicy(Qt::NoFocus);
     keep(4006, list);
     connect(list, &QTreeWidget::itemClicked, this, [this] { OnResultClicked(); });

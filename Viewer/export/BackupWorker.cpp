@@ -183,21 +183,38 @@ bool BackupWorker::Start(BackupJob job)
     m_cancel.store(false);
     m_base.m_bBurnOk.store(1);
     m_busy.store(true);
-    m_thread = platform::StartThread([this, job = std::move(job)]() mutable {
-        try {
-            if (job.mode == BackupMode::Burn)
-                RunBurn(std::move(job));
-            else
-                RunCopy(job);
-        } catch (...) {
-            // Whatever went wrong, the dialog must learn that the worker ended.
-            m_base.m_bBurnOk.store(0);
-            m_prompter.PostMessageBox("Please try again later", "CBDError3.", platform::MB_OK);
-            m_busy.store(false);
-            m_poster.PostBackupMessage(kBackupDone);
-        }
-    });
+    m_thread = platform::StartThread([this, job = std::move(job)]() mutable { Run(std::move(job)); });
     return true;
+}
+
+bool BackupWorker::RunHere(BackupJob job)
+{
+    {
+        std::lock_guard lock(m_threadMutex);
+        if (m_busy.load() || m_formatting.load())
+            return false;
+        m_cancel.store(false);
+        m_base.m_bBurnOk.store(1);
+        m_busy.store(true);
+    }
+    Run(std::move(job));
+    return m_base.m_bBurnOk.load() == 1;
+}
+
+void BackupWorker::Run(BackupJob job)
+{
+    try {
+        if (job.mode == BackupMode::Burn)
+            RunBurn(std::move(job));
+        else
+            RunCopy(job);
+    } catch (...) {
+        // Whatever went wrong, the dialog must learn that the worker ended.
+        m_base.m_bBurnOk.store(0);
+        m_prompter.PostMessageBox("Please try again later", "CBDError3.", platform::MB_OK);
+        m_busy.store(false);
+        m_poster.PostBackupMessage(kBackupDone);
+    }
 }
 
 bool BackupWorker::StartFormat()

@@ -57,6 +57,9 @@ public:
 
     // Starts the copy or burn; false while a job runs.
     bool Start(BackupJob job);
+    // Runs the copy or burn on the calling thread (the export engine's disc
+    // target waits for its burn this way); true when it succeeded.
+    bool RunHere(BackupJob job);
     // Starts formatting the disc in the active burner; false while a job runs.
     bool StartFormat();
 
@@ -75,6 +78,7 @@ public:
     burn::BurnResult FormatResult() const { return m_formatResult.load(); }
 
 private:
+    void Run(BackupJob job);
     void RunCopy(const BackupJob& job);
     void RunBurn(BackupJob job);
     void Fail(const std::string& text);

@@ -242,7 +242,9 @@ bool CPartialSave::NamesFor(SlotTime time, const char* extension, std::string* f
         return false;
     *finalPath = WithDateFolder(name, file.year, file.month, file.day) + extension;
     *stagedPath = StagingFolder(*staging) + FilePart(name) + extension;
-    return CreateFolderTree(StagingFolder(*staging)) == 0 && CreateFolderTree(FolderOf(*finalPath)) == 0;
+    // A disc's folders come with the burn.
+    return CreateFolderTree(StagingFolder(*staging)) == 0 &&
+           (m_targetIsDisc || CreateFolderTree(FolderOf(*finalPath)) == 0);
 }
 
 ExportResult CPartialSave::ExportClipFile(SlotTime start)

@@ -3,6 +3,7 @@
 #include "Viewer/shell/core/InstanceLock.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -107,6 +108,12 @@ std::string TextOf(QWidget* widget)
         return Flat(text->toPlainText());
     if (const auto* button = qobject_cast<QAbstractButton*>(widget))
         return Flat(button->text());
+    if (const auto* list = qobject_cast<QAbstractItemView*>(widget); list && list->model()) {
+        QStringList rows;
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            rows.push_back(Plain(list->model()->index(row, 0).data().toString()));
+        return rows.join('\t').toStdString();
+    }
     return Flat(widget->windowTitle());
 }
 
@@ -305,6 +312,10 @@ std::string ProgramAgent::Answer(const std::string& line)
         return "none";
     if (verb == "text")
         return TextOf(widget);
+    if (verb == "current") {
+        const auto* list = qobject_cast<QAbstractItemView*>(widget);
+        return list ? Flat(list->currentIndex().data().toString()) : "none";
+    }
     if (verb == "enabled")
         return widget->isEnabled() ? "1" : "0";
     if (verb == "checked") {

@@ -14,7 +14,9 @@
 //   modal                 the title of the active modal dialog ("@<class>"
 //                         when it has none), empty for none
 //   find <sel>            1 when a visible widget matches, else 0
-//   text <sel>            its text (label, line edit, button, window title)
+//   text <sel>            its text (label, line edit, button, window title;
+//                         a list's rows, '\t'-separated)
+//   current <sel>         a list's current row
 //   enabled <sel>         1 or 0; "none" when nothing matches
 //   checked <sel>         1 or 0 for a button
 //   click <sel>           clicks it (posted); "ok" or "none"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -28,14 +29,15 @@ std::string ReadText(const std::filesystem::path& path)
     return text.str();
 }
 
-// motionsearch's rows over the left half of channel 0.
-std::vector<TimeSpan> SearchLeftHalf(int sensitivity)
+// motionsearch's rows over the left half of channel 0 of the day in `day`
+// (the generated one unless given); its messages go to `messages`.
+std::vector<TimeSpan> SearchLeftHalf(int sensitivity, const std::filesystem::path& day = MOTION_DAY_FOLDER,
+                                     const std::string& messages = "/dev/null")
 {
-    const std::filesystem::path day = MOTION_DAY_FOLDER;
     std::filesystem::create_directories(day / "C");
     const std::string command = "QARN_DRIVES='C=" + (day / "C").string() + ";D=" + (day / "D").string() + "' '"
         + MOTIONSEARCH_PROGRAM + "' --drive D --date " + kDate + " --channel 1 --area 0,0,160,240 --sensitivity "
-        + std::to_string(sensitivity) + " 2>/dev/null";
+        + std::to_string(sensitivity) + " 2>'" + messages + "'";
     FILE* pipe = popen(command.c_str(), "r");
     EXPECT_NE(pipe, nullptr);
     if (!pipe)
@@ -79,6 +81,66 @@ TEST(MotionDay, NoSensitivityFindsNoMoreRows)
 {
     EXPECT_LE(SearchLeftHalf(0).size(), SearchLeftHalf(100).size());
 }
+
+struct DamageCase {
+    const char* name;
+    uint8_t fill;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class MotionDayDamage : public ::testing::TestWithParam<DamageCase> {};
+
+// 64 KiB overwritten in the middle of the day's first file: the search
+// reads on from the next whole key frame after it, says what it skipped,
+// and finds the objects of the file's second half and of the files after.
+TEST_P(MotionDayDamage, FindsTheMotionAfterTheDamage)
+{
+    const DamageCase& c = GetParam();
+    const std::filesystem::path source = MOTION_DAY_FOLDER;
+    const std::filesystem::path day = std::filesystem::path(MOTION_DAY_FOLDER).parent_path()
+        / (std::string("motion-day-damaged-") + c.name);
+    std::filesystem::remove_all(day);
+    std::filesystem::create_directories(day);
+    std::filesystem::copy(source / "D", day / "D", std::filesystem::copy_options::recursive);
+    const std::filesystem::path file = day / "D/QarnTech/Qarn" / kDate / "09002000.qsf";
+    std::string bytes = ReadText(file);
+    ASSERT_GT(bytes.size(), 1u << 20);
+    std::fill_n(bytes.begin() + static_cast<long>(bytes.size() / 2), 64 * 1024, static_cast<char>(c.fill));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::vector<TimeSpan> rows = SearchLeftHalf(100, day, (day / "messages.txt").string());
+    const std::string messages = ReadText(day / "messages.txt");
+    EXPECT_NE(messages.find("damage: 09002000.qsf: damaged at byte"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("skipped"), std::string::npos) << messages;
+
+    // The first file's objects end before the second file starts at 09:30.
+    const TruthHalves truth = ReadTruthHalves();
+    constexpr int64_t kFirstFileStart = (9 * 3600 + 20) * 1000;
+    constexpr int64_t kSecondFileStart = (9 * 3600 + 30 * 60) * 1000;
+    int64_t firstFileEnd = kFirstFileStart;
+    for (const TruthObject& object : truth.inside)
+        if (object.time.startMs < kSecondFileStart)
+            firstFileEnd = std::max(firstFileEnd, object.time.endMs);
+    const int64_t pastTheDamage = kFirstFileStart + (firstFileEnd - kFirstFileStart) * 65 / 100;
+    std::vector<TruthObject> afterDamage;
+    for (const TruthObject& object : truth.inside)
+        if (object.time.startMs >= pastTheDamage)
+            afterDamage.push_back(object);
+    ASSERT_GE(std::count_if(afterDamage.begin(), afterDamage.end(),
+                            [&](const TruthObject& o) { return o.time.startMs < kSecondFileStart; }),
+              2);
+    const Agreement agreement = Compare(rows, afterDamage);
+    EXPECT_GE(agreement.Recall(), 0.95) << agreement.objectsFound << " of " << agreement.objects;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fills, MotionDayDamage,
+                         ::testing::Values(DamageCase{"Zeros", 0x00}, DamageCase{"Pattern", 0xA5},
+                                           DamageCase{"Ones", 0xFF}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MotionTruth, RowsMatchObjectsThatOverlapWithinASecond)
 {

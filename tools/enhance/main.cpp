@@ -12,11 +12,15 @@
 #include "Clarifex/core/EnhanceEngine.h"
 #include "Clarifex/core/Messages.h"
 #include "Clarifex/core/MonitorTrace.h"
+#include "Clarifex/ui/core/DialogRules.h"
 #include "Platform/Folders.h"
 #include "Platform/KeyStore.h"
 #include "Platform/Prompter.h"
+#include "Platform/Text.h"
 #include "Platform/Volumes.h"
 #include "Viewer/display/DigitalZoom.h"
+#include "Viewer/lang/Language.h"
+#include "Viewer/skin/model/SkinManager.h"
 #include "NorvatLog/NorvatLog.h"
 #include "Viewer/playback/QsfFixedKeyStream.h"
 
@@ -49,6 +53,17 @@ std::optional<std::uint32_t> ParseTime(const std::string& text)
     return h * 3600000u + m * 60000u + s * 1000u + ms;
 }
 
+std::string ClockText(std::uint32_t ms)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u.%03u", ms / 3600000u, ms / 60000u % 60u, ms / 1000u % 60u,
+                  ms % 1000u);
+    return text;
+}
+
+// A picture further before the asked time than this is said to be another.
+constexpr std::uint32_t kNearPictureMs = 2000;
+
 std::optional<Options> ParseOptions(int argc, char** argv)
 {
     Options options;
@@ -80,10 +95,46 @@ std::optional<Options> ParseOptions(int argc, char** argv)
     return options;
 }
 
+// The texts of the main dialog in the skin file of the program's language,
+// as the program shows them; a key the file lacks (or a missing file) is
+// printed as the key.
+class SkinTexts {
+public:
+    SkinTexts()
+    {
+        const SkinLanguage language = SkinLanguageOf(qarn::lang::LcidOfLocale(qarn::lang::ProcessLocaleName()));
+        const std::string windowsPath = SkinFilePath(qarn::platform::ProgramWindowsFolder() + "\\", language);
+        const auto host = qarn::platform::Volumes::Instance().ResolvePath(windowsPath);
+        CSkinManager skin;
+        std::string error;
+        if (!host || !skin.Load(error, *host, "Clarifex", -1, -1, -1) || skin.GetElements("TextOut") == 0)
+            return;
+        for (const SkinTextOutRecord& text : skin.Records().texts)
+            m_texts.emplace_back(text.name, text.defaultContent);
+    }
+
+    std::string Text(const std::string& key) const
+    {
+        for (const auto& [name, text] : m_texts)
+            if (qarn::platform::text::EqualsNoCase(name, key))
+                return text;
+        return key;
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_texts;
+};
+
 class PrintedMessages : public Messages {
 public:
-    void PostSkinMessage(const std::string& key) override { std::fprintf(stderr, "enhance: [%s]\n", key.c_str()); }
+    void PostSkinMessage(const std::string& key) override
+    {
+        std::fprintf(stderr, "enhance: %s\n", m_texts.Text(key).c_str());
+    }
     void PostFixedMessage(const std::string& text) override { std::fprintf(stderr, "enhance: %s\n", text.c_str()); }
+
+private:
+    SkinTexts m_texts;
 };
 
 // The core's diagnostic lines: to the trace monitor when one listens, as
@@ -165,7 +216,26 @@ std::optional<Chosen> FromRecording(const Options& options)
         std::fprintf(stderr, "enhance: no decoder for this recording\n");
         return std::nullopt;
     }
+    // A time the recording cannot give is refused, not clamped to its ends.
+    if (*options.time < pipeline.FirstTime() || *options.time > pipeline.LastTime()) {
+        std::fprintf(stderr, "enhance: %s lies outside the recording, which runs from %s to %s\n",
+                     ClockText(*options.time).c_str(), ClockText(pipeline.FirstTime()).c_str(),
+                     ClockText(pipeline.LastTime()).c_str());
+        return std::nullopt;
+    }
     pipeline.SeekPreviews(*options.time);
+    const PictureSlot& first = pipeline.Preview(0);
+    if (!first.inPlay || !first.filled) {
+        std::fprintf(stderr, "enhance: no picture of the recording could be decoded at %s\n",
+                     ClockText(first.inPlay ? first.wanted : *options.time).c_str());
+        return std::nullopt;
+    }
+    // The picture taken is the last one at or before the time; a gap in the
+    // recording (a damaged or cut part) makes it an earlier one.
+    std::printf("picture %s\n", ClockText(first.wanted).c_str());
+    if (*options.time > first.wanted && *options.time - first.wanted > kNearPictureMs)
+        std::fprintf(stderr, "enhance: the recording has no picture near %s; the last before it is at %s\n",
+                     ClockText(*options.time).c_str(), ClockText(first.wanted).c_str());
     const int w = pipeline.Width();
     const int h = pipeline.Height();
     for (int i = 0; i < DecodingPipeline::kPreviewSlots; ++i)

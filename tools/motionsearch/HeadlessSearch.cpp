@@ -21,6 +21,12 @@ void HeadlessHost::ShowMessage(SearchMessage, const std::string& text)
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
+// What was skipped goes to the message channel; the search goes on.
+void HeadlessHost::NoteSkippedDamage(const std::string& text)
+{
+    std::fprintf(stderr, "damage: %s\n", text.c_str());
+}
+
 bool HeadlessHost::MessageShown()
 {
     return MessageCount() > 0;

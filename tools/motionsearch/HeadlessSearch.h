@@ -28,6 +28,7 @@ public:
     void ShowMessage(SearchMessage id, const std::string& text) override;
     std::optional<std::string> AskFilePassword() override;
     int AskDaylight() override { return 1; }
+    void NoteSkippedDamage(const std::string& text) override;
     // Nothing is saved or printed headless.
     std::optional<SaveImageChoice> AskSaveImagePath(const std::string&) override { return std::nullopt; }
     bool AskYesNo(const std::string&) override { return false; }

@@ -1,4 +1,5 @@
 #include "tools/qsfexport/ExportCommand.h"
+#include "tools/qsfexport/CommandPrompter.h"
 
 #include "Platform/Prompter.h"
 #include "Platform/Com/ComActivator.h"
@@ -50,37 +51,6 @@ std::optional<SlotTime> ParseTime(const std::string& text)
     ComposeTimeMs(h, m, s, ms, 0, value);
     return value;
 }
-
-// Answers the engine's questions from the command line: the password once,
-// OK to every notice, Cancel to a question that would retry.
-class CommandPrompter : public qarn::platform::Prompter {
-public:
-    CommandPrompter(std::optional<std::string> password, std::ostream& messages)
-        : m_password(std::move(password)), m_messages(messages)
-    {
-    }
-    int MessageBox(const std::string& text, const std::string&, unsigned style) override
-    {
-        m_messages << text << '\n';
-        return (style & 0x0F) == kOkCancel ? qarn::platform::IDCANCEL : qarn::platform::IDOK;
-    }
-    void PostMessageBox(std::string text, std::string caption, unsigned style) override
-    {
-        MessageBox(text, caption, style);
-    }
-    qarn::platform::PasswordEntry AskPassword(int) override
-    {
-        if (!m_password)
-            return {};
-        qarn::platform::PasswordEntry entry{true, *m_password, *m_password};
-        m_password.reset();
-        return entry;
-    }
-
-private:
-    std::optional<std::string> m_password;
-    std::ostream& m_messages;
-};
 
 class CommandPage : public IExportPage {
 public:

@@ -70,6 +70,12 @@ bool ExportRunner::FillWhenFull()
     return fill;
 }
 
+bool ExportRunner::BurnStaged(const std::vector<std::string>& staged, const std::vector<std::string>& targets)
+{
+    // The burn runs here, on the export's worker, until the disc is written.
+    return m_callbacks.burnStaged && m_callbacks.burnStaged(*this, staged, targets);
+}
+
 void ExportRunner::StillsStarted(int total)
 {
     if (m_callbacks.stillsStarted)

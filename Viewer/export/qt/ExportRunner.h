@@ -24,6 +24,10 @@ struct ExportCallbacks {
     std::function<void(exporting::ExportResult result)> finished;
     std::function<int64_t()> discFreeKilobytes;
     std::function<bool()> fillWhenFull;
+    // Called on the export's worker: burns the staged files to the disc.
+    std::function<bool(platform::Prompter& prompter, const std::vector<std::string>& staged,
+                       const std::vector<std::string>& targets)>
+        burnStaged;
 };
 
 class ExportRunner : public QObject, public exporting::IExportPage, private platform::Prompter {
@@ -41,6 +45,7 @@ public:
     void SetProgress(int percent) override;
     int64_t DiscFreeKilobytes() override;
     bool FillWhenFull() override;
+    bool BurnStaged(const std::vector<std::string>& staged, const std::vector<std::string>& targets) override;
     void StillsStarted(int total) override;
     void StillSaved() override;
     void StillsEnded() override;

@@ -71,6 +71,12 @@ void clsSaveImage::OnCameraChanged()
 {
     const bool open = m_services.channels.IsOpen(m_cameras->currentIndex());
     m_start->setEnabled(open);
+    if (!open)
+        return;
+    if (DestinationIsDiscRoot())
+        ApplyFormatRule();
+    else
+        m_format->setEnabled(false);
 }
 
 void clsSaveImage::OnFillClicked()
@@ -80,6 +86,7 @@ void clsSaveImage::OnFillClicked()
             const std::string root = std::string(1, letter) + ":\\";
             if (platform::Volumes::Instance().GetDriveType(root) == platform::DriveType::CdRom) {
                 SetDestination(root);
+                ApplyFormatRule();
                 break;
             }
         }
@@ -140,7 +147,8 @@ void clsSaveImage::OnStartCopy()
 void clsSaveImage::Finished(ExportResult r)
 {
     if ((r & 0xFFFF0000) == 0) {
-        // "Copying completed." comes with a burnt disc only.
+        if (BurnOk())
+            ShowMessage("Copying completed.");
     } else if (Has(r, kNoRecording)) {
         ShowMessage("Do not have the recorded data of the corresponding time.");
     } else if (Has(r, kDataEnded)) {

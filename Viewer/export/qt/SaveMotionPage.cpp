@@ -9,6 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QIntValidator>
+#include <QTimer>
+
+#include "Viewer/export/BurnEngineDll.h"
+
+#include <algorithm>
+#include <cstring>
 
 #include <cstdlib>
 
@@ -20,7 +26,7 @@ clsSaveMotion::clsSaveMotion(SavePageServices services, QWidget* parent)
     : SavePage(std::move(services), parent), m_qsf(new QRadioButton("QSF", this)),
       m_mpeg(new QRadioButton("MPEG", this)), m_startHour(new QLabel("HH", this)), m_endHour(new QLabel("HH", this)),
       m_startMinute(new QLineEdit("0", this)), m_endMinute(new QLineEdit("0", this)),
-      m_progress(new QProgressBar(this))
+      m_progress(new QProgressBar(this)), m_formatTimer(new QTimer(this))
 {
     auto* frame = new QGroupBox(this);
     auto* grid = new QGridLayout(frame);
@@ -59,6 +65,8 @@ clsSaveMotion::clsSaveMotion(SavePageServices services, QWidget* parent)
     OnCameraChanged();
     connect(m_cameras, &QComboBox::currentIndexChanged, this, [this] { OnCameraChanged(); });
     connect(m_start, &QPushButton::clicked, this, [this] { OnStartCopy(); });
+    m_formatTimer->setInterval(1000);
+    connect(m_formatTimer, &QTimer::timeout, this, [this] { OnFormatTimer(); });
 }
 
 clsSaveMotion::~clsSaveMotion() = default;
@@ -66,12 +74,46 @@ clsSaveMotion::~clsSaveMotion() = default;
 void clsSaveMotion::OnCameraChanged()
 {
     const int channel = m_cameras->currentIndex();
-    m_start->setEnabled(m_services.channels.IsOpen(channel));
+    const bool open = m_services.channels.IsOpen(channel);
+    m_start->setEnabled(open);
+    if (open && DestinationIsDiscRoot())
+        ApplyFormatRule();
+    else if (open)
+        m_format->setEnabled(false);
     int hour = 0, minute = 0, second = 0, ms = 0, repeated = 0;
     SplitTimeValue(m_services.channels.DisplayTime(channel), hour, minute, second, ms, repeated);
     const QString text = QString("%1 :").arg(hour, 2, 10, QChar('0'));
     m_startHour->setText(text);
     m_endHour->setText(text);
+}
+
+// The format's progress, read from the burner every second.
+void clsSaveMotion::FormatStarted()
+{
+    m_formatTimer->start();
+}
+
+void clsSaveMotion::FormatEnded()
+{
+    m_formatTimer->stop();
+    m_progress->setValue(0);
+}
+
+void clsSaveMotion::OnFormatTimer()
+{
+    if (!Formatting()) {
+        FormatEnded();
+        return;
+    }
+    exporting::CBackupBaseclass& burn = BurnState();
+    if (!burn.m_pBurnDll || burn.m_pFormatStatus.empty())
+        return;
+    std::fill(burn.m_pFormatStatus.begin(), burn.m_pFormatStatus.end(), 0);
+    if (burn.m_pBurnDll->GetFormatStatus(burn.m_hBurnEngine, burn.m_pFormatStatus.data()) == burn::kBurnSuccess) {
+        int32_t percent = 0;
+        std::memcpy(&percent, burn.m_pFormatStatus.data(), sizeof percent);
+        m_progress->setValue(std::clamp(percent, 0, 100));
+    }
 }
 
 void clsSaveMotion::EnableControls(bool enable)
@@ -125,7 +167,8 @@ void clsSaveMotion::OnStartCopy()
 void clsSaveMotion::Finished(ExportResult r)
 {
     if ((r & 0xFFFF0000) == 0) {
-        // "Copying completed." comes with a burnt disc only.
+        if (BurnOk())
+            ShowMessage("Copying completed.");
     } else if (Has(r, kNoRecording)) {
         ShowMessage("Do not have the recorded data of the corresponding time.");
     } else if (Has(r, kNoTarget)) {

@@ -31,6 +31,9 @@ public:
 private:
     void OnCameraChanged();
     void EnableControls(bool enable) override;
+    void FormatStarted() override;
+    void FormatEnded() override;
+    void OnFormatTimer();
     void Finished(exporting::ExportResult result);
 
     QRadioButton* m_qsf;
@@ -40,6 +43,7 @@ private:
     QLineEdit* m_startMinute;
     QLineEdit* m_endMinute;
     QProgressBar* m_progress;
+    QTimer* m_formatTimer;
 };
 
 } // namespace qarn::exportqt

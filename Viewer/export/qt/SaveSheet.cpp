@@ -1,5 +1,7 @@
 #include "Viewer/export/qt/SaveSheet.h"
 
+#include "Viewer/export/qt/SavePage.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTabBar>
@@ -34,6 +36,13 @@ void clsSaveSheet::reject()
 {
     if (m_cancel->isEnabled())
         QDialog::reject();
+}
+
+void clsSaveSheet::DeviceChange(uint32_t event)
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (auto* page = dynamic_cast<SavePage*>(m_tabs->widget(i)))
+            page->OnDeviceChange(event);
 }
 
 void clsSaveSheet::EnableSheet(bool enable)

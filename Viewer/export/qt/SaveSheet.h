@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QPushButton;
 class QTabWidget;
 
@@ -19,6 +21,12 @@ public:
     // Adds a page under its tab text; the sheet owns it.
     void AddPage(QWidget* page, const QString& tabText);
     void EnableSheet(bool enable);
+    // A device arrived (0x8000) or went (0x8004): every page hears it.
+    void DeviceChange(uint32_t event);
+    // Whether a disc is in (set by device changes; the pages' format
+    // buttons follow it after each export).
+    bool MediaPresent() const { return m_mediaPresent; }
+    void SetMediaPresent(bool present) { m_mediaPresent = present; }
 
     // Cancel (and Escape) close the sheet only while Cancel is enabled.
     void reject() override;
@@ -29,6 +37,7 @@ public:
 private:
     QTabWidget* m_tabs;
     QPushButton* m_cancel;
+    bool m_mediaPresent = false;
 };
 
 } // namespace qarn::exportqt

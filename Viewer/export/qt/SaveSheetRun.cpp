@@ -1,6 +1,8 @@
 #include "Viewer/export/qt/SaveSheetRun.h"
 
 #include "Platform/Com/ComActivator.h"
+#include "Platform/DeviceWatcher.h"
+#include "Platform/Volumes.h"
 #include "Platform/Folders.h"
 #include "Platform/KeyStore.h"
 #include "Viewer/export/qt/BandPainter.h"
@@ -30,6 +32,17 @@ void RunSaveSheet(QWidget* parent, SavePageServices services, const SaveSheetOpt
         clip->SetSheet(&sheet);
         sheet.AddPage(clip, "Copy Video(MPEG Format)");
     }
+    // Drives that come and go while the sheet is open: the drive table is
+    // read again, then the pages hear of it.
+    platform::DeviceWatcher devices([&sheet](uint32_t event) {
+        QMetaObject::invokeMethod(
+            &sheet,
+            [&sheet, event] {
+                platform::Volumes::Instance().Reload();
+                sheet.DeviceChange(event);
+            },
+            Qt::QueuedConnection);
+    });
     if (options.shown)
         QTimer::singleShot(0, &sheet, [&sheet, &options] { options.shown(sheet); });
     sheet.exec();

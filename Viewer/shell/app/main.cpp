@@ -10,6 +10,7 @@
 #include "Viewer/shell/DialogTitleFit.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/ProgramAgent.h"
+#include "TimeProbes.h"
 #include "Viewer/shell/QtPrompter.h"
 #include "Viewer/shell/ShellResources.h"
 #include "Viewer/shell/SingleInstance.h"
@@ -25,12 +26,14 @@
 #include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/common/DriveList.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/shell/viewqt/ViewerViewCommands.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/skin/calendar/RecordedDays.h"
 #include "Platform/KeyStore.h"
 
 #include <QApplication>
 
+#include <filesystem>
 #include <cstdio>
 #include <span>
 
@@ -190,6 +193,10 @@ int main(int argc, char** argv)
     });
     agent.AddProbe("screenMode", [&mainView] { return std::to_string(mainView.Engine().State().screenMode.load()); });
     agent.AddProbe("playMode", [&mainView] { return std::to_string(mainView.Engine().State().playMode.load()); });
+    if (agent.Listening())
+        shell::AddTimeProbes(agent, mainView,
+            std::filesystem::path(qgetenv("QARN_TEST_AGENT").toStdString()).parent_path() / "tiles",
+            [&mainView] { return mainView.Commands().SpeedTextShown(); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &frame, [&frame] { frame.ClosePath(); });
     frame.show();
     frameShown = true;

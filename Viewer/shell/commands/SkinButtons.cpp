@@ -14,7 +14,7 @@ struct NamedCommand {
 constexpr NamedCommand kSkinCommands[] = {
     {"Mode01", 1332}, {"Mode04", 1334}, {"Mode09", 1336}, {"Mode16", 1339}, {"Zoom", 1103}, {"Panorama", 1346},
     {"Forward_Play", 1111}, {"Backward_Play", 1113}, {"Forward_Step", 1115}, {"Backward_Step", 1114},
-    {"Go_Start", 1118}, {"Go_End", 1119}, {"Pause", 1112}, {"Partial_Save", 1109}, {"Trovix", 1296},
+    {"Fast_Forward", 1117}, {"Fast_Backward", 1116}, {"Go_Start", 1118}, {"Go_End", 1119}, {"Pause", 1112}, {"Partial_Save", 1109}, {"Trovix", 1296},
     {"Print", 1110}, {"Image_Adjust", 1100}, {"CD_Backup", 1101}, {"Option", 1108}, {"Search_Event", 1102},
     {"Power", 1104}, {"Vindex_ArrowUp", 1350}, {"Vindex_ArrowDown", 1351}, {"Vindex_ArrowRight", 1353},
     {"Vindex_ArrowLeft", 1352}, {"Previous_Time", 1120}, {"Next_Time", 1121},

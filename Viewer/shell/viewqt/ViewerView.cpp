@@ -7,6 +7,7 @@
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/view/GoToDateTime.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
+#include "Viewer/shell/viewqt/ViewPosWindow.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
 #include "Viewer/shell/viewqt/ViewerViewTools.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
@@ -31,7 +32,11 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     m_files.SetChannelCount(m_channelCount);
     m_files.SetClock(m_setup.clock);
     qarn::engine::EngineServices services{*this, m_setup.prompter, m_ui, m_timerHost, m_setup.clock,
-        m_setup.display, [this](int channel) { return MakeVideoWindow(channel); }, nullptr,
+        m_setup.display, [this](int channel) { return MakeVideoWindow(channel); },
+        [this](int channel) -> std::unique_ptr<qarn::engine::IPosWindow> {
+            qarn::playback::ViewMessages& messages = *this;
+            return std::make_unique<ViewPosWindow>(*m_engine, channel, messages, this);
+        },
         [this](int) { return std::make_unique<qarn::engine::SiteAudioPlayer>(m_setup.clock, m_setup.prompter); },
         m_setup.sampleProcessorUse};
     m_engine = std::make_unique<qarn::engine::PlaybackEngine>(services, m_channelCount);

@@ -281,7 +281,12 @@ void ViewerViewCommands::SetPositionSlider(int position)
 
 void ViewerViewCommands::ShowSpeedText(const std::string& text)
 {
+    m_speedShown = text;
     m_speedText->setText(QString::fromStdString(text));
+    if (m_view.m_skin && m_view.m_skin->Loaded()) {
+        m_view.m_skin->Layout().SetText(&m_view, "PlaySpeed", text);
+        m_view.update();
+    }
 }
 
 void ViewerViewCommands::ShowChannelLayout(int mode, int channel)

@@ -65,6 +65,8 @@ public:
     ViewerViewTools& Tools() { return *m_tools; }
     // Zoom, panorama, the time navigation, the date lists and the volume.
     ViewerViewNavigation& Navigation() { return *m_navigation; }
+    // The speed text shown beside the buttons (form or skin).
+    const std::string& SpeedTextShown() const { return m_speedShown; }
 
 private:
     void ConnectForm();
@@ -122,6 +124,7 @@ private:
     qarn::commands::CommandGate m_gate;
     TemplateControlSet m_form;
     QLabel* m_speedText;
+    std::string m_speedShown;
     qarn::commands::TransportCommands m_transport;
     qarn::commands::ChannelModes m_modes;
     qarn::commands::HandOff m_handOff;

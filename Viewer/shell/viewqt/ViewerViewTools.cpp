@@ -222,7 +222,8 @@ ToolsDialogContext ViewerViewTools::DialogContext()
 {
     return {m_view, m_view.m_engine->State(), *this, *this, m_view.m_setup.prompter, m_view.m_setup.clock,
         m_view.Drives(), m_view.m_skin->Loaded(), m_cdDrives,
-        m_links.applyVolume, this, m_backup.get(), [this] { return m_view.m_controls.DatePicker()->date(); }};
+        m_links.applyVolume, this, m_backup.get(), [this] { return m_view.m_controls.DatePicker()->date(); },
+        m_view.m_setup.tools.retailVariant};
 }
 
 void ViewerViewTools::OnWindowClose()

@@ -91,7 +91,13 @@ void ToolsDialogs::RunSaveSheet(const ToolsDialogContext& context, const std::ve
         return;
     qarn::exportqt::SaveSheetOptions options;
     options.clipPage = std::find(pages.begin(), pages.end(), qarn::commands::SavePage::Clip) != pages.end();
-    qarn::exportqt::RunSaveSheet(&context.view, {*context.saveChannels, context.prompter}, options);
+    qarn::exportqt::SavePageServices services{*context.saveChannels, context.prompter, nullptr, {}, false};
+    if (context.backup) {
+        services.burnDll = &context.backup->burnDll;
+        services.backupRoots = context.backup->backupFiles;
+    }
+    services.retailVariant = context.retailVariant;
+    qarn::exportqt::RunSaveSheet(&context.view, services, options);
 }
 
 void ToolsDialogs::OpenBackup(const ToolsDialogContext& context)

@@ -59,6 +59,8 @@ struct ToolsDialogContext {
     // drives), and the view's day; none where no backup is offered.
     qarn::exporting::BackupDialogContext* backup = nullptr;
     std::function<QDate()> viewDay;
+    // The retail variant (no disc formatting on the save pages).
+    bool retailVariant = false;
 };
 
 class IToolsDialogs : public qarn::printing::IPrintPreviewPrompter {

@@ -6,6 +6,7 @@
 
 #include "Trovix/app/StartCommandLine.h"
 #include "Trovix/ui/DlgMsearch.h"
+#include "Trovix/ui/FindList.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
 #include "Trovix/ui/ViewerPassWord.h"
@@ -161,6 +162,19 @@ TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
     auto& list = static_cast<QTreeWidget&>(run.Control(4006));
     ASSERT_EQ(list.topLevelItemCount(), static_cast<int>(rows.size()));
     Screenshot(*run.dialog, "results.png");
+    {
+        // Rows on the list's green, the room below the rows erased white, grid lines between the cells.
+        const QImage shown = list.viewport()->grab().toImage();
+        const QRect row = list.visualItemRect(list.topLevelItem(0));
+        EXPECT_EQ(shown.pixelColor(row.left() + 2, row.center().y()), CFindList::RowColour());
+        EXPECT_EQ(shown.pixelColor(row.left() + 129, row.center().y()), CFindList::GridColour());
+        EXPECT_EQ(shown.pixelColor(row.left() + 2, row.bottom()), CFindList::GridColour());
+        const QRect last = list.visualItemRect(list.topLevelItem(list.topLevelItemCount() - 1));
+        if (last.bottom() + 4 < shown.height()) {
+            EXPECT_EQ(shown.pixelColor(4, last.bottom() + 4), CFindList::EraseColour());
+        }
+        EXPECT_EQ(shown.pixelColor(shown.width() - 3, row.center().y()), CFindList::EraseColour());
+    }
 
     // A row's click shows its start picture and time.
     QTreeWidgetItem* first = list.topLevelItem(0);
@@ -170,6 +184,15 @@ TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
     auto& time = static_cast<QLineEdit&>(run.Control(4002));
     EXPECT_TRUE(WaitFor([&] { return time.text() == first->text(0); }, 10))
         << time.text().toStdString() << " for " << first->text(0).toStdString();
+    {
+        // The chosen row takes the highlight; the others stay green.
+        const QImage shown = list.viewport()->grab().toImage();
+        const QRect row = list.visualItemRect(first);
+        EXPECT_EQ(shown.pixelColor(row.left() + 2, row.center().y()), list.palette().color(QPalette::Active, QPalette::Highlight));
+        const QRect next = list.visualItemRect(list.topLevelItem(1));
+        EXPECT_EQ(shown.pixelColor(next.left() + 2, next.center().y()), CFindList::RowColour());
+        Screenshot(*run.dialog, "results-chosen.png");
+    }
 
     // Play the row, pause it, print the picture to a one-page PDF.
     run.Click(4016);

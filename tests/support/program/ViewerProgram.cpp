@@ -86,7 +86,18 @@ void ViewerProgram::WriteArchive(int cameras)
     options.minutesPerFile = 2;
     qsfgen::GeneratorReport report;
     std::string error;
-    ASSERT_TRUE(qsfgen::GenerateArchive(qsfgen::PlanSample(options), "", 2, report, error)) << error;
+    m_plan = qsfgen::PlanSample(options);
+    ASSERT_TRUE(qsfgen::GenerateArchive(m_plan, "", 2, report, error)) << error;
+}
+
+void ViewerProgram::WriteArchiveCopy(int cameras)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteArchive(cameras));
+    int removed = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(DriveC() / "QarnTech" / "log"))
+        if (entry.path().extension() == ".RSF" && fs::remove(entry.path()))
+            ++removed;
+    ASSERT_EQ(removed, cameras) << "one day index file a camera";
 }
 
 void ViewerProgram::UseFormLayout()
@@ -169,10 +180,15 @@ std::string ViewerProgram::Ask(const std::string& request)
 
 bool ViewerProgram::WaitFor(const std::string& request, const std::string& expected, int timeoutMs)
 {
+    return WaitUntil([&] { return Ask(request) == expected; }, timeoutMs);
+}
+
+bool ViewerProgram::WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (Ask(request) == expected)
+        if (done())
             return true;
         if (timer.elapsed() > timeoutMs || !Running())
             return false;

@@ -29,11 +29,13 @@
 // UseFormLayout() gives it an empty skin file, which it takes for the form.
 
 #include "Platform/KeyStore.h"
+#include "tools/qsfgen/SamplePlan.h"
 
 #include <QProcess>
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -59,6 +61,13 @@ public:
     // third camera's files protected by "1234"). Use under
     // ASSERT_NO_FATAL_FAILURE.
     void WriteArchive(int cameras = 4);
+    // What WriteArchive generated (its cameras, recordings and options).
+    const qsfgen::SamplePlan& Plan() const { return m_plan; }
+    // The same archive as a copy holds it: without the day index files, so
+    // the program scans the day folder and gives the first camera's
+    // point-of-sale files a channel of their own (the channel after the
+    // cameras).
+    void WriteArchiveCopy(int cameras = 4);
     // An empty language skin: the program shows its form layout.
     void UseFormLayout();
     // Starts the program from a folder of its own that holds everything the
@@ -84,6 +93,8 @@ public:
     std::string Ask(const std::string& request);
     // Asks until the reply is `expected`.
     bool WaitFor(const std::string& request, const std::string& expected, int timeoutMs = kWaitMs);
+    // Asks `done` until it holds, while the program runs.
+    bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
     // The title of the modal dialog once one is open; empty when none came.
     std::string WaitForModal(int timeoutMs = kWaitMs);
     // Waits until no modal dialog is open.
@@ -117,6 +128,7 @@ private:
     std::filesystem::path m_program;
     QProcessEnvironment m_environment;
     QProcess m_process;
+    qsfgen::SamplePlan m_plan;
 };
 
 } // namespace qarn::test

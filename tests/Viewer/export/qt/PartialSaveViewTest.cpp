@@ -1,15 +1,20 @@
 // QarnViewer's Partial_Save end to end, offscreen: the default skin's Tools
 // menu opens the sheet "Copy Video to CD"; its still-image page saves five
 // JPEGs of camera 1 with their band on the removable E: while the count
-// window counts to "5 / 5"; its clip page saves minutes 0 to 1 of camera 2
-// as a stream FFmpeg decodes; Cancel closes the sheet.
+// window counts to "5 / 5", then the same onto the disc in the burner F:
+// (a pseudo-drive writing an image file, read back here); its clip page
+// saves minutes 0 to 1 of camera 2 as a stream FFmpeg decodes; Cancel
+// closes the sheet.
 
 #include "Platform/Folders.h"
+#include "Platform/Volumes.h"
 #include "Viewer/export/qt/ProgressCountDialog.h"
 #include "Viewer/export/qt/SaveImagePage.h"
 #include "Viewer/export/qt/SaveMotionPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
 #include "tools_e2e/ToolsRig.h"
+
+#include "IsoImageReader.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -45,7 +50,14 @@ std::vector<fs::path> FilesIn(const fs::path& folder)
 
 TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
 {
-    TestDrives drives({{'C', 3}, {'E', 2}}, "C:\\QarnTech\\Bin");
+    TestDrives drives({{'C', 3}, {'E', 2}, {'F', 5}}, "C:\\QarnTech\\Bin");
+    const fs::path disc = qarn::test::MakeTempFolder("disc") / "disc.iso";
+    setenv("QARN_DRIVES",
+           ("C=" + drives.Host('C').string() + ";E=" + drives.Host('E').string() + ",2;F=" +
+            drives.Host('F').string() + ",5,stdio:" + disc.string())
+               .c_str(),
+           1);
+    qarn::platform::Volumes::Instance().Reload();
     qsfgen::GeneratorOptions options;
     options.drive = drives.Host('C');
     options.cameras = 4;
@@ -64,7 +76,8 @@ TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
     CxSkinButton2* toolsButton = rig.view.Skin().Button("Tools");
     ASSERT_TRUE(RunUntil([&] { return toolsButton->isEnabled(); }, 5000));
 
-    QString caption, countText;
+    QString caption, countText, discCountText;
+    std::vector<std::string> discBoxes;
     std::vector<std::string> tabs;
     bool sheetSeen = false;
     // The sheet runs modally inside the click: drive it from a timer once it shows.
@@ -93,6 +106,17 @@ TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
         }
         EXPECT_TRUE(qarn::test::SaveScreenshot(*sheet, "export_still_page"));
         EXPECT_TRUE(RunUntil([&] { return sheet->CancelButton().isEnabled(); }, 10000));
+
+        // The same onto the disc in F:.
+        EXPECT_TRUE(rig.prompter.boxes.empty());
+        still->SetDestination("F:\\");
+        still->StartButton().click();
+        EXPECT_TRUE(RunUntil([&] { return !still->Exporting(); }, 120000));
+        if (still->CountWindow())
+            discCountText = still->CountWindow()->Text();
+        EXPECT_TRUE(RunUntil([&] { return sheet->CancelButton().isEnabled(); }, 10000));
+        discBoxes = rig.prompter.boxes;
+        rig.prompter.boxes.clear();
 
         clsSaveMotion* clip = PageOf<clsSaveMotion>(*sheet);
         ASSERT_NE(clip, nullptr);
@@ -127,6 +151,19 @@ TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
     EXPECT_TRUE(clips[0].filename().string().ends_with("-02.MPG")) << clips[0];
     EXPECT_GT(fs::file_size(clips[0]), 1000u);
     EXPECT_TRUE(rig.prompter.boxes.empty());
+
+    // The disc: the same five stills, read back from its image.
+    EXPECT_EQ(discCountText, "5 / 5");
+    EXPECT_EQ(discBoxes, std::vector<std::string>{"Copying completed."});
+    qarn::test::IsoReader image(disc);
+    ASSERT_TRUE(image.ok);
+    for (const fs::path& still : stills) {
+        const std::optional<std::string> bytes = image.Read("/QarnTech/5-1-2024/" + still.filename().string());
+        ASSERT_TRUE(bytes) << still.filename();
+        QImage fromDisc;
+        ASSERT_TRUE(fromDisc.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "JPG"));
+        EXPECT_EQ(fromDisc.size(), QSize(352, 382)) << still.filename();
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // Cancel follow a running copy. Screenshots go to build/screenshots/export.
 
 #include "Platform/Com/ComActivator.h"
+#include "Platform/DeviceWatcher.h"
+#include "Platform/Modules.h"
+#include "Viewer/export/BurnEngineDll.h"
 #include "Platform/Folders.h"
 #include "Platform/KeyStore.h"
 #include "Platform/Volumes.h"
@@ -17,6 +20,7 @@
 #include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfgen/SamplePlan.h"
 
+#include "IsoImageReader.h"
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
@@ -139,9 +143,14 @@ protected:
 
     void SetUp() override
     {
-        fs::remove_all(s_root / "E");
-        fs::create_directories(s_root / "E");
-        const std::string drives = "C=" + (s_root / "C").string() + ";E=" + (s_root / "E").string() + ",2";
+        for (const char* drive : {"E", "F"}) {
+            fs::remove_all(s_root / drive);
+            fs::create_directories(s_root / drive);
+        }
+        fs::remove(DiscImage());
+        // E: a USB folder, F: a DVD burner writing an image file.
+        const std::string drives = "C=" + (s_root / "C").string() + ";E=" + (s_root / "E").string() + ",2;F=" +
+                                   (s_root / "F").string() + ",5,stdio:" + DiscImage().string();
         setenv("QARN_DRIVES", drives.c_str(), 1);
         qarn::platform::Volumes::Instance().Reload();
         qarn::platform::SetProgramFolder(qarn::test::BinFolder());
@@ -149,8 +158,12 @@ protected:
     }
     void TearDown() override { qarn::platform::SetProgramFolder({}); }
 
+    static fs::path DiscImage() { return s_root / "disc.iso"; }
+    SavePageServices Services() { return {*channels, prompter, nullptr, {}, false}; }
+
     static fs::path s_root;
     std::optional<DayChannels> channels;
+    CBurnEngineDll burnDll;
     qarn::test::ScriptedPrompter prompter;
 };
 
@@ -164,7 +177,7 @@ TEST_F(SaveSheetPages, FiveJpegStillsWithTheirBandAndCount)
     BandPainter band;
     StillExporter stills(activator, [](std::string_view) { return fs::path(); }, &band);
     clsSaveSheet sheet;
-    auto* page = new clsSaveImage({*channels, prompter}, stills, &sheet);
+    auto* page = new clsSaveImage(Services(), stills, &sheet);
     page->SetSheet(&sheet);
     sheet.AddPage(page, "Copy Still Image");
     sheet.resize(460, 330);
@@ -208,7 +221,7 @@ TEST_F(SaveSheetPages, FiveJpegStillsWithTheirBandAndCount)
 TEST_F(SaveSheetPages, OneMinuteClipOfCameraTwoDecodes)
 {
     clsSaveSheet sheet;
-    auto* page = new clsSaveMotion({*channels, prompter}, &sheet);
+    auto* page = new clsSaveMotion(Services(), &sheet);
     page->SetSheet(&sheet);
     sheet.AddPage(page, "Copy Video(MPEG Format)");
     sheet.resize(460, 360);
@@ -232,7 +245,7 @@ TEST_F(SaveSheetPages, OneMinuteClipOfCameraTwoDecodes)
 TEST_F(SaveSheetPages, ClipRefusals)
 {
     clsSaveSheet sheet;
-    auto* page = new clsSaveMotion({*channels, prompter}, &sheet);
+    auto* page = new clsSaveMotion(Services(), &sheet);
     sheet.AddPage(page, "Copy Video(MPEG Format)");
     page->SetDestination("E:\\");
     struct {
@@ -292,6 +305,89 @@ TEST(SaveSheetParts, CountWindowAndOptionsWord)
     sheet.EnableSheet(true);
     sheet.reject();
     EXPECT_FALSE(sheet.isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The pages with the burner library: the disc burner F: is preselected, an
+// export to it burns the files onto the disc (read back from the image
+// file), the format button blanks it, and device changes switch the format
+// button and the sheet's disc flag.
+TEST_F(SaveSheetPages, FiveStillsBurntToTheDiscInF)
+{
+    qarn::platform::AddInstallFolder(qarn::test::BinFolder());
+    burnDll.Load(qarn::platform::Module::Load("NorvatBurnDll.dll"), prompter);
+    ASSERT_TRUE(burnDll.IsLoaded());
+    qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine,
+                                     qarn::test::MakeTempFolder("store") / "HKLM.reg");
+    qarn::com::ComActivator activator(machine, qarn::test::BinFolder());
+    BandPainter band;
+    StillExporter stills(activator, [](std::string_view) { return fs::path(); }, &band);
+    SavePageServices services = Services();
+    services.burnDll = &burnDll;
+    clsSaveSheet sheet;
+    auto* page = new clsSaveImage(services, stills, &sheet);
+    page->SetSheet(&sheet);
+    sheet.AddPage(page, "Copy Still Image");
+    sheet.resize(460, 330);
+    sheet.show();
+    EXPECT_NE(page->BurnState().m_hBurnEngine, 0) << "the shown page holds a burner engine";
+    EXPECT_EQ(page->Destination(), "F:\\") << "the disc burner is preselected";
+    EXPECT_TRUE(page->FormatButton().isEnabled());
+    EXPECT_GT(page->GetDiscFreeSpace(), 1000) << "the blank disc's free KB, from the burner";
+    page->SetDestination("E:\\");
+    EXPECT_EQ(page->GetDiscFreeSpace(), 0) << "no disc behind E:";
+    page->SetDestination("F:\\");
+
+    page->Count().setValue(5);
+    page->OnStartCopy();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Exporting(); }, 120000));
+    ASSERT_NE(page->CountWindow(), nullptr);
+    EXPECT_EQ(page->CountWindow()->Text(), "5 / 5");
+    ASSERT_FALSE(prompter.MessageTexts().empty());
+    EXPECT_EQ(prompter.MessageTexts().back(), "Copying completed.");
+    EXPECT_FALSE(fs::exists(s_root / "F" / "QarnTech")) << "nothing written beside the disc";
+
+    qarn::test::IsoReader image(DiscImage());
+    ASSERT_TRUE(image.ok);
+    int stillsOnDisc = 0;
+    for (int second = 20; second < 25; ++second) {
+        const std::string name = "/QarnTech/5-1-2024/09-00-" + std::to_string(second) + ".000-01.jpg";
+        const std::optional<std::string> bytes = image.Read(name);
+        ASSERT_TRUE(bytes) << name;
+        QImage still;
+        ASSERT_TRUE(still.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), int(bytes->size()), "JPG"));
+        EXPECT_EQ(still.size(), QSize(352, 288 + 94)) << name;
+        if (second == 20)
+            still.save(QString::fromStdString((Screenshots() / "saved-still-from-disc.png").string()));
+        ++stillsOnDisc;
+    }
+    EXPECT_EQ(stillsOnDisc, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.CancelButton().isEnabled(); }, 10000));
+
+    EXPECT_FALSE(page->FormatButton().isEnabled()) << "after an export it follows the sheet's disc flag, not set yet";
+
+    // A disc arrives: formatting is offered; the format blanks it, "Format Completed".
+    sheet.DeviceChange(qarn::platform::DBT_DEVICEARRIVAL);
+    EXPECT_TRUE(sheet.MediaPresent());
+    ASSERT_TRUE(page->FormatButton().isEnabled());
+    QTest::mouseClick(&page->FormatButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Formatting() && page->StartButton().isEnabled(); }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompter.MessageTexts().back() == "Format Completed"; }, 10000));
+    EXPECT_FALSE(page->FormatButton().isEnabled()) << "disabled after a format";
+    EXPECT_EQ(fs::file_size(DiscImage()), 0u) << "the image file of a blanked disc is empty";
+
+    // Device changes: an arrival enables formatting, a removal disables it.
+    sheet.DeviceChange(qarn::platform::DBT_DEVICEARRIVAL);
+    EXPECT_TRUE(page->FormatButton().isEnabled());
+    sheet.DeviceChange(qarn::platform::DBT_DEVICEREMOVECOMPLETE);
+    EXPECT_FALSE(page->FormatButton().isEnabled());
+    EXPECT_FALSE(sheet.MediaPresent());
+
+    sheet.hide();
+    EXPECT_EQ(page->BurnState().m_hBurnEngine, 0) << "the engine is given back when the page goes";
 }
 
 } // namespace

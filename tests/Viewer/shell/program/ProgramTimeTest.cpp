@@ -1,0 +1,154 @@
+// Moving through time in the running QarnViewer: fast play in both
+// directions and single steps, in the form and the skin and in each screen
+// mode, read off every tile against the pictures the generator drew.
+
+#include "Viewer/shell/core/PasswordHash.h"
+#include "ProgramSteps.h"
+#include "ProgramTiles.h"
+#include "ViewerProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace qarn::test {
+namespace {
+
+struct TimeCase {
+    const char* name;
+    bool skin;
+    int screenMode;
+};
+
+std::string ModeButton(const TimeCase& c)
+{
+    static const std::map<int, std::pair<const char*, const char*>> kButtons = {
+        {1, {"1332", "Mode01"}}, {4, {"1334", "Mode04"}}, {9, {"1336", "Mode09"}}, {16, {"1339", "Mode16"}}};
+    const auto& names = kButtons.at(c.screenMode);
+    return c.skin ? names.second : names.first;
+}
+
+std::string Button(const TimeCase& c, const char* form, const char* skin)
+{
+    return c.skin ? skin : form;
+}
+
+// Starts the program on four cameras at 09:01:00 (every camera records
+// then), shows the moment paused in the case's screen mode.
+void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
+{
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    const QStringList line{"2024-01-05", "09:01:00"};
+    if (c.skin) {
+        ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
+        ASSERT_TRUE(viewer.Start(line));
+        ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+        ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+        ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, line));
+        ASSERT_EQ(viewer.Ask("click 1033"), "ok"); // Search
+        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    }
+    ASSERT_EQ(viewer.Ask("click " + ModeButton(c)), "ok");
+    ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    const size_t shown = static_cast<size_t>(std::min(c.screenMode, 4));
+    ASSERT_TRUE(WaitForTiles(viewer, shown)) << viewer.Ask("probe tiles");
+}
+
+// Reads the tiles for a few seconds of fast play from `before`: every tile
+// moves only in the direction of play, and the furthest behind moves faster
+// than real time. The last reading.
+std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& before, bool forward)
+{
+    constexpr int kWatchMs = 3000;
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<Tile> last = before;
+    while (timer.elapsed() < kWatchMs) {
+        QThread::msleep(250);
+        const std::vector<Tile> now = ReadTiles(viewer);
+        EXPECT_EQ(now.size(), before.size());
+        for (size_t k = 0; k < std::min(now.size(), last.size()); ++k) {
+            const int moved = now[k].millisecondOfDay - last[k].millisecondOfDay;
+            EXPECT_GE(forward ? moved : -moved, 0) << "channel " << now[k].channel << " from " << Clock(last[k].millisecondOfDay)
+                                                   << " to " << Clock(now[k].millisecondOfDay);
+        }
+        last = now;
+    }
+    const auto lagging = [forward](const std::vector<Tile>& tiles) {
+        int found = forward ? 1 << 30 : -1;
+        for (const Tile& tile : tiles)
+            found = forward ? std::min(found, tile.millisecondOfDay) : std::max(found, tile.millisecondOfDay);
+        return found;
+    };
+    const int moved = forward ? lagging(last) - lagging(before) : lagging(before) - lagging(last);
+    EXPECT_GT(moved, kWatchMs * 2) << "the furthest behind moved " << moved << " ms in " << kWatchMs << " ms";
+    return last;
+}
+
+class ProgramFastPlay : public ::testing::TestWithParam<TimeCase> {};
+
+// Fast forward from play: every tile moves forwards, faster than real
+// time, each label is its picture's time and the picture is the generated
+// one of that time; the speed text shows the speed the slider sets.
+TEST_P(ProgramFastPlay, ForwardMovesEveryTileAndTheSpeedTextFollows)
+{
+    const TimeCase& c = GetParam();
+    ViewerProgram viewer(std::string("fast-") + c.name);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c));
+    const std::vector<Tile> paused = ReadTiles(viewer);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, paused, "paused"));
+
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
+    QThread::msleep(600);
+    const std::vector<Tile> playing = ReadTiles(viewer);
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1117", "Fast_Forward")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "16"));
+    const std::vector<Tile> forward = WatchTiles(viewer, playing, true);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, forward, "fast forward"));
+    viewer.Grab(std::string("fast_forward_") + c.name);
+
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1112", "Pause")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "13"));
+
+    // The speed a slider position sets, shown beside the buttons.
+    EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
+    EXPECT_EQ(viewer.HandOff("0x5610 5 0"), "1");
+    EXPECT_TRUE(viewer.WaitFor("probe speedText", "x   4  ")) << viewer.Ask("probe speedText");
+    EXPECT_EQ(viewer.HandOff("0x5610 1 0"), "1");
+    EXPECT_TRUE(viewer.WaitFor("probe speedText", "x1/4  ")) << viewer.Ask("probe speedText");
+    viewer.Grab(std::string("speed_text_") + c.name);
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastPlay,
+    ::testing::Values(TimeCase{"form_4", false, 4}, TimeCase{"form_16", false, 16}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The skin's fast buttons run fast play in both directions, and the skin's
+// speed text shows the speed set.
+TEST(ProgramFastPlaySkin, FastButtonsPlayFastAndTheSpeedTextFollows)
+{
+    ViewerProgram viewer("fast-skin");
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, TimeCase{"skin_4", true, 4}));
+    ASSERT_EQ(viewer.Ask("click Fast_Forward"), "ok");
+    EXPECT_TRUE(viewer.WaitFor("probe playMode", "16"));
+    QThread::msleep(700); // a command within the last one's half second is dropped
+    ASSERT_EQ(viewer.Ask("click Fast_Backward"), "ok");
+    EXPECT_TRUE(viewer.WaitFor("probe playMode", "17"));
+    viewer.Grab("fast_backward_skin_4");
+    QThread::msleep(700);
+    ASSERT_EQ(viewer.Ask("click Pause"), "ok");
+    EXPECT_TRUE(viewer.WaitFor("probe playMode", "13")) << viewer.Ask("enabled Pause") << viewer.Ask("probe playMode");
+    EXPECT_EQ(viewer.HandOff("0x5610 6 0"), "1");
+    EXPECT_TRUE(viewer.WaitFor("probe speedText", "x   8  ")) << viewer.Ask("probe speedText");
+    viewer.Grab("speed_text_skin_4");
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+} // namespace
+} // namespace qarn::test
