@@ -4,10 +4,12 @@
 #include <libisofs/libisofs.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <vector>
 #include <unistd.h>
 
 // libburn declares itself in namespace ::burn for C++; libisofs keeps its
@@ -28,10 +30,19 @@ void InitLibraries()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        // libburn puts its own handler (which ends the process with exit
+        // code 1) on nearly every signal; the program's own reactions, a
+        // clean end on SIGTERM among them, are put back.
+        std::vector<struct sigaction> before(NSIG);
+        for (int signal = 1; signal < NSIG; ++signal)
+            ::sigaction(signal, nullptr, &before[static_cast<size_t>(signal)]);
         burn_initialize();
         burn_msgs_set_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"),
                                  const_cast<char*>("NorvatBurn"));
-        burn_set_signal_handling(nullptr, nullptr, 0x100 | 4); // leave the program's signals alone
+        burn_set_signal_handling(nullptr, nullptr, 1);
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (signal != SIGKILL && signal != SIGSTOP)
+                ::sigaction(signal, &before[static_cast<size_t>(signal)], nullptr);
         iso_init();
         iso_set_msgs_severities(const_cast<char*>("NEVER"), const_cast<char*>("NEVER"),
                                 const_cast<char*>("NorvatBurn"));

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +57,10 @@ QList<QWidget*> SearchRoots()
     QList<QWidget*> roots;
     if (QWidget* modal = QApplication::activeModalWidget())
         roots.push_back(modal);
+    // Then the active window: a modeless dialog's ids come before the
+    // main window's.
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible() && !roots.contains(active))
+        roots.push_back(active);
     for (QWidget* top : QApplication::topLevelWidgets())
         if (top->isVisible() && !roots.contains(top))
             roots.push_back(top);
@@ -336,7 +341,12 @@ std::string ProgramAgent::Answer(const std::string& line)
         const size_t gap = after.find(' ');
         if (gap == std::string::npos)
             return "bad point";
-        const QPointF local(std::atoi(after.c_str()), std::atoi(after.c_str() + gap + 1));
+        QPointF local(std::atoi(after.c_str()), std::atoi(after.c_str() + gap + 1));
+        // A list or other scroll area takes its clicks on its viewport.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget)) {
+            local = area->viewport()->mapFrom(widget, local);
+            widget = area->viewport();
+        }
         const QPointF global = widget->mapToGlobal(local);
         QApplication::postEvent(widget, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
                                             Qt::LeftButton, Qt::NoModifier));

@@ -20,7 +20,8 @@
 //   enabled <sel>         1 or 0; "none" when nothing matches
 //   checked <sel>         1 or 0 for a button
 //   click <sel>           clicks it (posted); "ok" or "none"
-//   clickat <sel> <x> <y> a left click at that point of it (posted)
+//   clickat <sel> <x> <y> a left click at that point of it (posted; a list
+//                         or other scroll area gets it on its viewport)
 //   type <sel> <text>     focuses it and types the text, one key per character
 //   clear <sel>           empties a line edit
 //   key <sel> <name>      one key: Return, Escape, Tab, Backspace, Space
@@ -29,8 +30,8 @@
 //                         over it) as a PNG; "ok" or "failed"
 //   probe <name>          a value the program registered (AddProbe)
 //
-// A selector <sel> is matched, in the active modal dialog first and then in
-// every visible window, against the widget's object name, a button's text
+// A selector <sel> is matched, in the active modal dialog first, then in the
+// active window and then in every visible window, against the widget's object name, a button's text
 // (without '&'), or a window title; "@Class" narrows it to a class name
 // ("@QLineEdit" is the first line edit), and "<sel>#N" takes the N-th match.
 // A selector never holds spaces: write them as '_' ("Save_Clip"); a name

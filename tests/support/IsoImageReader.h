@@ -2,6 +2,7 @@
 // Reads the files of an ISO 9660 image through libisofs, for tests that
 // check what a burn wrote. Link PkgConfig::BURN.
 
+#include <cstdint> // libisofs.h uses the fixed-width types without including them
 #include <libisofs/libisofs.h>
 
 #include <filesystem>

@@ -182,6 +182,9 @@ clsBackupDlg::~clsBackupDlg()
 void clsBackupDlg::Message(const std::string& text, unsigned style)
 {
     m_ctx.prompter.MessageBox(text, kViewerCaption, style);
+    // The box belongs to the program's window; the work goes on here.
+    if (isVisible())
+        activateWindow();
 }
 
 void clsBackupDlg::Open(const QDate& viewDay)
@@ -572,7 +575,7 @@ void clsBackupDlg::EndJob()
     m_bIdle = true;
     RefreshCameraList();
     if (m_bBurnOk.load() == 1)
-        m_ctx.prompter.MessageBox(kCopyingCompleted, kViewerCaption, kIconInformation);
+        Message(kCopyingCompleted, kIconInformation);
 }
 
 void clsBackupDlg::OnBurnTick()

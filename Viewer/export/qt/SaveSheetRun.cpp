@@ -6,6 +6,7 @@
 #include "Platform/Folders.h"
 #include "Platform/KeyStore.h"
 #include "Viewer/export/qt/BandPainter.h"
+#include "Viewer/export/qt/OwnFormatPage.h"
 #include "Viewer/export/qt/SaveImagePage.h"
 #include "Viewer/export/qt/SaveMotionPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
@@ -24,6 +25,11 @@ void RunSaveSheet(QWidget* parent, SavePageServices services, const SaveSheetOpt
     exporting::StillExporter stills(activator, [](std::string_view) { return std::filesystem::path(); }, &band);
 
     clsSaveSheet sheet(parent);
+    if (options.ownPage) {
+        auto* own = new CNorvatFileFormat(services.channels, services.prompter, &sheet);
+        own->SetSheet(&sheet);
+        sheet.AddPage(own, CNorvatFileFormat::kTabText);
+    }
     auto* still = new clsSaveImage(services, stills, &sheet);
     still->SetSheet(&sheet);
     sheet.AddPage(still, "Copy Still Image");

@@ -1,7 +1,7 @@
 #pragma once
-// The view's Partial_Save: the sheet "Copy Video to CD" with the still-image
-// page and, unless saving as MPEG is turned off, the clip page, run
-// modally. The own-format page joins with its own issue.
+// The view's Partial_Save: the sheet "Copy Video to CD" with the own-format
+// page "Copy Video" first, the still-image page and, unless saving as MPEG
+// is turned off, the clip page, run modally.
 
 #include "Viewer/export/qt/SavePage.h"
 
@@ -9,6 +9,7 @@ namespace qarn::exportqt {
 
 struct SaveSheetOptions {
     bool clipPage = true;
+    bool ownPage = true;
     // Called once the sheet is shown (tests look at and drive it).
     std::function<void(class clsSaveSheet& sheet)> shown;
 };

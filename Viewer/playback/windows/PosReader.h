@@ -14,7 +14,9 @@
 #include "Viewer/state/PlayState.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +96,9 @@ public:
     void NextTransaction();
     void Pause(bool pause);
     bool IsPaused() const { return m_runState == PosRunState::Paused; }
+    // The reader's turn ended paused and no wake-up is pending: nothing
+    // happens until the next command or the stop.
+    bool WaitsForCommand() const { return m_wake.Held(); }
     void SeekTo(SlotTime time) override { m_index = FindLine(time); }
     int FindLine(SlotTime time) const;
 
@@ -157,7 +162,44 @@ private:
     std::atomic<PosMode> m_mode{PosMode::None};
     std::atomic<PosRunState> m_runState{PosRunState::Idle};
     std::atomic<bool> m_stop{true};
-    platform::Event m_wake{platform::Event::Reset::Auto};
+    // The reader's wake-up: an auto-reset signal that also tells whether the
+    // reader is held in its wait with no wake-up pending.
+    class Wake {
+    public:
+        void Set()
+        {
+            {
+                std::lock_guard lock(m_lock);
+                m_pending = true;
+            }
+            m_changed.notify_all();
+        }
+        void ResetEvent()
+        {
+            std::lock_guard lock(m_lock);
+            m_pending = false;
+        }
+        void Wait()
+        {
+            std::unique_lock lock(m_lock);
+            m_waiting = true;
+            m_changed.wait(lock, [&] { return m_pending; });
+            m_pending = false;
+            m_waiting = false;
+        }
+        bool Held() const
+        {
+            std::lock_guard lock(m_lock);
+            return m_waiting && !m_pending;
+        }
+
+    private:
+        mutable std::mutex m_lock;
+        std::condition_variable m_changed;
+        bool m_pending = false;
+        bool m_waiting = false;
+    };
+    Wake m_wake;
     std::thread m_thread;
 };
 

@@ -138,9 +138,22 @@ int main(int argc, char** argv)
     const std::string logoSplash = platform::ProgramWindowsFolder() + "\\Logo\\ViewerLogo.bmp";
     ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
 
+    // Where recordings are searched, decided from the folder the viewer runs
+    // in, and written to "Viewer.ini" for the option sheet's CD search.
+    CDriveList backupSet;
+    backupSet.EnumerateUsbDrives();
+    const std::string currentDir = volumes.CurrentFolder();
+    const std::string foundIni = shell::AppFiles(volumes).FindAppFile("Viewer.ini");
+    std::string madeIni;
+    const view::DriveSearch driveSearch = view::RunDriveSearch(volumes, foundIni,
+        {currentDir, volumes.GetDriveType(currentDir.substr(0, 2)) == platform::DriveType::CdRom,
+            backupSet.m_strUsbLetter, backupSet.m_strCdLetter},
+        &madeIni);
+    const std::string viewerIni = foundIni.empty() ? madeIni : foundIni;
     platform::KeyStore profile(platform::Hive::CurrentUser);
-    const view::ViewerSettings settings =
-        view::DecideViewerSettings(view::ReadStoredViewerSettings({profile, {}, false}));
+    const auto viewerIniHost = viewerIni.empty() ? std::nullopt : volumes.ResolvePath(viewerIni);
+    const view::ViewerSettings settings = view::DecideViewerSettings(
+        view::ReadStoredViewerSettings({profile, viewerIniHost.value_or(std::filesystem::path()), false}));
     shell::ShellDisplayResources resources;
     shell::LoadLegacyDisplayResources(
         resources, {strings, volumes, platform::ProgramWindowsFolder(), settings.fontSize});
@@ -154,14 +167,6 @@ int main(int argc, char** argv)
     }
     const shell::AppFiles appFiles(volumes);
     shell::ProcessorUse processorUse;
-    // Where recordings are searched, decided from the folder the viewer runs
-    // in, and written to "Viewer.ini" for the option sheet's CD search.
-    CDriveList backupSet;
-    backupSet.EnumerateUsbDrives();
-    const std::string currentDir = volumes.CurrentFolder();
-    const view::DriveSearch driveSearch = view::RunDriveSearch(volumes, appFiles.FindAppFile("Viewer.ini"),
-        {currentDir, volumes.GetDriveType(currentDir.substr(0, 2)) == platform::DriveType::CdRom,
-            backupSet.m_strUsbLetter, backupSet.m_strCdLetter});
     // No recorder program runs beside the viewer here.
     shell::StorePasswordSettings passwords(appFiles, [] { return false; });
     auto checkStartPassword = [&passwords, &prompter, &strings, &language](bool skinStart) {
@@ -178,11 +183,19 @@ int main(int argc, char** argv)
         settings.mpeg4Recorder, language.Index(),
         [&volumes](std::string monthKey) { return GetRecordedDayMask(volumes, monthKey); },
         ToolsSetup(appFiles, shell::ParseStartFlags(arguments), settings), settings.processorMhz,
-        [&processorUse] { return processorUse.Sample(); }};
+        [&processorUse] { return processorUse.Sample(); },
+        {settings.bufTime, settings.drawOption, settings.oneChannelStyle, settings.oem, settings.volume}};
+    setup.tools.runFromBackup = driveSearch.runFromBackup;
     viewqt::CViewerView mainView(std::move(setup));
     frame.SetView(&mainView);
     mainView.Engine().State().bSearchAllDrives = driveSearch.searchAllDrives ? 1 : 0;
     agent.AddProbe("ready", [&mainView] { return mainView.Ready() ? "1" : "0"; });
+    agent.AddProbe("playOptions", [&mainView] {
+        const PlayState& state = mainView.Engine().State();
+        return "bufTime=" + std::to_string(state.nBufTime) + " drawing=" + std::to_string(state.drawingOption) +
+            " oneChannel=" + std::to_string(state.bOneChannelStyle.load()) +
+            " volume=" + std::to_string(state.nVolume.load());
+    });
     agent.AddProbe("processorMhz", [&mainView] { return std::to_string(mainView.Engine().State().processorMhz); });
     agent.AddProbe("shownChannels", [&mainView] {
         int shown = 0;

@@ -17,12 +17,24 @@
 #include <QPainter>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 namespace qarn::viewqt {
 namespace {
 
 constexpr int kSearchButton = 1033;
 
 } // namespace
+
+void ApplyStoredOptions(PlayState& state, const ViewerStoredOptions& stored)
+{
+    state.nBufTime = stored.bufTime;
+    state.drawingOption = stored.drawOption ? 1 : 0;
+    state.bOneChannelStyle = stored.oneChannelStyle ? 1 : 0;
+    // A stored volume outside the slider's range is brought within it.
+    if (stored.volume)
+        state.nVolume = std::clamp(*stored.volume, -1, 10000);
+}
 
 CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     : QWidget(parent), m_setup(std::move(setup)), m_channelCount(m_setup.channelCount), m_timerHost(this),
@@ -44,6 +56,7 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     // The view starts paused: a Search shows its pictures and waits for Play.
     m_engine->State().playMode = kPlayPause;
     m_engine->State().processorMhz = m_setup.processorMhz;
+    ApplyStoredOptions(m_engine->State(), m_setup.stored);
     m_sites = std::make_unique<qarn::view::EngineViewSites>(*m_engine);
     LoadViewSkin();
     qarn::view::IViewStartActions& actions = *this;
@@ -81,6 +94,7 @@ std::unique_ptr<qarn::engine::IVideoWindow> CViewerView::MakeVideoWindow(int cha
     qarn::display::VideoWindowDeps deps{channel, engine.State(), m_setup.display, m_shared, m_setup.codec,
         m_setup.clock, engine.Words().paceAdjustment, *this, *this, &m_setup.prompter};
     auto window = std::make_unique<CVideoWnd>(deps, this);
+    window->setObjectName(QString("video%1").arg(channel + 1));
     m_links[c] = std::make_unique<VideoSiteLink>(engine, m_ui, channel);
     window->SetSite(m_links[c].get());
     window->hide();

@@ -51,6 +51,18 @@ namespace qarn::viewqt {
 
 class ViewerViewCommands;
 
+// The stored settings the view applies at its start, before any site exists.
+struct ViewerStoredOptions {
+    int bufTime = 4;
+    bool drawOption = true;
+    bool oneChannelStyle = true;
+    // The OEM edition: the video windows' overlay places, the backup
+    // dialog's format buttons, the Japanese speed texts.
+    bool oem = false;
+    // The volume to start at (0..10000, -1 muted); none keeps the default.
+    std::optional<int> volume{};
+};
+
 struct ViewerViewSetup {
     qarn::platform::Prompter& prompter;
     qarn::platform::Clock& clock;
@@ -83,7 +95,12 @@ struct ViewerViewSetup {
     // of the processor use the engine's load throttle reads.
     uint32_t processorMhz = 0;
     std::function<std::optional<int>()> sampleProcessorUse{};
+    // What the stored settings decided for the play state and the view.
+    ViewerStoredOptions stored{};
 };
+
+// Writes the stored settings into the play state.
+void ApplyStoredOptions(PlayState& state, const ViewerStoredOptions& stored);
 
 class CViewerView : public QWidget,
                     public qarn::shell::FrameView,
@@ -148,7 +165,7 @@ private:
     std::string ApplicationName() const override;
 
     // IVideoView.
-    bool OemLayout() const override { return false; }
+    bool OemLayout() const override { return m_setup.stored.oem; }
     int ChannelCount() const override { return m_channelCount; }
     void StopChannel(int channel) override;
     void KeepPanoramaTime(int channel) override;

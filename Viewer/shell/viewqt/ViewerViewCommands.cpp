@@ -66,6 +66,10 @@ ViewerViewCommands::ViewerViewCommands(CViewerView& view)
         speed->setRange(0, 6);
         speed->setValue(3);
     }
+    // The OEM edition in Japanese names the two fastest speeds.
+    constexpr int kJapanese = 4;
+    m_transport.SetSpeedTextSource(view.m_setup.stored.oem && view.m_setup.languageIndex == kJapanese,
+        [texts = view.m_setup.toolTips](int id) { return texts ? texts(id).toStdString() : std::string(); });
     ShowSpeedText(qarn::commands::SpeedText(0, false, {}));
     // The form's speed text; a skin has its own place for it.
     m_speedText->setVisible(!view.m_skin->Loaded());

@@ -83,7 +83,7 @@ ViewerViewTools::ViewerViewTools(CViewerView& view, ToolsLinks links)
     m_backupSet.EnumerateUsbDrives();
     m_backup = std::make_unique<qarn::exporting::BackupDialogContext>(qarn::exporting::BackupDialogContext{
         m_burnDll, m_backupFiles, m_backupSet, m_view.m_setup.prompter, m_view.m_timerHost, m_view.m_channelCount,
-        "QarnTech\\Qarn", m_view.m_setup.tools.formatEnabled, false, [this] { OnBackupClosed(); },
+        "QarnTech\\Qarn", m_view.m_setup.tools.formatEnabled, m_view.m_setup.stored.oem, [this] { OnBackupClosed(); },
         [] { return QDateTime::currentDateTime(); }});
     m_recorderTick = std::make_unique<RecorderTick>(m_view.m_timerHost, *this);
     m_recorderTick->Start(1000);
@@ -223,7 +223,7 @@ ToolsDialogContext ViewerViewTools::DialogContext()
     return {m_view, m_view.m_engine->State(), *this, *this, m_view.m_setup.prompter, m_view.m_setup.clock,
         m_view.Drives(), m_view.m_skin->Loaded(), m_cdDrives,
         m_links.applyVolume, this, m_backup.get(), [this] { return m_view.m_controls.DatePicker()->date(); },
-        m_view.m_setup.tools.retailVariant};
+        m_view.m_setup.tools.retailVariant, m_view.m_setup.tools.runFromBackup};
 }
 
 void ViewerViewTools::OnWindowClose()

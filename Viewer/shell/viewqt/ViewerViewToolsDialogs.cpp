@@ -71,7 +71,7 @@ bool ToolsDialogs::RunOptionSheet(const ToolsDialogContext& context)
     const qarn::lang::StringTable passwordTexts =
         qarn::lang::StringTable::Load(qarn::lang::StringTableFolder(), language.TableCode());
     qarn::shell::PasswordChangeWidget* passwordPage = nullptr;
-    qarn::shell::OptionSheetSetup setup{context.skin, false, context.play, context.cdDrives, cdSearch,
+    qarn::shell::OptionSheetSetup setup{context.skin, context.runFromBackup, context.play, context.cdDrives, cdSearch,
         m_lasting->printer, prompter, m_lasting->strings, context.applyVolume,
         [&] {
             passwordPage = new qarn::shell::PasswordChangeWidget(

@@ -61,6 +61,8 @@ struct ToolsDialogContext {
     std::function<QDate()> viewDay;
     // The retail variant (no disc formatting on the save pages).
     bool retailVariant = false;
+    // The viewer runs from a backup copy: the option sheet refuses "CD Search".
+    bool runFromBackup = false;
 };
 
 class IToolsDialogs : public qarn::printing::IPrintPreviewPrompter {

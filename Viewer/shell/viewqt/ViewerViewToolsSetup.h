@@ -28,6 +28,8 @@ struct ViewerToolsSetup {
     bool analytics = false;
     // The retail variant ("Tarvello" "1").
     bool retailVariant = false;
+    // The viewer runs from a backup copy.
+    bool runFromBackup = false;
     // Finds the motion-search program and its analytics server by name;
     // empty finds nothing.
     qarn::commands::FindCode findCode{};

@@ -1,5 +1,6 @@
 // The backup dialog offscreen over the real burner library on a "stdio:"
-// pseudo-drive (and a scripted one that fails to bind), with a scripted
+// pseudo-drive, over a scripted stand-in library (media, failures, a burn
+// cancelled midway) and over a table that fails to bind, with a scripted
 // prompter and timers ticked by hand.
 
 #include "Viewer/export/qt/BackupDlg.h"
@@ -9,6 +10,7 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 #include "Viewer/export/BurnEngineDll.h"
+#include "Viewer/export/BurnResultText.h"
 #include "Viewer/export/qt/BackupProgress.h"
 #include "Viewer/skin/calendar/MonthCalCtrlEx.h"
 
@@ -48,6 +50,11 @@ void Screenshot(QWidget& widget, const char* name)
     widget.grab().save(QString::fromStdString((folder / name).string()));
 }
 
+struct BurnResultCase {
+    burn::BurnResult code;
+    std::string hex;
+};
+
 class BackupDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,10 +79,11 @@ protected:
         set.m_usbLetters = {"E"};
     }
 
-    std::unique_ptr<clsBackupDlg> MakeDialog(bool formatEnabled, bool bind = true)
+    std::unique_ptr<clsBackupDlg> MakeDialog(bool formatEnabled, bool bind = true,
+                                             const char* library = "NorvatBurnDll.dll")
     {
         if (bind)
-            dll.Load(platform::Module::Load("NorvatBurnDll.dll"), prompter);
+            dll.Load(platform::Module::Load(library), prompter);
         else
             dll.LoadTable({});
         BackupDialogContext context{dll, backupFiles, set, prompter, timers, 16, "QarnTech\\Qarn", formatEnabled, false,
@@ -110,8 +118,28 @@ protected:
         }));
     }
 
+    // The stand-in library with its script; the lines it logs go to `log`.
+    std::unique_ptr<clsBackupDlg> MakeScriptedDialog(const std::string& script, bool formatEnabled = false)
+    {
+        log = root / "burn.log";
+        const fs::path file = root / "burn.script";
+        test::WriteFile(file, "burners=F:\\\nlog=" + log.string() + "\n" + script);
+        setenv("QARN_FAKE_BURN", file.c_str(), 1);
+        return MakeDialog(formatEnabled, true, "FakeNorvatBurn.dll");
+    }
+
+    std::vector<std::string> LogLines() const
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
     fs::path root;
     fs::path image;
+    fs::path log;
     test::ScriptedPrompter prompter;
     ManualTimerHost timers;
     CBurnEngineDll dll;
@@ -260,6 +288,121 @@ TEST_F(BackupDialogTest, CancelledCopyLeavesNoPartialFile)
     EXPECT_EQ(std::count(left.begin(), left.end(), "09100000.qsf"), 0);
     for (const std::string& text : prompter.MessageTexts())
         EXPECT_NE(text, "Copying completed.");
+}
+
+TEST_F(BackupDialogTest, ScriptedBurnHandsEveryFileToTheLibraryAndSaysCompleted)
+{
+    auto dialog = MakeScriptedDialog("media=700000\nburn=ok\n");
+    dialog->Open(QDate(2024, 1, 5));
+    ASSERT_TRUE(dll.IsBound()) << "the stand-in binds like the library";
+    Choose(*dialog, "F:\\");
+    EXPECT_EQ(dialog->findChild<QLineEdit*>("1091")->text().trimmed(), "700000");
+    const CopyList copies = dialog->Copies();
+    dialog->findChild<QPushButton*>("1085")->click();
+    ASSERT_NO_FATAL_FAILURE(RunToEnd(*dialog));
+    EXPECT_EQ(prompter.MessageTexts().back(), "Copying completed.");
+    std::vector<std::string> burned;
+    for (const std::string& line : LogLines())
+        if (line.rfind("BurnDiscEx ", 0) == 0)
+            burned.push_back(line.substr(11));
+    ASSERT_EQ(burned.size(), copies.sources.size());
+    for (size_t i = 0; i < burned.size(); ++i)
+        EXPECT_EQ(burned[i], copies.sources[i] + " -> " + copies.destinations[i]);
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "SetBurnProperties Backup"), lines.end());
+    EXPECT_EQ(lines.back(), "EjectDISC") << "the disc comes out after the burn";
+    dialog->OnCancel();
+}
+
+// Media the library reports: none, or less room than the selection.
+TEST_F(BackupDialogTest, ScriptedMediaWithoutRoomIsRefusedBeforeAnyBurn)
+{
+    for (const char* media : {"none", "1"}) {
+        SCOPED_TRACE(media);
+        auto dialog = MakeScriptedDialog(std::string("media=") + media + "\n");
+        dialog->Open(QDate(2024, 1, 5));
+        Choose(*dialog, "F:\\");
+        dialog->findChild<QPushButton*>("1085")->click();
+        EXPECT_EQ(prompter.MessageTexts().back(), "There is not enough free space.");
+        EXPECT_TRUE(dialog->Idle());
+        for (const std::string& line : LogLines())
+            EXPECT_NE(line.rfind("BurnDiscEx", 0), 0u) << line;
+        dialog->OnCancel();
+        fs::remove(log);
+    }
+}
+
+// A burn the library reports as failed is said as failed, whatever the code,
+// and never as "Copying completed.".
+TEST_F(BackupDialogTest, ScriptedBurnFailureIsReportedAsFailure)
+{
+    for (const BurnResultCase& failure : std::vector<BurnResultCase>{
+             {burn::kBurnStreamFailed, "C0000031"}, {burn::kBurnTooLarge, "C0000017"},
+             {burn::kBurnProcessFailed, "C0000042"}, {0xC00000FFu, "C00000FF"}}) {
+        SCOPED_TRACE(failure.hex);
+        auto dialog = MakeScriptedDialog("media=700000\nburn=fail " + failure.hex + "\n");
+        dialog->Open(QDate(2024, 1, 5));
+        Choose(*dialog, "F:\\");
+        const size_t before = prompter.MessageTexts().size();
+        dialog->findChild<QPushButton*>("1085")->click();
+        ASSERT_NO_FATAL_FAILURE(RunToEnd(*dialog));
+        const std::vector<std::string> texts = prompter.MessageTexts();
+        const std::vector<std::string> said(texts.begin() + static_cast<std::ptrdiff_t>(before), texts.end());
+        EXPECT_NE(std::find(said.begin(), said.end(), BurnResultText(failure.code)), said.end());
+        EXPECT_EQ(std::find(said.begin(), said.end(), "Copying completed."), said.end());
+        EXPECT_FALSE(dialog->WorkerBusy());
+        dialog->OnCancel();
+        fs::remove(log);
+    }
+}
+
+TEST_F(BackupDialogTest, ScriptedBurnCancelledMidwayAbortsThroughTheLibrary)
+{
+    auto dialog = MakeScriptedDialog("media=700000\nburn=hold\npercent=40\n");
+    dialog->Open(QDate(2024, 1, 5));
+    Choose(*dialog, "F:\\");
+    dialog->findChild<QPushButton*>("1085")->click();
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& line : LogLines())
+            if (line.rfind("BurnDiscEx", 0) == 0)
+                return true;
+        return false;
+    })) << "the burn is running";
+    timers.Tick(); // the progress window appears
+    ASSERT_NE(dialog->Progress(), nullptr);
+    timers.Tick(); // the library's status
+    EXPECT_EQ(dialog->Progress()->Position(), 40);
+    EXPECT_FALSE(dialog->Idle());
+    Screenshot(*dialog->Progress(), "backup-burn-progress.png");
+    dialog->Progress()->findChild<QPushButton*>("1386")->click();
+    timers.Tick(); // the cancel is seen: the library aborts and the worker is joined
+    EXPECT_TRUE(dialog->Idle());
+    EXPECT_FALSE(dialog->WorkerBusy());
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "AbortBurnProcess"), lines.end());
+    for (const std::string& text : prompter.MessageTexts())
+        EXPECT_NE(text, "Copying completed.");
+    dialog->OnCancel();
+}
+
+TEST_F(BackupDialogTest, ScriptedFormatSaysWhatTheLibraryReported)
+{
+    for (const char* how : {"ok", "fail C0000020"}) {
+        SCOPED_TRACE(how);
+        auto dialog = MakeScriptedDialog(std::string("media=700000\nformat=") + how + "\n", true);
+        dialog->Open(QDate(2024, 1, 5));
+        Choose(*dialog, "F:\\");
+        ASSERT_TRUE(dialog->findChild<QPushButton*>("1087")->isEnabled());
+        dialog->OnFormat();
+        ASSERT_TRUE(WaitFor([&] {
+            timers.Tick();
+            return dialog->Idle();
+        }));
+        EXPECT_EQ(prompter.MessageTexts().back(),
+                  std::string(how) == "ok" ? std::string("Format Completed") : BurnResultText(burn::kBurnEraseFailed));
+        dialog->OnCancel();
+        fs::remove(log);
+    }
 }
 
 } // namespace

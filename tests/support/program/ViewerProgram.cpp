@@ -145,6 +145,13 @@ bool ViewerProgram::SetUserSetting(const std::string& section, const std::string
         ProgramFolder() / "QarnUser.ini");
 }
 
+bool ViewerProgram::SetFactorySetting(const std::string& section, const std::string& name, const std::string& value)
+{
+    fs::create_directories(ProgramFolder());
+    return platform::WritePrivateProfileString(section.c_str(), name.c_str(), value.c_str(),
+        ProgramFolder() / "QarnFactory.ini");
+}
+
 void ViewerProgram::SetEnvironment(const QString& name, const QString& value)
 {
     m_environment.insert(name, value);

@@ -45,6 +45,8 @@ class ViewerProgram {
 public:
     static constexpr int kWaitMs = 30000;
 
+    // A short name: the folder holds the program's sockets, whose paths
+    // are limited to about 100 characters.
     explicit ViewerProgram(const std::string& name);
     ~ViewerProgram();
     ViewerProgram(const ViewerProgram&) = delete;
@@ -81,6 +83,9 @@ public:
     // none when it is missing; and a value written before the start.
     std::optional<std::string> UserSetting(const std::string& section, const std::string& name) const;
     bool SetUserSetting(const std::string& section, const std::string& name, const std::string& value);
+    // A factory setting of the machine, C:\QarnTech\Bin\QarnFactory.ini
+    // (section "QarnTech\\FactoryDefault"), written before the start.
+    bool SetFactorySetting(const std::string& section, const std::string& name, const std::string& value);
     // Adds or replaces a variable of the program's environment.
     void SetEnvironment(const QString& name, const QString& value);
 

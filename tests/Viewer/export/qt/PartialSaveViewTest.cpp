@@ -137,7 +137,7 @@ TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
 
     ASSERT_TRUE(sheetSeen);
     EXPECT_EQ(caption, "Copy Video to CD");
-    EXPECT_EQ(tabs, (std::vector<std::string>{"Copy Still Image", "Copy Video(MPEG Format)"}));
+    EXPECT_EQ(tabs, (std::vector<std::string>{"Copy Video", "Copy Still Image", "Copy Video(MPEG Format)"}));
     EXPECT_EQ(countText, "5 / 5");
     const std::vector<fs::path> saved = FilesIn(drives.Host('E') / "QarnTech" / "5-1-2024");
     std::vector<fs::path> stills, clips;

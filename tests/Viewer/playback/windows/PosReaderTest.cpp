@@ -196,19 +196,22 @@ TEST_F(PosReaderTest, APlayCommandBetweenTurnsStillEndsOnce)
     ASSERT_TRUE(asleep()); // woken by the step, in its pause before it
     state.playMode = kPlayForward;
     reader->SetMode(kPlayForward);
-    // Turns go by until the end is reported, and then some more, in which a
-    // second report would come.
-    auto endsAfterTurns = [&](size_t ends) {
-        for (int i = 0; i < 200; ++i) {
-            if (reports.Read([&] { return reports.ended.size(); }) >= ends)
-                return true;
-            turns.Advance(10);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+    // Turns go by until the end is reported and the reader waits for the
+    // next command with no wake-up pending: a second report would have come
+    // by then.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto endedAndWaiting = [&] {
+        return reports.Read([&] { return !reports.ended.empty(); }) && reader->WaitsForCommand();
     };
-    ASSERT_TRUE(endsAfterTurns(1));
-    EXPECT_FALSE(endsAfterTurns(2));
+    while (!endedAndWaiting() && std::chrono::steady_clock::now() < deadline) {
+        if (turns.Sleepers() == 1)
+            turns.Advance(10);
+        else
+            std::this_thread::yield();
+    }
+    EXPECT_TRUE(endedAndWaiting()) << reports.Read([&] { return reports.ended.size(); }) << " ends, paused "
+                                   << reader->IsPaused() << ", sleepers " << turns.Sleepers();
+    EXPECT_EQ(reports.Read([&] { return reports.ended; }), std::vector<bool>{true});
     // The stop wakes the reader into one more pause.
     std::atomic<bool> stopped{false};
     std::thread stopper([&] {

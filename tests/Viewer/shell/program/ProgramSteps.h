@@ -23,7 +23,7 @@ inline void EnterPassword(ViewerProgram& viewer, const std::string& password)
 inline void StartFormWithPassword(ViewerProgram& viewer, const QStringList& arguments = {})
 {
     viewer.UseFormLayout();
-    ASSERT_TRUE(viewer.Start(arguments));
+    ASSERT_TRUE(viewer.Start(arguments)) << viewer.StandardError();
     ASSERT_EQ(viewer.WaitForModal(), "Welcome to Viewer !");
     ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
     ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));

@@ -1,0 +1,68 @@
+# A generated day played to its end by qsfplay, the program, on its own
+# clock: every file of every channel is opened, in the order of their start
+# times, each channel ends, and its final clock lies in its last file.
+# Run with -DQSFGEN, -DQSFPLAY and -DDRIVE.
+file(REMOVE_RECURSE ${DRIVE})
+execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 2 --hours 1 --minutes 1 --threads 2
+                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
+if(NOT generated EQUAL 0)
+  message(FATAL_ERROR "qsfgen failed: ${generated}")
+endif()
+set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
+file(MAKE_DIRECTORY ${DRIVE}/../C)
+
+execute_process(COMMAND ${QSFPLAY} 2024-01-05 09:00:00 --channels 2 --seconds 7200 --fake-clock
+                RESULT_VARIABLE played OUTPUT_VARIABLE lines ERROR_QUIET TIMEOUT 240)
+if(NOT played EQUAL 0)
+  message(FATAL_ERROR "qsfplay gave ${played}:\n${lines}")
+endif()
+
+# The day's files by channel, in the order of their start (HHMMSS; a
+# repeated hour's "d" file before the plain one of the same start).
+file(GLOB recordings RELATIVE ${DRIVE}/QarnTech/Qarn/20240105 ${DRIVE}/QarnTech/Qarn/20240105/*.qsf)
+string(REPLACE "\n" ";" lines "${lines}")
+foreach(channel 0 1)
+  set(expected)
+  foreach(name IN LISTS recordings)
+    string(REGEX MATCH "^([0-9][0-9][0-9][0-9][0-9][0-9])([0-9][0-9])([dD]?)\\.qsf$" parts ${name})
+    if(NOT CMAKE_MATCH_2 EQUAL channel)
+      continue()
+    endif()
+    # Sorts by start, the repeated hour's file first.
+    if(CMAKE_MATCH_3 STREQUAL "")
+      set(order 1)
+    else()
+      set(order 0)
+    endif()
+    string(TOUPPER ${name} upper)
+    list(APPEND expected "${CMAKE_MATCH_1}${order}|${upper}")
+  endforeach()
+  list(SORT expected)
+  list(TRANSFORM expected REPLACE "^[^|]*\\|" "")
+  list(LENGTH expected count)
+  if(count LESS 2)
+    message(FATAL_ERROR "channel ${channel}: the generated day has ${count} files")
+  endif()
+  # What qsfplay opened: the first file, then each one it moved on to.
+  set(opened)
+  set(ended 0)
+  set(clock "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^(open|file) ${channel} .*[\\\\/]([^\\\\/]+)$")
+      string(TOUPPER ${CMAKE_MATCH_2} upper)
+      list(APPEND opened ${upper})
+    elseif(line STREQUAL "end ${channel}")
+      set(ended 1)
+    elseif(line MATCHES "^clock ${channel} ([0-9:.]+)")
+      set(clock ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  if(NOT opened STREQUAL expected OR NOT ended)
+    message(FATAL_ERROR "channel ${channel} opened ${opened} (ended: ${ended}), the day has ${expected}")
+  endif()
+  list(GET expected -1 last)
+  string(REGEX REPLACE "^(..)(..)(..).*" "\\1:\\2:\\3" lastStart ${last})
+  if(clock STRLESS lastStart)
+    message(FATAL_ERROR "channel ${channel} stopped at ${clock}, before its last file's start ${lastStart}")
+  endif()
+endforeach()
