@@ -47,6 +47,13 @@ struct FolderRequest {
     std::function<bool(const std::string&)> accepts;
 };
 
+// What the print dialog chose: a printer by its name (empty: the system's
+// default printer), or a PDF file to print to.
+struct PrinterChoice {
+    std::string printerName;
+    std::string pdfFile;
+};
+
 class Prompter {
 public:
     virtual ~Prompter() = default;
@@ -74,6 +81,9 @@ public:
         (void)request;
         return std::nullopt;
     }
+    // The modal print dialog: the printer chosen, or nothing when cancelled.
+    // A prompter without a print dialog cancels it.
+    virtual std::optional<PrinterChoice> ChoosePrinter() { return std::nullopt; }
 };
 
 } // namespace qarn::platform

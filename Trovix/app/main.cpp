@@ -18,8 +18,6 @@
 #include "Viewer/shell/core/InstanceLock.h"
 
 #include <QApplication>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <cstdio>
 
@@ -48,17 +46,8 @@ int main(int argc, char** argv)
     trovix::NorvatSearchDecoderFactory decoders;
 
     QWidget* owner = nullptr;
-    const auto choosePrinter = [&owner]() -> std::unique_ptr<QPrinter> {
-        auto printer = std::make_unique<QPrinter>();
-        QPrintDialog chooser(printer.get(), owner);
-        chooser.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
-        chooser.setOption(QAbstractPrintDialog::PrintToFile, false);
-        if (chooser.exec() != QDialog::Accepted)
-            return nullptr;
-        return printer;
-    };
     trovix::CDlgMsearch dialog({ prompter, platform::SystemClock(), machine, decoders, activator, request,
-        platform::ProgramWindowsFolder(), choosePrinter, platform::ProgramFolder(),
+        platform::ProgramWindowsFolder(), {}, platform::ProgramFolder(),
         [&owner]() -> std::optional<std::string> {
             trovix::CViewerPassWord password(owner, trovix::CViewerPassWord::RunKeyInput);
             if (password.exec() != QDialog::Accepted)

@@ -200,6 +200,19 @@ void CMsearchEngine::ResetPendingSpan()
     m_results.ResetPendingSpan();
 }
 
+void CMsearchEngine::StopRun()
+{
+    std::lock_guard lock(m_frameLock);
+    const SearchMode mode = m_mode;
+    if (mode == SearchMode::SearchAll)
+        m_results.FlushPending(CurrentPlace(), m_currentTime);
+    if (mode == SearchMode::SearchAll || mode == SearchMode::SearchToMotion)
+        StopAnalytics();
+    m_results.ResetPendingSpan();
+    m_mode = SearchMode::Idle;
+    m_jumpInCurrentFile = false;
+}
+
 void CMsearchEngine::StopThreads()
 {
     m_stop.Set();

@@ -77,6 +77,11 @@ public:
     void ClearDecoderBuffer();
     void ClearResults();
     void ResetPendingSpan();
+    // The Stop button: a whole-range search writes the span still open at
+    // the current time when it lasted longer than the minimum; a search
+    // ends its analytics connection; the pending span is forgotten and the
+    // engine is idle.
+    void StopRun();
     void StopThreads();
     void StopDecoder();
     void Teardown();
@@ -105,6 +110,8 @@ public:
     int Width() const { return m_width; }
     int Height() const { return m_height; }
     std::string CurrentTimeText() const { return TimeText(m_currentTime); }
+    // The open recording's camera text (its file property's first text).
+    std::string CameraText() const;
 
 private:
     void Restart(SearchMode mode);

@@ -14,6 +14,11 @@ CMsearchEngine::RecordingFacts CMsearchEngine::Facts() const
     return m_facts;
 }
 
+std::string CMsearchEngine::CameraText() const
+{
+    return Facts().cameraText;
+}
+
 RecordingStamp CMsearchEngine::ShownStamp() const
 {
     const RecordingFacts facts = Facts();

@@ -66,12 +66,28 @@ CDlgMsearch::CDlgMsearch(const MsearchDialogParts& parts, QWidget* parent)
     });
     m_video->SetPrinter([this](const HeldPicture& picture, const RecordingStamp& stamp, int camera,
                             const std::string& position) {
-        std::unique_ptr<QPrinter> printer = m_parts.choosePrinter ? m_parts.choosePrinter() : nullptr;
+        std::unique_ptr<QPrinter> printer = m_parts.choosePrinter ? m_parts.choosePrinter() : ChosenPrinter();
         if (!printer)
             return false;
         printer->setDocName(QString::fromStdString(TrovixString(5118)));
         return PrintSearchPicture(*printer, picture, stamp, camera, position, m_parts.headerFolder);
     });
+}
+
+// The print dialog through the prompter: the chosen printer, or a PDF file.
+std::unique_ptr<QPrinter> CDlgMsearch::ChosenPrinter()
+{
+    const std::optional<platform::PrinterChoice> choice = m_parts.prompter.ChoosePrinter();
+    if (!choice)
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>();
+    if (!choice->pdfFile.empty()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(choice->pdfFile));
+    } else if (!choice->printerName.empty()) {
+        printer->setPrinterName(QString::fromStdString(choice->printerName));
+    }
+    return printer;
 }
 
 CDlgMsearch::~CDlgMsearch()
@@ -307,8 +323,7 @@ void CDlgMsearch::OnStop()
         return;
     GiveControlsBack();
     m_newSearch = true;
-    m_engine->ResetPendingSpan();
-    m_engine->SetJumpInCurrentFile(false);
+    m_engine->StopRun();
     m_engine->SetRunning(false);
 }
 
@@ -474,6 +489,7 @@ void CDlgMsearch::OnTimer(SearchTimer timer)
         const RecordingStamp stamp = m_engine->ShownStamp();
         static_cast<QLabel*>(Control(4030))
             ->setText(QString::asprintf("%04d - %02d - %02d", stamp.year, stamp.month, stamp.day));
+        static_cast<QLineEdit*>(Control(4031))->setText(" " + Q(m_engine->CameraText()));
         break;
     }
     case SearchTimer::RunEnded: OnStop(); break;

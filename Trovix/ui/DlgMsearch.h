@@ -56,7 +56,8 @@ struct MsearchDialogParts {
     com::ComActivator& activator;
     StartRequest request;
     std::string programFolder; // Windows form, without a trailing backslash
-    // The printer the operator chooses (the print dialog), nothing when cancelled.
+    // The printer to print on, nothing when cancelled; when not given, the
+    // prompter's print dialog chooses it.
     std::function<std::unique_ptr<QPrinter>()> choosePrinter;
     // Where the printed header pictures are looked for (the program's folder).
     std::filesystem::path headerFolder;
@@ -129,6 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::unique_ptr<QPrinter> ChosenPrinter();
     void BuildControls();
     void OnTimer(SearchTimer timer);
     void OnClockTick();

@@ -6,6 +6,8 @@
 
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace qarn::shell {
 namespace {
@@ -65,6 +67,19 @@ platform::ViewerPasswordAnswer QtPrompter::AskViewerPassword(int mode, bool save
 std::optional<std::string> QtPrompter::ChooseFolder(const platform::FolderRequest& request)
 {
     return exporting::ChooseFolderInTree(m_owner, request);
+}
+
+std::optional<platform::PrinterChoice> QtPrompter::ChoosePrinter()
+{
+    QPrinter printer;
+    QPrintDialog dialog(&printer, m_owner);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return platform::PrinterChoice{{}, printer.outputFileName().toStdString()};
+    return platform::PrinterChoice{printer.printerName().toStdString(), {}};
 }
 
 } // namespace qarn::shell

@@ -28,6 +28,7 @@ public:
     platform::PasswordEntry AskPassword(int mode) override;
     platform::ViewerPasswordAnswer AskViewerPassword(int mode, bool savePassword) override;
     std::optional<std::string> ChooseFolder(const platform::FolderRequest& request) override;
+    std::optional<platform::PrinterChoice> ChoosePrinter() override;
 
 private:
     const lang::StringTable& m_strings;

@@ -7,7 +7,7 @@
 //    "stdio:" pseudo-drive against libisofs' image of the same files read
 //    from its stream and written straight to a file.
 // Each figure is the median of several runs; the ratio is ours over the plain.
-//   bench_backup [--runs N]
+//   bench_backup [--runs N]   (15 runs by default)
 
 #include "Platform/Modules.h"
 #include "Platform/Prompter.h"
@@ -87,6 +87,16 @@ double OurCopy(const exporting::CopyList& list, exporting::CBackupBaseclass& bas
     worker.Start(job);
     worker.Join();
     return Seconds(start);
+}
+
+// Writes out everything of the file system that holds `folder`.
+void Settle(const fs::path& folder)
+{
+    std::FILE* file = std::fopen(folder.c_str(), "r");
+    if (file) {
+        ::syncfs(fileno(file));
+        std::fclose(file);
+    }
 }
 
 double PlainCopy(const exporting::CopyList& list)
@@ -171,7 +181,7 @@ double PlainImage(const exporting::CopyList& list, const fs::path& file)
 
 int main(int argc, char** argv)
 {
-    int runs = 5;
+    int runs = 15; // a copy takes about 0.15 s: fewer runs leave the shared machine's noise in the median
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--runs") == 0)
             runs = std::max(1, std::atoi(argv[i + 1]));
@@ -216,14 +226,25 @@ int main(int argc, char** argv)
     exporting::CBackupBaseclass base;
     base.m_pBurnDll = &dll;
 
+    // Both copies end with one flush of the destination's file system, so
+    // each starts with that file system clean: otherwise whichever comes
+    // after the burns' image files pays for writing them out. The order of
+    // the two alternates from run to run.
+    auto freshDestination = [&] {
+        fs::remove_all(root / "E");
+        fs::create_directories(root / "E");
+        Settle(root);
+    };
     std::vector<double> ours, plain, burned, streamed, ratios, burnRatios;
     for (int run = 0; run < runs; ++run) {
-        fs::remove_all(root / "E");
-        fs::create_directories(root / "E");
-        ours.push_back(OurCopy(copy, base, prompter));
-        fs::remove_all(root / "E");
-        fs::create_directories(root / "E");
-        plain.push_back(PlainCopy(copy));
+        for (int turn = 0; turn < 2; ++turn) {
+            freshDestination();
+            if ((turn + run) % 2 == 0)
+                ours.push_back(OurCopy(copy, base, prompter));
+            else
+                plain.push_back(PlainCopy(copy));
+        }
+        Settle(root);
         fs::remove(image);
         burned.push_back(OurBurn(disc, dll));
         streamed.push_back(PlainImage(disc, root / "plain.iso"));

@@ -85,3 +85,41 @@ TEST(MotionLevels, SensitivityChoosesTheRow)
 }
 
 } // namespace
+
+namespace {
+
+// Stop during a whole-range search closes the span that is open at the
+// current time: a row only when it lasted longer than 500 ms.
+TEST(MotionResults, StopClosesTheOpenSpanOnlyWhenLongerThanTheMinimum)
+{
+    struct Case {
+        uint32_t startsAfter; // kNoTime: no span is open
+        uint32_t stoppedAfter;
+        bool row;
+    };
+    const Case cases[] = {
+        {0, 500, false},
+        {0, 501, true},
+        {0, 2000, true},
+        {1000, 1040, false},
+        {kNoTime, 2000, false},
+    };
+    const uint32_t ten = TimeOfDay(10, 0, 0);
+    for (const Case& c : cases) {
+        FakeSearchHost host;
+        MotionResults results(host);
+        if (c.startsAfter != kNoTime)
+            results.OnAnswer(1, ten + c.startsAfter, {2, 512, false});
+        results.FlushPending({2, 512, false}, ten + c.stoppedAfter);
+        results.ResetPendingSpan();
+        ASSERT_EQ(host.rows.size(), c.row ? 1u : 0u) << c.startsAfter << " to " << c.stoppedAfter;
+        if (c.row) {
+            EXPECT_EQ(host.rows[0].item.start, ten + c.startsAfter);
+            EXPECT_EQ(host.rows[0].item.end, ten + c.stoppedAfter);
+            EXPECT_EQ(host.rows[0].item.startFile, 2);
+        }
+        EXPECT_FALSE(results.HasPendingSpan());
+    }
+}
+
+} // namespace

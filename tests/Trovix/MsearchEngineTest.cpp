@@ -343,6 +343,21 @@ TEST_F(Engine, SearchUpToMotionPausesAtTheFirstMovement)
     engine->Teardown(); // joins while paused
 }
 
+TEST_F(Engine, StopAfterTheFirstMovementWritesNoRowAndIdles)
+{
+    Write(At(0, 6, 2000, 4000));
+    Start();
+    SearchAll(SearchMode::SearchToMotion);
+    ASSERT_TRUE(Eventually([&] { return engine->IsPaused(); }));
+    engine->StopRun(); // the open span of a search up to a movement is not a row
+    engine->SetRunning(false);
+    EXPECT_EQ(engine->Mode(), SearchMode::Idle);
+    EXPECT_TRUE(host.rows.empty());
+    EXPECT_EQ(engine->CameraText(), "1.Camera");
+    engine->StopThreads();
+    engine->Teardown();
+}
+
 TEST_F(Engine, ProtectedFilesAskOnceAndAWrongAnswerRefuses)
 {
     Write(Protected(At(0, 4, 1000, 2000), "1234"));

@@ -16,7 +16,7 @@ namespace qarn::test {
 
 class ScriptedPrompter : public platform::Prompter {
 public:
-    enum class Kind { MessageBox, PostedMessageBox, RecordingPassword, ViewerPassword, Folder };
+    enum class Kind { MessageBox, PostedMessageBox, RecordingPassword, ViewerPassword, Folder, Printer };
 
     struct Question {
         Kind kind;
@@ -50,6 +50,12 @@ public:
         std::lock_guard lock(m_mutex);
         m_folderAnswers.insert(m_folderAnswers.end(), answers.begin(), answers.end());
     }
+    // Printers the print dialog returns in turn; nullopt (or no answer left) cancels it.
+    void AnswerPrinters(std::vector<std::optional<platform::PrinterChoice>> answers)
+    {
+        std::lock_guard lock(m_mutex);
+        m_printerAnswers.insert(m_printerAnswers.end(), answers.begin(), answers.end());
+    }
     // Every folder picker request, in order (its rule can be asked again).
     std::vector<platform::FolderRequest> FolderRequests() const
     {
@@ -77,7 +83,8 @@ public:
     size_t UnusedAnswers() const
     {
         std::lock_guard lock(m_mutex);
-        return m_messageAnswers.size() + m_passwordAnswers.size() + m_viewerAnswers.size() + m_folderAnswers.size();
+        return m_messageAnswers.size() + m_passwordAnswers.size() + m_viewerAnswers.size() + m_folderAnswers.size() +
+               m_printerAnswers.size();
     }
 
     int MessageBox(const std::string& text, const std::string& caption, unsigned style) override
@@ -117,6 +124,13 @@ public:
         return answer;
     }
 
+    std::optional<platform::PrinterChoice> ChoosePrinter() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_asked.push_back({Kind::Printer, {}, {}, 0});
+        return Pop(m_printerAnswers, std::optional<platform::PrinterChoice>{});
+    }
+
 private:
     template <typename T> static T Pop(std::deque<T>& answers, T whenEmpty)
     {
@@ -132,6 +146,7 @@ private:
     std::deque<platform::PasswordEntry> m_passwordAnswers;
     std::deque<platform::ViewerPasswordAnswer> m_viewerAnswers;
     std::deque<std::optional<std::string>> m_folderAnswers;
+    std::deque<std::optional<platform::PrinterChoice>> m_printerAnswers;
     std::vector<platform::FolderRequest> m_folderRequests;
     std::vector<Question> m_asked;
 };

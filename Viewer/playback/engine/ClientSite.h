@@ -112,6 +112,9 @@ public:
     bool IsPaused() const override { return m_paused; }
     bool NoNextFile() const override { return m_noNextFile; }
     bool NoPrevFile() const override { return m_noPrevFile; }
+    // The date of the recording open (year << 16 | month << 8 | day); 0 when
+    // none was opened.
+    uint32_t RecordingDate() const { return m_recordingDate.load(); }
     bool HasFirstPicture() const override;
     bool IsAudioPlaying() const override;
     SlotTime GetPlayClock() const override { return m_clock.load(); }

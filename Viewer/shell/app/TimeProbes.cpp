@@ -2,10 +2,14 @@
 
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/shell/ProgramAgent.h"
+#include "Viewer/shell/viewqt/TemplateControls.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
+#include "Viewer/skin/calendar/MonthCalCtrlX.h"
 #include "Viewer/playback/SlotTime.h"
 
+#include <QDateEdit>
 #include <QImage>
+#include <QTimeEdit>
 
 #include <cstdio>
 #include <utility>
@@ -77,6 +81,15 @@ void AddTimeProbes(ProgramAgent& agent, viewqt::CViewerView& view, const std::fi
         return reply;
     });
     agent.AddProbe("speedText", std::move(speedText));
+    // The form's date and time pickers and the skin's calendar:
+    // "<yyyy-MM-dd> <HH:mm:ss> <calendar yyyy-MM-dd or none>".
+    agent.AddProbe("pickers", [&view] {
+        const QString date = view.Controls().DatePicker()->date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QString time = view.Controls().TimePicker()->time().toString(QStringLiteral("HH:mm:ss"));
+        const CMonthCalCtrlX* calendar = view.SkinCalendar();
+        const QString shown = calendar ? calendar->SelectedDate().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("none");
+        return (date + ' ' + time + ' ' + shown).toStdString();
+    });
 }
 
 } // namespace qarn::shell

@@ -24,6 +24,7 @@
 #include "Viewer/shell/LegacyDisplayResources.h"
 #include "Viewer/shell/view/DriveSearch.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
+#include "Viewer/skin/dialogs/SplashWnd.h"
 #include "Viewer/common/DriveList.h"
 #include "Viewer/shell/viewqt/ViewerView.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
@@ -32,6 +33,7 @@
 #include "Platform/KeyStore.h"
 
 #include <QApplication>
+#include <QSize>
 
 #include <filesystem>
 #include <cstdio>
@@ -41,10 +43,26 @@ namespace {
 
 using namespace qarn;
 
-// The splash window belongs to the skin drawing; until it is there a
-// start shows no splash, whichever was chosen.
-void ShowSplash(shell::SplashChoice)
+constexpr int kSplashMs = 500;
+constexpr unsigned kSplashBitmap = 357;
+
+// The start-up splash the start chose: the logo file or the built-in
+// picture, for half a second or until a key or button press. When one
+// is shown, with its size.
+std::optional<QSize> ShowSplash(shell::SplashChoice choice, const std::optional<std::filesystem::path>& logoFile)
 {
+    CMySplashWnd::Picture picture;
+    if (choice == shell::SplashChoice::LogoFile && logoFile)
+        picture.file = QString::fromStdString(logoFile->string());
+    else if (choice == shell::SplashChoice::Bitmap357)
+        picture.resourceId = kSplashBitmap;
+    else
+        return std::nullopt;
+    CMySplashWnd* splash = CMySplashWnd::Create(picture, kSplashMs);
+    if (splash == nullptr)
+        return std::nullopt;
+    splash->setObjectName("splash");
+    return splash->size();
 }
 
 std::optional<shell::HandOffMessage> StartMessage(std::span<const char* const> arguments)
@@ -136,7 +154,12 @@ int main(int argc, char** argv)
     if (terminated)
         return 0;
     const std::string logoSplash = platform::ProgramWindowsFolder() + "\\Logo\\ViewerLogo.bmp";
-    ShowSplash(shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)));
+    const std::optional<QSize> splash = ShowSplash(
+        shell::ChooseSplash(skinFileExists, shell::SplashSetting(), volumes.FileExists(logoSplash)),
+        volumes.ResolvePath(logoSplash));
+    agent.AddProbe("splash", [splash] {
+        return splash ? std::to_string(splash->width()) + "x" + std::to_string(splash->height()) : std::string("off");
+    });
 
     // Where recordings are searched, decided from the folder the viewer runs
     // in, and written to "Viewer.ini" for the option sheet's CD search.

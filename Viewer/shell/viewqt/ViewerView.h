@@ -155,6 +155,7 @@ private:
     qarn::view::Mpeg4Inputs Mpeg4Situation() const;
     void ApplyMpeg4Restriction(const qarn::view::Mpeg4Restriction& restriction);
     void ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome);
+    QDate ShownRecordingDate() const;
 
     // ViewServices.
     void PostViewMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override;

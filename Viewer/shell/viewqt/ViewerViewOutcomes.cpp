@@ -11,6 +11,7 @@
 #include "Viewer/shell/view/ControlTargets.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 
+#include <QDateEdit>
 #include <QDateTime>
 
 #include <unistd.h>
@@ -67,6 +68,23 @@ void CViewerView::DrawClock(SlotTime currentTime)
     update();
 }
 
+// The date of the recording the selected channel shows, else of the first
+// open channel's; invalid when none is open.
+QDate CViewerView::ShownRecordingDate() const
+{
+    const int selected = m_selected.load();
+    uint32_t found = 0;
+    for (int c = 0; c < m_engine->SiteCount(); ++c) {
+        const qarn::engine::CClientSite& site = m_engine->Site(c);
+        const uint32_t date = site.IsOpen() ? site.RecordingDate() : 0;
+        if (date != 0 && (found == 0 || c == selected))
+            found = date;
+    }
+    if (found == 0)
+        return {};
+    return QDate(static_cast<int>(found >> 16), static_cast<int>(found >> 8 & 0xFF), static_cast<int>(found & 0xFF));
+}
+
 // Every open channel reported its first picture: the position they carry on
 // from, and the layouts their pictures allow.
 void CViewerView::ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome)
@@ -78,6 +96,13 @@ void CViewerView::ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome)
     ApplyMpeg4Restriction(outcome.mpeg4);
     if (outcome.timeError.empty())
         ShowPosition(outcome.hour, outcome.minute, outcome.second, outcome.sliderPosition);
+    // The pickers and the calendar show the day of the pictures shown, also
+    // when the go-to asked for a day without recordings and landed on another.
+    if (const QDate shown = ShownRecordingDate(); shown.isValid() && shown != m_controls.DatePicker()->date()) {
+        m_controls.DatePicker()->setDate(shown);
+        if (m_calendar)
+            m_calendar->SetCurrentDate(shown);
+    }
     m_commands->Navigation().OnOpened(outcome);
 }
 

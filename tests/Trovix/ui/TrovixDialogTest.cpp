@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImageReader>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -73,13 +74,15 @@ struct DialogRun {
     std::unique_ptr<CDlgMsearch> dialog;
     fs::path pdf;
     std::vector<std::string> savedNames;
+    std::string saveExtension = "BMP"; // what the save dialog answers
+    fs::path home;
     std::optional<std::string> password;
     int passwordsAsked = 0;
 
     explicit DialogRun(const std::vector<std::string>& arguments, fs::path serverFolder = {},
         const fs::path& day = MOTION_DAY_FOLDER)
     {
-        const fs::path home = qarn::test::MakeTempFolder("trovix-dialog");
+        home = qarn::test::MakeTempFolder("trovix-dialog");
         fs::create_directories(home / "C" / "qarntech" / "bin");
         setenv("QARN_DRIVES", ("C=" + (home / "C").string() + ";D=" + (day / "D").string()).c_str(), 1);
         qarn::platform::Volumes::Instance().Reload();
@@ -88,21 +91,16 @@ struct DialogRun {
             machine, serverFolder.empty() ? qarn::platform::ProgramFolder() : serverFolder);
         const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
         pdf = home / "printed.pdf";
-        const auto toPdf = [this]() {
-            auto printer = std::make_unique<QPrinter>();
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QString::fromStdString(pdf.string()));
-            return printer;
-        };
         dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
-            request, "C:\\QarnTech\\Bin", toPdf, home / "no-headers",
+            request, "C:\\QarnTech\\Bin", {}, home / "no-headers",
             [this]() -> std::optional<std::string> {
                 ++passwordsAsked;
                 return password;
             },
             [this](const std::string& name) {
                 savedNames.push_back(name);
-                return std::optional<SaveImageChoice>(SaveImageChoice { "C:\\" + name + ".BMP", true });
+                return std::optional<SaveImageChoice>(
+                    SaveImageChoice { "C:\\" + name + "." + saveExtension, saveExtension == "BMP" });
             } });
         dialog->show();
     }
@@ -200,12 +198,42 @@ TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
     EXPECT_TRUE(run.Control(4015).isEnabled());
     run.Click(4015);
     EXPECT_TRUE(run.Control(4001).isEnabled());
+    run.prompter.AnswerPrinters({ qarn::platform::PrinterChoice { {}, run.pdf.string() } });
     run.Click(4032);
+    EXPECT_EQ(run.prompter.Asked().back().kind, qarn::test::ScriptedPrompter::Kind::Printer);
     QFile printed(QString::fromStdString(run.pdf.string()));
     ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
     const QByteArray page = printed.readAll();
     EXPECT_TRUE(page.startsWith("%PDF"));
     EXPECT_EQ(page.count("/Type /Page\n") + page.count("/Type /Page "), 1);
+
+    // Save the paused picture through the image-save object, as BMP and as JPG, and read both back.
+    const HeldPicture held = video.Picture();
+    ASSERT_FALSE(held.Empty());
+    for (const std::string extension : { "BMP", "JPG" }) {
+        run.saveExtension = extension;
+        const size_t asked = run.savedNames.size();
+        run.Click(4029);
+        ASSERT_EQ(run.savedNames.size(), asked + 1) << extension;
+        const fs::path file = run.home / "C" / (run.savedNames.back() + "." + extension);
+        ASSERT_TRUE(fs::exists(file)) << file;
+        QImageReader reader(QString::fromStdString(file.string()));
+        EXPECT_EQ(reader.format(), extension == "BMP" ? QByteArray("bmp") : QByteArray("jpeg"));
+        const QImage saved = reader.read();
+        ASSERT_EQ(saved.size(), QSize(held.width, held.height)) << extension;
+        if (extension == "BMP") {
+            int differing = 0;
+            for (int y = 0; y < held.height; ++y) {
+                const uint8_t* row = held.bgr.data() + size_t(held.height - 1 - y) * size_t(held.width) * 3;
+                for (int x = 0; x < held.width; ++x) {
+                    if (saved.pixel(x, y) != qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]))
+                        ++differing;
+                }
+            }
+            EXPECT_EQ(differing, 0) << "the BMP holds the picture exactly";
+        }
+    }
+    EXPECT_TRUE(run.prompter.MessageTexts().empty());
 
     // The wheel over the picture zooms while zooming is on.
     run.Click(4034);
@@ -319,6 +347,7 @@ TEST(TrovixDialog, SampleCamerasAndTheProtectedOne)
         ASSERT_TRUE(run.dialog->Initialize());
         ASSERT_TRUE(WaitFor([&] { return !run.dialog->VideoWindow().Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
         ASSERT_TRUE(WaitFor([&] { return static_cast<QLabel&>(run.Control(4030)).text() == "2024 - 01 - 05"; }, 10));
+        EXPECT_EQ(static_cast<QLineEdit&>(run.Control(4031)).text(), " 1.Camera");
         // The day's first recorded second, and the picture shown is of it.
         const QTime first = static_cast<QTimeEdit&>(run.Control(4003)).time();
         EXPECT_EQ(first.hour(), 9);

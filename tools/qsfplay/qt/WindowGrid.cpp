@@ -1,5 +1,7 @@
 #include "tools/qsfplay/qt/WindowGrid.h"
 
+#include "Platform/Folders.h"
+#include "Platform/Volumes.h"
 #include "Viewer/display/window/CodecTable.h"
 #include "Viewer/playback/engine/PlaybackEngine.h"
 
@@ -10,7 +12,9 @@
 namespace qarn::qsfplay {
 
 WindowGrid::WindowGrid(int channels, WindowMaker maker)
-    : m_columns(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(channels))))), m_maker(std::move(maker))
+    : m_columns(static_cast<int>(std::ceil(std::sqrt(static_cast<double>(channels))))), m_maker(std::move(maker)),
+      m_pictures(m_resources, DisplayPictureFiles{qarn::platform::Volumes::Instance(),
+                                                  qarn::platform::ProgramWindowsFolder()})
 {
     const int rows = (channels + m_columns - 1) / m_columns;
     m_grid.setAttribute(Qt::WA_DontShowOnScreen);
@@ -34,7 +38,7 @@ std::unique_ptr<qarn::engine::IVideoWindow> WindowGrid::Make(PlayerWindowContext
             [this](int channel) { Resume(channel); });
     }
     const int channel = context.channel;
-    const qarn::display::VideoWindowDeps deps{channel, context.engine->State(), *context.display, m_shared,
+    const qarn::display::VideoWindowDeps deps{channel, context.engine->State(), m_resources, m_shared,
         qarn::display::NorvatCodecExports(), *context.clock, *context.paceAdjustment, *m_posts, *m_view};
     auto site = std::make_unique<PlayerVideoSite>(std::move(context));
     std::unique_ptr<CVideoWnd> window

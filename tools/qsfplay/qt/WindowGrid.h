@@ -7,6 +7,7 @@
 
 #include "Viewer/display/window/VideoWindowLinks.h"
 #include "Viewer/display/window/qt/VideoWnd.h"
+#include "Viewer/state/qt/DisplayPictures.h"
 #include "tools/qsfplay/HeadlessPlayer.h"
 #include "tools/qsfplay/PlayerWindow.h"
 #include "tools/qsfplay/qt/WindowLinks.h"
@@ -58,6 +59,10 @@ private:
 
     int m_columns;
     WindowMaker m_maker;
+    // The windows' pictures as the program has them (the no-video picture
+    // beside the program, else its own), kept until the windows are gone.
+    DisplayResources m_resources;
+    DisplayPictures m_pictures;
     QWidget m_grid;
     mutable qarn::display::VideoWindowShared m_shared;
     std::unique_ptr<PlayerVideoView> m_view;

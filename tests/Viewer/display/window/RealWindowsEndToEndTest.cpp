@@ -208,3 +208,39 @@ TEST_F(RealWindowsEndToEnd, QsfPlaySavesTheGridOfRealWindows)
 }
 
 } // namespace
+
+namespace {
+
+// A channel without a recording shows the program's no-video picture in its
+// real window, not a black one.
+TEST_F(RealWindowsEndToEnd, AChannelWithoutRecordingsShowsTheNoVideoPicture)
+{
+    const std::string file = (s_drives->Host('C') / "no-video.png").string();
+    const qarn::qsfplay::PlayerWindowKind kinds[] = {{"qt", qarn::qsfplay::InstallWindowGrid}};
+    std::vector<const char*> args{"qsfplay", "2024-01-05", "09:00:45", "--channels", "17", "--seconds", "1",
+                                  "--window", "qt", "--screenshot", file.c_str()};
+    std::istringstream in(Passwords());
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(qarn::qsfplay::RunCommandLine(static_cast<int>(args.size()), args.data(), in, out, err, kinds),
+              qarn::qsfplay::kExitPlayed)
+        << out.str() << err.str();
+    EXPECT_NE(out.str().find("none 16"), std::string::npos) << out.str();
+    QImage grid(QString::fromStdString(file));
+    ASSERT_FALSE(grid.isNull());
+    grid.save(QStringLiteral(QARN_SCREENSHOT_DIR "/qsfplay_window_qt_no_video.png"));
+    const int cell = qarn::qsfplay::WindowGrid::kCellWidth;
+    const int row = qarn::qsfplay::WindowGrid::kCellHeight;
+    ASSERT_EQ(grid.size(), QSize(5 * cell, 4 * row));
+    // The seventeenth window, first of the fourth row; its frame and the
+    // channel label left out.
+    const QImage display = grid.copy(1, 3 * row + 20, cell - 2, row - 22);
+    int lit = 0;
+    int samples = 0;
+    for (int y = 0; y < display.height(); y += 4)
+        for (int x = 0; x < display.width(); x += 4, ++samples)
+            lit += qGray(display.pixel(x, y)) > 20 ? 1 : 0;
+    EXPECT_GT(lit, samples / 2) << "the empty channel's window is black";
+}
+
+} // namespace

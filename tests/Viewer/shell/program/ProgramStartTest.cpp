@@ -6,6 +6,8 @@
 #include "ProgramSteps.h"
 #include "ViewerProgram.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -145,6 +147,47 @@ TEST(ProgramStart, TerminationWhileTheMissingSkinBoxIsOpenEndsTheProgram)
     EXPECT_NE(viewer.Ask("text qt_msgbox_label").find("v_usa.xml"), std::string::npos)
         << viewer.Ask("text qt_msgbox_label");
     EXPECT_EQ(viewer.Stop(SIGTERM), 0) << viewer.StandardError();
+}
+
+} // namespace
+} // namespace qarn::test
+
+namespace qarn::test {
+namespace {
+
+// Without a skin file the start shows the splash after the missing-skin
+// box: the logo file when there is one, else the built-in picture; none
+// when the profile turned it off.
+TEST(ProgramStart, TheSplashFollowsTheMissingSkinBox)
+{
+    struct Case {
+        const char* name;
+        bool logo;
+        std::optional<uint32_t> setting;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"sp-own", false, std::nullopt, "555x292"}, Case{"sp-logo", true, std::nullopt, "40x30"},
+             Case{"sp-off", false, 0u, "off"}}) {
+        SCOPED_TRACE(c.name);
+        ViewerProgram viewer(c.name);
+        viewer.WithoutSkin();
+        if (c.logo) {
+            QImage logo(40, 30, QImage::Format_RGB32);
+            logo.fill(Qt::darkBlue);
+            std::filesystem::create_directories(viewer.ProgramFolder() / "Logo");
+            ASSERT_TRUE(logo.save(QString::fromStdString((viewer.ProgramFolder() / "Logo" / "ViewerLogo.bmp").string()), "BMP"));
+        }
+        if (c.setting) {
+            ASSERT_TRUE(viewer.UserStore().SetDword("Software\\QarnTech\\QarnViewer\\Options", "SplashWnd", *c.setting));
+        }
+        ASSERT_TRUE(viewer.Start()) << viewer.StandardError();
+        ASSERT_EQ(viewer.WaitForModal(), "QarnViewer");
+        EXPECT_EQ(viewer.Ask("probe splash"), "none") << "not before the box is answered";
+        ASSERT_EQ(viewer.Ask("click OK"), "ok");
+        EXPECT_TRUE(viewer.WaitUntil([&] { return viewer.Ask("probe splash") != "none"; }));
+        EXPECT_EQ(viewer.Ask("probe splash"), c.expected);
+        EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
+    }
 }
 
 } // namespace

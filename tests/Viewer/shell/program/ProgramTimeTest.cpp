@@ -35,11 +35,12 @@ std::string Button(const TimeCase& c, const char* form, const char* skin)
 }
 
 // Starts the program on four cameras at 09:01:00 (every camera records
-// then), shows the moment paused in the case's screen mode.
+// then), shows the moment paused in the case's screen mode (the skin: one
+// tile).
 void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
 {
     ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
-    const QStringList line{"2024-01-05", "09:01:00"};
+    const QStringList line{"2024-01-05", "09:01:00", "01"};
     if (c.skin) {
         ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
         ASSERT_TRUE(viewer.Start(line));
@@ -54,6 +55,12 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
     }
     ASSERT_EQ(viewer.Ask("click " + ModeButton(c)), "ok");
     ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    if (!c.skin && c.screenMode > 1) {
+        // The start line shows its channel alone; Search shows the moment
+        // on every tile of the mode.
+        ASSERT_EQ(viewer.Ask("click 1033"), "ok");
+        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    }
     const size_t shown = static_cast<size_t>(std::min(c.screenMode, 4));
     ASSERT_TRUE(WaitForTiles(viewer, shown)) << viewer.Ask("probe tiles");
 }
@@ -129,24 +136,112 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastPlay,
     ::testing::Values(TimeCase{"form_4", false, 4}, TimeCase{"form_16", false, 16}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tiles once two readings half a second apart agree.
+std::vector<Tile> SettledTiles(ViewerProgram& viewer)
+{
+    std::vector<Tile> last = ReadTiles(viewer);
+    for (int k = 0; k < 40; ++k) {
+        QThread::msleep(500);
+        std::vector<Tile> now = ReadTiles(viewer);
+        bool same = now.size() == last.size();
+        for (size_t i = 0; same && i < now.size(); ++i)
+            same = now[i].millisecondOfDay == last[i].millisecondOfDay && now[i].label == last[i].label;
+        if (same)
+            return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
+std::string Describe(const std::vector<Tile>& tiles)
+{
+    std::string text;
+    for (const Tile& tile : tiles)
+        text += std::to_string(tile.channel) + "=" + Clock(tile.millisecondOfDay) + "|" + tile.label + " ";
+    return text;
+}
+
+class ProgramSteps : public ::testing::TestWithParam<TimeCase> {};
+
+// Ten steps forwards after Pause: after each, every tile shows the same
+// moment (within one picture), its label is its picture's time and the
+// picture the generated one.
+TEST_P(ProgramSteps, EveryTileStepsTogether)
+{
+    const TimeCase& c = GetParam();
+    ViewerProgram viewer(std::string("steps-") + c.name);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c));
+    std::vector<Tile> before = SettledTiles(viewer);
+    for (int k = 0; k < 10; ++k) {
+        const bool forward = true;
+        QThread::msleep(600); // a command within the last one's half second is dropped
+        ASSERT_EQ(viewer.Ask("click " + Button(c, forward ? "1115" : "1114", forward ? "Forward_Step" : "Backward_Step")), "ok");
+        const std::vector<Tile> after = SettledTiles(viewer);
+        const std::string where = std::string(forward ? "forward" : "backward") + " step " + std::to_string(k) + ": "
+            + Describe(before) + "-> " + Describe(after);
+        ASSERT_EQ(after.size(), before.size()) << where;
+        int low = 1 << 30, high = 0;
+        for (const Tile& tile : after) {
+            low = std::min(low, tile.millisecondOfDay);
+            high = std::max(high, tile.millisecondOfDay);
+        }
+        EXPECT_LE(high - low, 1000) << where;
+        ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, after, where));
+        before = after;
+    }
+    viewer.Grab(std::string("steps_") + c.name);
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramSteps,
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A start line for a day without recordings: the view lands on the day it
+// finds, and the pickers show that day and the moment shown, so Search from
+// them shows the same pictures again.
+TEST(ProgramPickers, FollowTheDayShownAfterAStartLineForADayWithoutRecordings)
+{
+    ViewerProgram viewer("pickers-no-day");
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, {"2023-12-31", "09:01:00", "01"}));
+    ASSERT_EQ(viewer.Ask("click 1033"), "ok"); // Search
+    ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    ASSERT_TRUE(WaitForTiles(viewer, 1)) << viewer.Ask("probe tiles");
+    const std::vector<Tile> landed = ReadTiles(viewer);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, landed, "landed"));
+    const std::string pickers = viewer.Ask("probe pickers");
+    EXPECT_EQ(pickers.substr(0, 10), "2024-01-05") << pickers;
+    EXPECT_EQ(pickers.substr(11, 8), Clock(landed[0].millisecondOfDay)) << pickers;
+    viewer.Grab("pickers_after_a_day_without_recordings");
+    ASSERT_EQ(viewer.Ask("enabled 1033"), "1");
+    ASSERT_EQ(viewer.Ask("click 1033"), "ok");
+    ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    ASSERT_TRUE(WaitForTiles(viewer, 1));
+    const std::vector<Tile> again = ReadTiles(viewer);
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].millisecondOfDay, landed[0].millisecondOfDay);
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
 // The skin's fast buttons run fast play in both directions, and the skin's
 // speed text shows the speed set.
 TEST(ProgramFastPlaySkin, FastButtonsPlayFastAndTheSpeedTextFollows)
 {
     ViewerProgram viewer("fast-skin");
-    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, TimeCase{"skin_4", true, 4}));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, TimeCase{"skin_1", true, 1}));
     ASSERT_EQ(viewer.Ask("click Fast_Forward"), "ok");
     EXPECT_TRUE(viewer.WaitFor("probe playMode", "16"));
     QThread::msleep(700); // a command within the last one's half second is dropped
     ASSERT_EQ(viewer.Ask("click Fast_Backward"), "ok");
     EXPECT_TRUE(viewer.WaitFor("probe playMode", "17"));
-    viewer.Grab("fast_backward_skin_4");
+    viewer.Grab("fast_backward_skin_1");
     QThread::msleep(700);
     ASSERT_EQ(viewer.Ask("click Pause"), "ok");
     EXPECT_TRUE(viewer.WaitFor("probe playMode", "13")) << viewer.Ask("enabled Pause") << viewer.Ask("probe playMode");
     EXPECT_EQ(viewer.HandOff("0x5610 6 0"), "1");
     EXPECT_TRUE(viewer.WaitFor("probe speedText", "x   8  ")) << viewer.Ask("probe speedText");
-    viewer.Grab("speed_text_skin_4");
+    viewer.Grab("speed_text_skin_1");
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
