@@ -47,6 +47,8 @@ clsSaveImage::clsSaveImage(SavePageServices services, IStillExporter& stills, QW
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
+    m_count->setObjectName(QString::number(kCountId));
+    m_fill->setObjectName(QString::number(kFillId));
     m_count->setRange(1, 100);
     m_count->setValue(1);
     m_jpg->setChecked(true);

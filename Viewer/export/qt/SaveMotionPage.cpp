@@ -53,6 +53,9 @@ clsSaveMotion::clsSaveMotion(SavePageServices services, QWidget* parent)
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
+    m_startMinute->setObjectName(QString::number(kStartMinuteId));
+    m_endMinute->setObjectName(QString::number(kEndMinuteId));
+    m_progress->setObjectName(QString::number(kProgressId));
     for (QLineEdit* minute : {m_startMinute, m_endMinute})
         minute->setValidator(new QIntValidator(-99, 99, minute));
     m_qsf->hide();

@@ -52,6 +52,11 @@ SavePage::SavePage(SavePageServices services, QWidget* parent)
     m_format->setEnabled(false);
     m_start->setDefault(true);
     m_browse->setObjectName("browse");
+    // The controls carry their dialog ids as names (the test agent finds them so).
+    m_cameras->setObjectName(QString::number(kCameraId));
+    m_destination->setObjectName(QString::number(kDestinationId));
+    m_format->setObjectName(QString::number(kFormatId));
+    m_start->setObjectName(QString::number(kStartId));
     m_pause->setSingleShot(true);
     m_pause->setInterval(kPauseMs);
     connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });

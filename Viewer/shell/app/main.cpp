@@ -219,6 +219,7 @@ int main(int argc, char** argv)
             " oneChannel=" + std::to_string(state.bOneChannelStyle.load()) +
             " volume=" + std::to_string(state.nVolume.load());
     });
+    agent.AddProbe("processing", [&mainView] { return std::to_string(mainView.ArchiveUi().ProgressShown()); });
     agent.AddProbe("processorMhz", [&mainView] { return std::to_string(mainView.Engine().State().processorMhz); });
     agent.AddProbe("shownChannels", [&mainView] {
         int shown = 0;

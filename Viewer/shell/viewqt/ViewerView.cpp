@@ -43,6 +43,8 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
     setFixedSize(800, 600);
     m_files.SetChannelCount(m_channelCount);
     m_files.SetClock(m_setup.clock);
+    m_archiveUi = std::make_unique<ViewArchiveUi>(*this, m_setup.prompter);
+    m_files.SetUi(m_archiveUi.get());
     qarn::engine::EngineServices services{*this, m_setup.prompter, m_ui, m_timerHost, m_setup.clock,
         m_setup.display, [this](int channel) { return MakeVideoWindow(channel); },
         [this](int channel) -> std::unique_ptr<qarn::engine::IPosWindow> {
@@ -85,6 +87,7 @@ CViewerView::~CViewerView()
     m_commands.reset();
     m_sites.reset();
     m_engine.reset();
+    m_files.SetUi(nullptr);
 }
 
 std::unique_ptr<qarn::engine::IVideoWindow> CViewerView::MakeVideoWindow(int channel)
@@ -152,7 +155,7 @@ void CViewerView::GoTo(const qarn::view::GoToRequest& request)
     m_files.SetRootFolderName(nullptr);
     m_files.LoadDay(at.year, at.month, at.day, m_files.CdOnly());
     if (qarn::playback::CVindexSearch* timeLine = m_skin->TimeLine())
-        qarn::playback::LoadDayIntoTimeLine(timeLine->View(), *m_files.Files(), m_files.CdOnly(), m_archiveUi);
+        qarn::playback::LoadDayIntoTimeLine(timeLine->View(), *m_files.Files(), m_files.CdOnly(), *m_archiveUi);
     const qarn::commands::ChannelModeState& channels = m_commands->Layout();
     const auto row = static_cast<size_t>(qarn::view::GroupIndex(m_layout.mode));
     qarn::view::ShownGroup group;

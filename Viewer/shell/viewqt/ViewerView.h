@@ -34,6 +34,7 @@
 #include "Viewer/skin/calendar/MonthCalCtrlX.h"
 #include "Viewer/shell/viewqt/TemplateControls.h"
 #include "Viewer/shell/viewqt/VideoSiteLink.h"
+#include "Viewer/shell/viewqt/ViewArchiveUi.h"
 #include "Viewer/shell/viewqt/ViewerViewToolsSetup.h"
 
 #include <QDateTime>
@@ -134,6 +135,7 @@ public:
     // The drive table: the setup's, else the process-wide one.
     const qarn::platform::Volumes& Drives() const;
     ViewerViewCommands& Commands() { return *m_commands; }
+    const ViewArchiveUi& ArchiveUi() const { return *m_archiveUi; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -197,7 +199,7 @@ private:
     GuiCallQueue m_ui;
     qarn::display::VideoWindowShared m_shared;
     qarn::playback::clsFileManager m_files;
-    qarn::playback::SilentArchiveUi m_archiveUi;
+    std::unique_ptr<ViewArchiveUi> m_archiveUi;
     qarn::engine::FileManagerIndex m_index;
     std::array<std::unique_ptr<VideoSiteLink>, qarn::engine::kMaxChannels> m_links;
     std::array<CVideoWnd*, qarn::engine::kMaxChannels> m_windows{};

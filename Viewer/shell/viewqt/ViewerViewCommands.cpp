@@ -193,6 +193,7 @@ qarn::view::ControlSnapshot ViewerViewCommands::Snapshot() const
     snapshot.anyOpen = AnyOpen();
     snapshot.selectedOpen = SiteOpen(m_layout.selected);
     snapshot.h264Stream = state.makerH264.load() != 0;
+    snapshot.skinButtons = m_view.m_skin->Loaded();
     // Read at every refresh: the recorder may start or stop while the view runs.
     snapshot.recorderRunning = m_view.m_setup.tools.recorderRunning || qarn::exporting::IsRecorderRunningNow();
     return snapshot;

@@ -79,8 +79,9 @@ TEST(ProgramPassword, SkinStartAsksForAStoredPasswordAndRewritesAnOldOneHashed)
 
 // The start writes "CDSearch" to the viewer's ini file (made in the shared
 // program folder when there is none), gives the engine the processor clock
-// of the settings, and leaves the view paused: Search shows the pictures of
-// the chosen moment and waits for Play.
+// of the settings, and leaves the view paused: Search shows the please-wait
+// window while the day loads, then the pictures of the chosen moment, and
+// waits for Play.
 TEST(ProgramStart, WritesCdSearchKeepsTheProcessorClockAndSearchLeavesTheViewPaused)
 {
     ViewerProgram viewer("start-state");
@@ -99,6 +100,9 @@ TEST(ProgramStart, WritesCdSearchKeepsTheProcessorClockAndSearchLeavesTheViewPau
     ASSERT_TRUE(viewer.WaitFor("probe shownChannels", "1"));
     EXPECT_EQ(viewer.Ask("probe playMode"), "13");
     EXPECT_EQ(viewer.Ask("enabled 1111"), "1"); // Play
+    // The day's load showed the please-wait window, which is gone again.
+    EXPECT_GE(std::stoi(viewer.Ask("probe processing")), 1);
+    EXPECT_EQ(viewer.Ask("find Please_wait_for_a_moment."), "0");
     EXPECT_FALSE(viewer.Grab("search_paused").empty());
     EXPECT_EQ(viewer.Stop(), 0);
 }
