@@ -94,7 +94,11 @@ void CVideoWnd::SetFrame(const PicturePlanes& picture)
     std::lock_guard lock(m_drawLock);
     if (m_dither.NeedsPrepare() || m_picture.empty())
         return;
-    const uint8_t* bits = ConvertFrame(picture);
+    YuvPlanes planes { const_cast<uint8_t*>(picture.y), const_cast<uint8_t*>(picture.u),
+        const_cast<uint8_t*>(picture.v) };
+    void* converted = nullptr;
+    m_dither.Convert(picture.width, picture.height, picture.width / 2, &planes, &converted);
+    const auto* bits = static_cast<const uint8_t*>(converted);
     if (!bits)
         return;
     const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 3;
@@ -104,13 +108,19 @@ void CVideoWnd::SetFrame(const PicturePlanes& picture)
 
 const uint8_t* CVideoWnd::ConvertFrame(const PicturePlanes& picture)
 {
-    std::lock_guard lock(m_drawLock);
-    if (m_dither.NeedsPrepare())
+    std::lock_guard lock(m_analysisLock);
+    if (picture.width != m_analysisWidth || picture.height != m_analysisHeight) {
+        m_analysisDither.FreeBuffer();
+        m_analysisDither.Prepare(picture.width, picture.height, 1, 0);
+        m_analysisWidth = picture.width;
+        m_analysisHeight = picture.height;
+    }
+    if (m_analysisDither.NeedsPrepare())
         return nullptr;
     YuvPlanes planes { const_cast<uint8_t*>(picture.y), const_cast<uint8_t*>(picture.u),
         const_cast<uint8_t*>(picture.v) };
     void* bits = nullptr;
-    m_dither.Convert(picture.width, picture.height, picture.width / 2, &planes, &bits);
+    m_analysisDither.Convert(picture.width, picture.height, picture.width / 2, &planes, &bits);
     return static_cast<const uint8_t*>(bits);
 }
 

@@ -83,6 +83,12 @@ private:
 
     mutable std::recursive_mutex m_drawLock;
     CDither m_dither;
+    // The analysis's conversions: their own converter and lock, so that a
+    // paint holding the draw lock does not hold up the search.
+    std::mutex m_analysisLock;
+    CDither m_analysisDither;
+    int m_analysisWidth = 0;
+    int m_analysisHeight = 0;
     std::vector<uint8_t> m_picture;
     int m_width = 0;
     int m_height = 0;
