@@ -136,10 +136,11 @@ QString MenuIconFile(const char* item)
 QRect SourceCell(const std::string& name, int number)
 {
     // Four screen-mode strips (48 x 22 cells), then 32 channel strips (48 x 23).
+    // The cut is one picture: the reader widens it by the picture count.
     if (number > 0)
-        return QRect(0, 88 + 23 * (number - 1), 48 * 4, 23);
+        return QRect(0, 88 + 23 * (number - 1), 48, 23);
     const int mode = name == "Mode01" ? 0 : name == "Mode04" ? 1 : name == "Mode09" ? 2 : 3;
-    return QRect(0, 22 * mode, 48 * 4, 22);
+    return QRect(0, 22 * mode, 48, 22);
 }
 
 QString SkinXml(const Texts& texts, const Texts& english)
@@ -198,14 +199,15 @@ QString SkinXml(const Texts& texts, const Texts& english)
                               "<rect>%5</rect><defaultcontent>%6</defaultcontent></TextOut>")
                    .arg(t.name)
                    .arg(t.fontSize)
-                   .arg(Colour(kIcon), Colour(kPanel), Rect(t.rect), t.content),
+                   .arg(Colour(kIcon), Colour(kPanel), Rect(TextRect(t)), t.content),
             4);
     }
     for (const RectSpec& r : Rects())
         w.Line(QStringLiteral("<Rect><name>%1</name><rect>%2</rect></Rect>").arg(r.name, Rect(r.rect)), 4);
     QString timeLine = QStringLiteral(R"(<VindexSearch rect="%1" MaxChannel="32" ChannelCount="4" TitleHeight="16" )"
-                                      R"(ChannelTitleWidth="44"><name>VindexSearch</name>)")
-                           .arg(Rect(TimeLineRect()));
+                                      R"(ChannelTitleWidth="%2"><name>VindexSearch</name>)")
+                           .arg(Rect(TimeLineRect()))
+                           .arg(TimeLineTitleWidth());
     for (size_t k = 0; k < std::size(kTimeLineColours); ++k)
         timeLine += QStringLiteral("<%1>%2</%1>").arg(kVindexColorNames[k], Colour(kTimeLineColours[k]));
     w.Line(timeLine + "</VindexSearch>", 4);

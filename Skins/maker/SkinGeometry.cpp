@@ -1,6 +1,11 @@
 #include "SkinGeometry.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QString>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace skinmaker {
 
@@ -33,6 +38,16 @@ QRect TimeLineRect()
     return QRect(16, 662, 740, 78);
 }
 
+int TimeLineTitleWidth()
+{
+    // Four rows under a 16-pixel ruler; the title's letters are a row less
+    // 4 pixels high, with 5 pixels before and 10 after them.
+    const int rowHeight = (TimeLineRect().height() - 16) / 4;
+    QFont font("DejaVu Sans");
+    font.setPixelSize(rowHeight - 4);
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral("32.Camera")) + 5 + 10 + 2;
+}
+
 QRect TimeStripRect()
 {
     return QRect(kColumnLeft + 16, 72, 176, 28);
@@ -48,7 +63,9 @@ std::vector<ButtonSpec> Buttons()
             { "Fast_Forward", Icon::FastForward }, { "Go_End", Icon::GoEnd },
             { "Previous_Time", Icon::PreviousHour }, { "Next_Time", Icon::NextHour } },
         16, kBandTop, QSize(36, 32), 40);
+    // Muting swaps the two mute buttons in one place; the view hides "MuteOff" at start.
     out.push_back({ "MuteOn", QRect(630, kBandTop + 2, 28, 28), Icon::Sound });
+    out.push_back({ "MuteOff", QRect(630, kBandTop + 2, 28, 28), Icon::SoundMuted });
     // Function buttons: four by four at the bottom right.
     AddRow(out, { { "Zoom", Icon::Zoom }, { "Panorama", Icon::Panorama }, { "Next", Icon::NextGroup },
                     { "Search", Icon::Search } },
@@ -59,6 +76,7 @@ std::vector<ButtonSpec> Buttons()
     AddRow(out, { { "Print", Icon::Print }, { "Trovix", Icon::Motion }, { "Option", Icon::Gear },
                     { "Tools", Icon::Tools } },
         868, kBandTop + 80, QSize(34, 34), 38);
+    AddRow(out, { { "Zoom_Crop", Icon::ZoomCrop } }, 868, kBandTop + 120, QSize(34, 34), 38);
     AddRow(out, { { "Power", Icon::Power } }, 868 + 3 * 38, kBandTop + 120, QSize(34, 34), 38);
     // The time line's arrows, as a cross beside it.
     out.push_back({ "Vindex_ArrowUp", QRect(808, 662, 24, 20), Icon::Up });
@@ -110,12 +128,26 @@ std::vector<TextSpec> TextOuts()
         { "Date", QRect(kColumnLeft, 44, 208, 22), -15, "" },
         { "Time", QRect(kColumnLeft, 72, 208, 28), -20, "" },
         { "PlaySpeed", QRect(476, kBandTop, 140, 14), -11, "x1" },
-        { "Calendar_Year", QRect(kColumnLeft + 22, 282, 44, 20), -12, "" },
-        { "Calendar_Month", QRect(kColumnLeft + 122, 282, 36, 20), -12, "" },
-        { "Calendar_Hour", QRect(kColumnLeft + 22, 306, 44, 20), -12, "" },
-        { "Calendar_Min", QRect(kColumnLeft + 122, 306, 36, 20), -12, "" },
+        { "Calendar_Year", QRect(kColumnLeft + 22, 282, 44, 20), -12, "", "0000" },
+        { "Calendar_Month", QRect(kColumnLeft + 122, 282, 36, 20), -12, "", "00" },
+        { "Calendar_Hour", QRect(kColumnLeft + 22, 306, 44, 20), -12, "", "00" },
+        { "Calendar_Min", QRect(kColumnLeft + 122, 306, 36, 20), -12, "", "00" },
         { "CalendarDate", QRect(kColumnLeft, 106, 208, 18), -12, "" },
     };
+}
+
+QRect TextRect(const TextSpec& text)
+{
+    if (!text.widest)
+        return text.rect;
+    QFont font("DejaVu Sans");
+    font.setPixelSize(std::abs(text.fontSize));
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QString::fromLatin1(text.widest));
+    const int left = text.rect.left() + std::max(0, (text.rect.width() - width) / 2);
+    const int top = text.rect.top() + std::max(0, (text.rect.height() - metrics.height()) / 2);
+    // Up to the well's right and bottom, so that no text is shortened.
+    return QRect(QPoint(left, top), text.rect.bottomRight());
 }
 
 std::vector<RectSpec> Rects()

@@ -28,7 +28,7 @@ inline const QColor kVideo(0x08, 0x09, 0x0B);
 
 enum class Icon {
     GoStart, FastBackward, StepBackward, PlayBackward, Pause, Play, StepForward, FastForward, GoEnd, PreviousHour,
-    NextHour, Sound, Zoom, Panorama, NextGroup, Search, Event, Adjust, Clip, Disc, Print, Motion, Gear, Tools, Power,
+    NextHour, Sound, SoundMuted, Zoom, ZoomCrop, Panorama, NextGroup, Search, Event, Adjust, Clip, Disc, Print, Motion, Gear, Tools, Power,
     Calendar, GoTime, Up, Down, Left, Right, Screens1, Screens4, Screens9, Screens16, Number
 };
 
@@ -49,10 +49,16 @@ struct SliderSpec {
 
 struct TextSpec {
     const char* name;
-    QRect rect;
+    QRect rect; // the well it sits in
     int fontSize; // GDI: negative is the character height
     const char* content;
+    const char* widest = nullptr; // when set, the text is placed centred in its well for this width
 };
+
+// The rectangle written for a text: texts are drawn from their rectangle's
+// top-left corner, so a centred one starts where its widest content would
+// be centred in the well.
+QRect TextRect(const TextSpec& text);
 
 struct RectSpec {
     const char* name;
@@ -65,7 +71,9 @@ std::vector<TextSpec> TextOuts();
 std::vector<RectSpec> Rects();
 QRect ScreenRect();
 QRect TimeLineRect();
-QRect TimeStripRect(); // the digit strips "Time" and "DSTTime": 11 cells
+QRect TimeStripRect();
+// The time line's row titles ("32.Camera") fit their column.
+int TimeLineTitleWidth(); // the digit strips "Time" and "DSTTime": 11 cells
 // The Tools menu's items, in order.
 std::vector<const char*> ToolItems();
 // The channel counts that have a channel panel.

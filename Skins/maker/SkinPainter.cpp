@@ -106,7 +106,8 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& area, QColor color, int numb
             QPointF(x, box.top() + s * 0.35)));
         break;
     }
-    case Icon::Sound: {
+    case Icon::Sound:
+    case Icon::SoundMuted: {
         QPainterPath speaker;
         speaker.moveTo(box.left(), box.top() + s * 0.35);
         speaker.lineTo(box.left() + s * 0.25, box.top() + s * 0.35);
@@ -118,6 +119,13 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& area, QColor color, int numb
         p.drawPath(speaker);
         p.setBrush(Qt::NoBrush);
         p.setPen(pen);
+        if (icon == Icon::SoundMuted) {
+            // A cross where the sound waves were.
+            const QRectF cross(box.left() + s * 0.66, box.top() + s * 0.34, s * 0.32, s * 0.32);
+            p.drawLine(cross.topLeft(), cross.bottomRight());
+            p.drawLine(cross.bottomLeft(), cross.topRight());
+            break;
+        }
         p.drawArc(QRectF(box.left() + s * 0.4, box.top() + s * 0.25, s * 0.4, s * 0.5), -50 * 16, 100 * 16);
         p.drawArc(QRectF(box.left() + s * 0.35, box.top() + s * 0.05, s * 0.65, s * 0.9), -50 * 16, 100 * 16);
         break;
@@ -135,6 +143,20 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& area, QColor color, int numb
             p.drawLine(QPointF(lens.center().x(), lens.center().y() - s * 0.16),
                 QPointF(lens.center().x(), lens.center().y() + s * 0.16));
         }
+        break;
+    }
+    case Icon::ZoomCrop: {
+        // A dashed frame with a lens: zoom to a drawn area.
+        p.setBrush(Qt::NoBrush);
+        QPen dashed = pen;
+        dashed.setWidthF(std::max(1.0, s / 14));
+        dashed.setStyle(Qt::DashLine);
+        p.setPen(dashed);
+        p.drawRect(QRectF(box.left(), box.top(), s * 0.62, s * 0.62));
+        p.setPen(pen);
+        const QRectF lens(box.left() + s * 0.38, box.top() + s * 0.38, s * 0.42, s * 0.42);
+        p.drawEllipse(lens);
+        p.drawLine(QPointF(lens.right() - s * 0.04, lens.bottom() - s * 0.04), box.bottomRight());
         break;
     }
     case Icon::Panorama: {
@@ -235,7 +257,8 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& area, QColor color, int numb
     case Icon::Power: {
         p.setBrush(Qt::NoBrush);
         p.setPen(pen);
-        p.drawArc(box.adjusted(s * 0.05, s * 0.1, -s * 0.05, 0), 120 * 16, -240 * 16);
+        // The ring is open at the top, where the bar stands.
+        p.drawArc(box.adjusted(s * 0.05, s * 0.1, -s * 0.05, 0), 60 * 16, -300 * 16);
         p.drawLine(QPointF(box.center().x(), box.top()), QPointF(box.center().x(), box.center().y()));
         break;
     }
@@ -385,7 +408,8 @@ QImage DrawDigitStrip(QSize cell, QColor color)
 
 QImage DrawMenuIcon(Icon icon)
 {
-    QImage image = Blank(QSize(16, 16), kFace);
+    // On the menu's own panel colour, so that the icon has no tile of its own.
+    QImage image = Blank(QSize(16, 16), kPanel);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     DrawIcon(p, icon, QRectF(-4, -4, 24, 24), kIcon, 0);

@@ -14,6 +14,7 @@
 #include <QLocalSocket>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 #include <QTextEdit>
@@ -268,16 +269,24 @@ std::string ProgramAgent::Answer(const std::string& line)
                 continue;
             if (!action->isEnabled())
                 return "disabled";
+            // Chosen as a person chooses it, so that a menu run by exec()
+            // returns it: made current in its menu and taken with Return.
             QPointer<QAction> target(action);
             QMetaObject::invokeMethod(
                 this,
                 [target] {
-                    if (target) {
-                        for (QWidget* top : QApplication::topLevelWidgets())
-                            if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
-                                menu->close();
-                        target->trigger();
+                    if (!target)
+                        return;
+                    for (QWidget* top : QApplication::topLevelWidgets()) {
+                        auto* menu = qobject_cast<QMenu*>(top);
+                        if (!menu || !menu->isVisible() || !menu->actions().contains(target.data()))
+                            continue;
+                        menu->setActiveAction(target);
+                        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                        QApplication::sendEvent(menu, &press);
+                        return;
                     }
+                    target->trigger();
                 },
                 Qt::QueuedConnection);
             return "ok";
@@ -290,7 +299,15 @@ std::string ProgramAgent::Answer(const std::string& line)
             target = MainWindow();
         if (target == nullptr || first.empty())
             return "failed";
-        return target->grab().save(QString::fromStdString(first), "PNG") ? "ok" : "failed";
+        QPixmap picture = target->grab();
+        if (after.empty() && target == MainWindow()) {
+            // An open popup menu is drawn where it stands over the window.
+            QPainter painter(&picture);
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* menu = qobject_cast<QMenu*>(top); menu && menu->isVisible())
+                    painter.drawPixmap(menu->pos() - target->mapToGlobal(QPoint(0, 0)), menu->grab());
+        }
+        return picture.save(QString::fromStdString(first), "PNG") ? "ok" : "failed";
     }
 
     QWidget* widget = FindAgentWidget(first);

@@ -26,7 +26,8 @@
 //   clear <sel>           empties a line edit
 //   key <sel> <name>      one key: Return, Escape, Tab, Backspace, Space
 //   grab <path> [<sel>]   saves the active modal dialog (or the widget, or
-//                         the main window) as a PNG; "ok" or "failed"
+//                         the main window with an open popup menu drawn
+//                         over it) as a PNG; "ok" or "failed"
 //   probe <name>          a value the program registered (AddProbe)
 //
 // A selector <sel> is matched, in the active modal dialog first, then in the

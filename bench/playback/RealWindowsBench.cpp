@@ -12,6 +12,7 @@
 #include "TestEnvironment.h"
 #include "bench/playback/EngineBenchKit.h"
 #include "bench/playback/PlainDecode.h"
+#include "bench/playback/RecordingVideoWnd.h"
 #include "tools/qsfplay/HeadlessPlayer.h"
 #include "tools/qsfplay/qt/WindowGrid.h"
 
@@ -34,30 +35,6 @@ namespace fs = std::filesystem;
 
 constexpr int kDisplayWidth = qarn::qsfplay::WindowGrid::kCellWidth - 2;
 constexpr int kDisplayHeight = qarn::qsfplay::WindowGrid::kCellHeight - 2;
-
-// A real window that records the frames its codec session pulls.
-class RecordingVideoWnd : public CVideoWnd {
-public:
-    RecordingVideoWnd(const qarn::display::VideoWindowDeps& deps, QWidget* parent, FrameRecorder& recorder)
-        : CVideoWnd(deps, parent), m_recorder(recorder)
-    {
-    }
-    bool StartDecoding(int streamKind, const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
-        qarn::engine::FrameSupply supply) override
-    {
-        auto recording = [&recorder = m_recorder, channel = Channel(), supply = std::move(supply)](
-                             uint8_t* buffer, int capacity) {
-            const int n = supply(buffer, capacity);
-            if (n > 0)
-                recorder.Add(channel, buffer, n);
-            return n;
-        };
-        return CVideoWnd::StartDecoding(streamKind, guid, firstChunk, std::move(recording));
-    }
-
-private:
-    FrameRecorder& m_recorder;
-};
 
 double PlayIntoRealWindows(int channels, int span, FrameRecorder& recorder, size_t& shown)
 {

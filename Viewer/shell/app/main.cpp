@@ -7,6 +7,7 @@
 #include "Viewer/lang/Language.h"
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/shell/CloseSignals.h"
+#include "Viewer/shell/DialogTitleFit.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/ProgramAgent.h"
 #include "TimeProbes.h"
@@ -105,6 +106,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(shell::kFrameTitle);
+    shell::DialogTitleFit dialogTitleFit;
+    app.installEventFilter(&dialogTitleFit);
     const std::span<const char* const> arguments(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));
 
     std::string error;

@@ -15,6 +15,11 @@ constexpr std::string_view kCommandItems[] = {
 
 } // namespace
 
+bool IsToolsItemRun(std::string_view name)
+{
+    return name == "Pos" || std::find(std::begin(kCommandItems), std::end(kCommandItems), name) != std::end(kCommandItems);
+}
+
 bool ToolsDispatch::OnToolsMenu(int itemId)
 {
     if (itemId < kToolsItemFirst || itemId > kToolsItemLast) {
@@ -23,7 +28,7 @@ bool ToolsDispatch::OnToolsMenu(int itemId)
     const std::string name = m_skin.FireMenuEvent(itemId);
     if (name == "Pos") {
         m_outsideViewer.Launch(m_skin.OutsideViewerPath());
-    } else if (std::find(std::begin(kCommandItems), std::end(kCommandItems), name) != std::end(kCommandItems)) {
+    } else if (IsToolsItemRun(name)) {
         m_dispatch.OnCommand(CommandOfSkinName(name));
     }
     return true;

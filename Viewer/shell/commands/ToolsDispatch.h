@@ -9,11 +9,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace qarn::commands {
 
 inline constexpr int kToolsItemFirst = 33000;
 inline constexpr int kToolsItemLast = 34000;
+
+// Whether choosing the item of this name runs anything (exact names).
+bool IsToolsItemRun(std::string_view name);
 
 // What the Tools items ask of the skin. The view implements it; tests fake it.
 class IToolsSkin {

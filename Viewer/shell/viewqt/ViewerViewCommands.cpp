@@ -79,6 +79,13 @@ ViewerViewCommands::ViewerViewCommands(CViewerView& view)
     qarn::commands::INavigationView& commands = *this;
     m_navigation = std::make_unique<ViewerViewNavigation>(
         view, NavigationLinks{m_transport, m_gate, m_layout.selected, commands, m_volume});
+    // The skin's two mute buttons share a place: the one that fits the
+    // volume shows.
+    const bool muted = view.m_engine->State().nVolume.load() < 0;
+    if (muted)
+        m_volume.saved = 10000;
+    ShowButton("MuteOn", !muted);
+    ShowButton("MuteOff", muted);
 }
 
 ViewerViewCommands::~ViewerViewCommands() = default;

@@ -5,6 +5,7 @@
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/commands/MotionSearch.h"
 #include "Viewer/shell/commands/SavePages.h"
+#include "Viewer/shell/commands/ToolsDispatch.h"
 #include "Viewer/export/RecorderProbe.h"
 #include "Viewer/shell/commands/TemporaryFolders.h"
 #include "Viewer/shell/core/AppFiles.h"
@@ -184,7 +185,13 @@ void ViewerViewTools::UpdateToolsMenu(QMenu& menu)
         if (action->isSeparator() || id < cmd::kToolsItemFirst || id > cmd::kToolsItemLast)
             continue;
         const std::string name = m_view.m_skin->Layout().GetMenuItemText(&m_view, id);
-        if (const std::optional<bool> enabled = cmd::ToolsItemEnabled(name, snapshot))
+        // An item with a button of its own is exactly as usable as that
+        // button; an item the view has no command for is never a silent no-op.
+        if (const CxSkinButton2* button = m_view.m_skin->Layout().FindButton(&m_view, name))
+            action->setEnabled(button->isEnabled());
+        else if (!cmd::IsToolsItemRun(name))
+            action->setEnabled(false);
+        else if (const std::optional<bool> enabled = cmd::ToolsItemEnabled(name, snapshot))
             action->setEnabled(*enabled);
     }
 }

@@ -200,6 +200,7 @@ private:
     SkinTimerSource& TimerSource();
     void MakeIndicatorTimers(SkinDialog& dialog);
     void BuildMenus(SkinDialog& dialog);
+    QString MenuStyleSheet() const;
     void PopupMenu(SkinDialog& dialog, const SkinMenu& menu, const QRect& anchor);
     void StepIndicator(SkinDialog& dialog, size_t index);
 

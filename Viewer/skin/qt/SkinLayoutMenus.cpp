@@ -17,7 +17,34 @@ const SkinImage* FindImage(const SkinDialog& dialog, const std::string& name)
     return nullptr;
 }
 
+QString Css(const QColor& colour)
+{
+    return colour.name(QColor::HexRgb);
+}
+
 } // namespace
+
+// A skin with a colour table draws its menus in its own colours: the panel
+// behind the items, the accent under the one pointed at, the text colours
+// for enabled and greyed items. Without one the menus keep the desktop's look.
+QString CSkinLayout::MenuStyleSheet() const
+{
+    SkinColor panel = 0, face = 0, accent = 0, text = 0, disabled = 0;
+    if (!FindColor("Panel", panel) || !FindColor("Text", text))
+        return {};
+    const QColor back = ToQColor(panel);
+    const QColor fore = ToQColor(text);
+    const QColor line = FindColor("Face", face) ? ToQColor(face) : back.lighter(130);
+    const QColor lit = FindColor("Accent", accent) ? ToQColor(accent) : line;
+    const QColor grey = FindColor("TextDisabled", disabled) ? ToQColor(disabled) : fore.darker(200);
+    return QStringLiteral("QMenu { background: %1; color: %2; border: 1px solid %3; padding: 3px; }"
+                          "QMenu::item { background: transparent; padding: 4px 18px 4px 6px; }"
+                          "QMenu::item:selected:enabled { background: %4; color: #FFFFFF; }"
+                          "QMenu::item:disabled { color: %5; }"
+                          "QMenu::separator { height: 1px; background: %3; margin: 2px 4px; }"
+                          "QMenu::icon { padding-left: 4px; }")
+        .arg(Css(back), Css(fore), Css(line), Css(lit), Css(grey));
+}
 
 void CSkinLayout::BuildMenus(SkinDialog& dialog)
 {
@@ -26,6 +53,11 @@ void CSkinLayout::BuildMenus(SkinDialog& dialog)
             return QImage();
         return LoadRecordBitmap(item.iconImage, item.sourceRect, item.sourceIndex);
     });
+    const QString style = MenuStyleSheet();
+    if (!style.isEmpty()) {
+        for (const SkinMenu& menu : dialog.menus.Menus())
+            menu.menu->setStyleSheet(style);
+    }
 }
 
 void CSkinLayout::PopupMenu(SkinDialog& dialog, const SkinMenu& menu, const QRect& anchor)

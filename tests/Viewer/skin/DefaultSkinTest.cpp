@@ -3,6 +3,7 @@
 #include "Viewer/skin/qt/SkinLayout.h"
 
 #include "Viewer/lang/Language.h"
+#include "Viewer/skin/model/SkinManager.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -26,7 +27,7 @@ constexpr const char* kViewButtons[] = { "Zoom", "Panorama", "Next", "Mode01", "
     "Fast_Forward", "Fast_Backward", "Tools", "CalendarOnOff", "Vindex_ArrowUp", "Vindex_ArrowDown",
     "Vindex_ArrowLeft", "Vindex_ArrowRight", "Calendar_Year_Up", "Calendar_Year_Down", "Calendar_Month_Up",
     "Calendar_Month_Down", "Calendar_Hour_Up", "Calendar_Hour_Down", "Calendar_Min_Up", "Calendar_Min_Down",
-    "MuteOn", "SearchTime" };
+    "MuteOn", "MuteOff", "Zoom_Crop", "SearchTime" };
 constexpr const char* kViewSliders[] = { "Speed_Slider", "Play_Pos_Slider", "Volume_Slider", "Vindex_SliderChannel",
     "Vindex_SliderTime" };
 constexpr const char* kViewTexts[] = { "Date", "Time", "PlaySpeed", "Calendar_Year", "Calendar_Month",
@@ -156,12 +157,40 @@ TEST(DefaultSkin, EveryLanguageBuildsTheWholeWindowInside1024By768)
         }
         EXPECT_EQ(dialog.menuCount, 1);
         EXPECT_EQ(dialog.menuItems.size(), 8u);
+        // Only the two mute buttons share a place: the view shows one of them.
+        const auto mutePair = [](const std::string& a, const std::string& b) {
+            return (a == "MuteOn" && b == "MuteOff") || (a == "MuteOff" && b == "MuteOn");
+        };
         for (size_t a = 0; a < dialog.buttons.size(); ++a)
             for (size_t b = a + 1; b < dialog.buttons.size(); ++b)
-                EXPECT_FALSE(dialog.buttons[a]->geometry().intersects(dialog.buttons[b]->geometry()))
-                    << dialog.buttons[a]->Name() << " / " << dialog.buttons[b]->Name();
+                if (!mutePair(dialog.buttons[a]->Name(), dialog.buttons[b]->Name())) {
+                    EXPECT_FALSE(dialog.buttons[a]->geometry().intersects(dialog.buttons[b]->geometry()))
+                        << dialog.buttons[a]->Name() << " / " << dialog.buttons[b]->Name();
+                }
         EXPECT_EQ(host.layout.GetSkinString("DisplayFontName", ""), "DejaVu Sans");
     }
+}
+
+TEST(DefaultSkin, CutButtonsNameOnePicturesWidthOfTheirSourceStrip)
+{
+    // The reader widens a cut by the picture count, so the file names one
+    // picture; a cut of the whole strip would reach four strips wide.
+    CSkinManager manager;
+    std::string error;
+    ASSERT_TRUE(manager.Load(error, qarn::test::BinFolder() / "skin" / "v_usa.xml", "Main", 32, 0, 0)) << error;
+    ASSERT_GT(manager.GetElements("button"), 0);
+    const QImage source((qarn::test::BinFolder() / "skin" / "sources.bmp").c_str());
+    int cuts = 0;
+    for (const SkinButtonRecord& b : manager.Records().buttons) {
+        if (b.sourceIndex == 0)
+            continue;
+        ++cuts;
+        EXPECT_EQ(b.sourceRect.Width(), b.rect.Width() * b.imageCount) << b.name;
+        if (!source.isNull()) {
+            EXPECT_LE(b.sourceRect.right, source.width()) << b.name;
+        }
+    }
+    EXPECT_EQ(cuts, 36);
 }
 
 TEST(DefaultSkin, ChannelButtonsFollowTheInstalledChannelCount)

@@ -1,6 +1,6 @@
 // The view's Tools in the default skin, end to end on a generated sample
-// archive: the Tools menu's items enabled while paused and not while
-// playing, the motion search started from it with the day and channel, the
+// archive: the Tools menu's items as usable as their buttons, playing and
+// paused, the motion search started from it with the day and channel, the
 // image-adjust dialog at the skin's place for it, each item run by its name,
 // and the Print button printing the chosen cameras to a PDF file.
 
@@ -108,7 +108,9 @@ TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
     ASSERT_NE(toolsButton, nullptr);
     ASSERT_TRUE(RunUntil([&] { return toolsButton->isEnabled(); }, 5000));
 
-    // Playing: only what needs no pause is enabled.
+    // Playing: each item is exactly as usable as the button of its name
+    // (the image adjustment works while playing, the options wait for a
+    // pause, as their buttons do).
     menus.photograph = [&](QMenu& menu) { PhotographMenuOverView(rig.view, menu, "tools_menu_playing"); };
     toolsButton->click();
     ASSERT_EQ(menus.shown.size(), 1u);
@@ -119,14 +121,16 @@ TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
         bool paused;
     };
     const Row rows[] = {
-        {"Image_Adjust", false, true},
+        {"Image_Adjust", true, true},
         {"Search_Event", false, true},
         {"Trovix", false, true},
-        {"Option", true, true},
+        {"Option", false, true},
         {"Power", true, true},
     };
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(menus.shown[0].at(text(row.name)), row.playing) << row.name;
+        EXPECT_EQ(rig.view.Skin().Button(row.name)->isEnabled(), row.playing) << row.name;
+    }
 
     // Paused, the same menu.
     rig.view.Skin().Button("Pause")->click();
@@ -134,8 +138,10 @@ TEST(ToolsEndToEnd, SkinToolsMenuEnablesItemsWhenPausedAndRunsThemByName)
     menus.photograph = [&](QMenu& menu) { PhotographMenuOverView(rig.view, menu, "tools_menu_paused"); };
     toolsButton->click();
     ASSERT_EQ(menus.shown.size(), 2u);
-    for (const Row& row : rows)
+    for (const Row& row : rows) {
         EXPECT_EQ(menus.shown[1].at(text(row.name)), row.paused) << row.name;
+        EXPECT_EQ(rig.view.Skin().Button(row.name)->isEnabled(), row.paused) << row.name;
+    }
     menus.photograph = {};
 
     // "Trovix" starts the motion search for the sample day and the selected
