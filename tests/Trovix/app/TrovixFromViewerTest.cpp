@@ -52,7 +52,7 @@ TEST(TrovixFromViewer, MotionSearchButtonStartsTrovixOnTheShownDay)
     ASSERT_TRUE(viewer.WaitFor("enabled Trovix", "1"));
     ASSERT_EQ(viewer.Ask("click Trovix"), "ok");
 
-    const fs::path runtime = viewer.Folder() / "run";
+    const fs::path runtime = viewer.RuntimeFolder();
     ASSERT_TRUE(trovixprocess::LockTaken(runtime));
     const auto started = TrovixesOf(runtime);
     ASSERT_EQ(started.size(), 1u);

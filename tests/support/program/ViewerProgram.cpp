@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -20,6 +22,24 @@ namespace {
 
 constexpr int kAskWaitMs = 10000;
 constexpr unsigned kPollPauseMs = 50;
+
+// A short path naming `folder`: a local socket's path may not exceed 107
+// bytes, and a build tree deep in the file system makes the test folders
+// longer than that.
+fs::path ShortLinkTo(const fs::path& folder)
+{
+    static std::atomic<int> counter{0};
+    for (;;) {
+        const fs::path link = fs::temp_directory_path() /
+            ("qarn-program-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::error_code error;
+        fs::create_directory_symlink(folder, link, error);
+        if (!error)
+            return link;
+        if (error != std::errc::file_exists)
+            return folder;
+    }
+}
 
 // One request line over a fresh connection; its reply line.
 std::string Exchange(const fs::path& socketPath, const std::string& line, int timeoutMs)
@@ -47,7 +67,7 @@ std::string Exchange(const fs::path& socketPath, const std::string& line, int ti
 } // namespace
 
 ViewerProgram::ViewerProgram(const std::string& name)
-    : m_folder(MakeTempFolder("program-" + name)), m_program(QARN_VIEWER_PROGRAM)
+    : m_folder(MakeTempFolder("program-" + name)), m_sockets(ShortLinkTo(m_folder)), m_program(QARN_VIEWER_PROGRAM)
 {
     fs::create_directories(DriveC());
     fs::create_directories(m_folder / "run");
@@ -55,8 +75,8 @@ ViewerProgram::ViewerProgram(const std::string& name)
     m_environment = QProcessEnvironment::systemEnvironment();
     m_environment.insert("QARN_HOME", QString::fromStdString(Home().string()));
     m_environment.insert("QARN_DRIVES", QString::fromStdString("C=" + DriveC().string()));
-    m_environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((m_folder / "run").string()));
-    m_environment.insert("QARN_TEST_AGENT", QString::fromStdString((m_folder / "agent.socket").string()));
+    m_environment.insert("XDG_RUNTIME_DIR", QString::fromStdString((m_sockets / "run").string()));
+    m_environment.insert("QARN_TEST_AGENT", QString::fromStdString((m_sockets / "agent.socket").string()));
     m_environment.insert("QT_QPA_PLATFORM", "offscreen");
     m_environment.insert("QARN_AUDIO", "null");
     m_environment.insert("TZ", "UTC");
@@ -72,6 +92,10 @@ ViewerProgram::~ViewerProgram()
     if (Running()) {
         m_process.kill();
         m_process.waitForFinished(kWaitMs);
+    }
+    if (m_sockets != m_folder) {
+        std::error_code ignored;
+        fs::remove(m_sockets, ignored);
     }
 }
 
@@ -171,7 +195,7 @@ bool ViewerProgram::Start(const QStringList& arguments)
     while (timer.elapsed() < kWaitMs) {
         if (!Running())
             return false;
-        if (Exchange(m_folder / "agent.socket", "modal", 1000) != "<no reply>")
+        if (Exchange(m_sockets / "agent.socket", "modal", 1000) != "<no reply>")
             return true;
         QThread::msleep(kPollPauseMs);
     }
@@ -182,7 +206,7 @@ std::string ViewerProgram::Ask(const std::string& request)
 {
     if (!Running())
         return "<no reply>";
-    return Exchange(m_folder / "agent.socket", request, kAskWaitMs);
+    return Exchange(m_sockets / "agent.socket", request, kAskWaitMs);
 }
 
 bool ViewerProgram::WaitFor(const std::string& request, const std::string& expected, int timeoutMs)
@@ -224,7 +248,7 @@ bool ViewerProgram::WaitForNoModal(int timeoutMs)
 
 std::string ViewerProgram::HandOff(const std::string& line, int timeoutMs)
 {
-    return Exchange(m_folder / "run" / "QarnViewer.sock", line, timeoutMs);
+    return Exchange(m_sockets / "run" / "QarnViewer.sock", line, timeoutMs);
 }
 
 std::optional<int> ViewerProgram::StartSecond(const QStringList& arguments, int timeoutMs)

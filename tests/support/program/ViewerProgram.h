@@ -54,6 +54,9 @@ public:
 
     const std::filesystem::path& Folder() const { return m_folder; }
     std::filesystem::path Home() const { return m_folder / "home"; }
+    // The program's XDG_RUNTIME_DIR as it is given to it (a short link into
+    // Folder()), where its single-instance socket and lock files lie.
+    std::filesystem::path RuntimeFolder() const { return m_sockets / "run"; }
     std::filesystem::path DriveC() const { return Home() / "C"; }
     // The writable program folder, C:\QarnTech\Bin.
     std::filesystem::path ProgramFolder() const { return DriveC() / "QarnTech" / "Bin"; }
@@ -130,6 +133,7 @@ private:
     QProcessEnvironment Environment() const;
 
     std::filesystem::path m_folder;
+    std::filesystem::path m_sockets; // a short link to m_folder, for the sockets' paths
     std::filesystem::path m_program;
     QProcessEnvironment m_environment;
     QProcess m_process;

@@ -23,6 +23,11 @@ struct TimeCase {
     int screenMode;
 };
 
+void PrintTo(const TimeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 std::string ModeButton(const TimeCase& c)
 {
     static const std::map<int, std::pair<const char*, const char*>> kButtons = {
