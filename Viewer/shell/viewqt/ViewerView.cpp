@@ -9,7 +9,6 @@
 #include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/shell/viewqt/ViewPosWindow.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
-#include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 #include "Viewer/shell/viewqt/ViewerViewTools.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
@@ -167,11 +166,6 @@ void CViewerView::GoTo(const qarn::view::GoToRequest& request)
     group.selectedChannel = m_selected.load();
     qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, request, m_position);
     ShowOpenOutcome(qarn::view::ReleaseHeldReports(*m_sites, m_engine->State(), m_times, Mpeg4Situation()));
-    bool opened = false;
-    for (int c = 0; c < m_channelCount && !opened; ++c)
-        opened = m_sites->Site(c).IsOpen() || m_sites->Site(c).IsStalled();
-    if (!opened)
-        m_commands->Navigation().OnNothingOpened(at);
 }
 
 void CViewerView::ShowPosition(int hour, int minute, int second, int sliderPosition)
