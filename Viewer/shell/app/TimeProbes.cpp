@@ -7,6 +7,7 @@
 #include "Viewer/skin/calendar/MonthCalCtrlX.h"
 #include "Viewer/playback/SlotTime.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QImage>
 #include <QTimeEdit>
@@ -89,6 +90,18 @@ void AddTimeProbes(ProgramAgent& agent, viewqt::CViewerView& view, const std::fi
         const CMonthCalCtrlX* calendar = view.SkinCalendar();
         const QString shown = calendar ? calendar->SelectedDate().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("none");
         return (date + ' ' + time + ' ' + shown).toStdString();
+    });
+    // The view's year, month, day and hour lists: "<chosen>/<entries>" each,
+    // separated by spaces.
+    agent.AddProbe("dateLists", [&view] {
+        std::string lists;
+        for (const char* name : {"1379", "1380", "1381", "1383"}) {
+            const auto* list = view.findChild<QComboBox*>(QString::fromLatin1(name));
+            const std::string chosen = list ? list->currentText().toStdString() : std::string("none");
+            const std::string entries = list ? std::to_string(list->count()) : std::string("0");
+            lists += (lists.empty() ? "" : " ") + (chosen.empty() ? std::string("-") : chosen) + '/' + entries;
+        }
+        return lists;
     });
 }
 

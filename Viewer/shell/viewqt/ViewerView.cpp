@@ -9,6 +9,7 @@
 #include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/shell/viewqt/ViewPosWindow.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
+#include "Viewer/shell/viewqt/ViewerViewNavigation.h"
 #include "Viewer/shell/viewqt/ViewerViewTools.h"
 #include "Viewer/skin/qt/BitmapSliderCtrl.h"
 #include "Viewer/skin/qt/TrackLookButton.h"
@@ -164,8 +165,20 @@ void CViewerView::GoTo(const qarn::view::GoToRequest& request)
     group.customOrder = channels.customOrder[row];
     group.order = channels.order[row];
     group.selectedChannel = m_selected.load();
-    qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, request, m_position);
+    const qarn::view::GoToResult result =
+        qarn::view::GoToDateTime(*m_sites, m_engine->State(), m_times, group, request, m_position);
     ShowOpenOutcome(qarn::view::ReleaseHeldReports(*m_sites, m_engine->State(), m_times, Mpeg4Situation()));
+    // A refused password ended the go-to: when no channel is left open, no
+    // report will fill the pickers and lists, so they show the asked day.
+    // (A go-to that merely finds nothing at the moment is left to the
+    // searches that follow it.)
+    if (!result.aborted)
+        return;
+    bool opened = false;
+    for (int c = 0; c < m_channelCount && !opened; ++c)
+        opened = m_sites->Site(c).IsOpen() || m_sites->Site(c).IsStalled();
+    if (!opened)
+        m_commands->Navigation().OnNothingOpened(at);
 }
 
 void CViewerView::ShowPosition(int hour, int minute, int second, int sliderPosition)

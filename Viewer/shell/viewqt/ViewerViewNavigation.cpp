@@ -176,6 +176,18 @@ void ViewerViewNavigation::OnOpened(const qarn::view::FileOpenOutcome& outcome)
     FillDateLists(m_current.at.year, m_current.at.month, m_current.at.day, outcome.hour);
 }
 
+void ViewerViewNavigation::OnNothingOpened(const qarn::view::ViewDateTime& at)
+{
+    if (at.year <= 0 || !QDate::isValid(at.year, at.month, at.day))
+        return;
+    ShowFoundDate(at.year, at.month, at.day);
+    FillDateLists(at.year, at.month, at.day, at.hour);
+    m_calendar.hour = at.hour;
+    m_calendar.minute = at.minute;
+    if (m_view.m_skin->Loaded())
+        m_time.ShowCalendarTexts();
+}
+
 // The selected channel's sound plays at the volume; the others stay as the
 // layout set them.
 void ViewerViewNavigation::ApplyVolume(int volume)

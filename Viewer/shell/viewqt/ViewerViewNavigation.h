@@ -68,6 +68,10 @@ public:
     // Every open channel reported: the calendar's hour and minute and the
     // date lists follow the time the channels carry on from.
     void OnOpened(const qarn::view::FileOpenOutcome& outcome);
+    // A go-to whose password question was refused left no channel open: the
+    // pickers, the calendar and the lists keep the asked day, so a moment can
+    // be picked and searched.
+    void OnNothingOpened(const qarn::view::ViewDateTime& at);
     // The volume of the play state, given to the selected channel's sound.
     void ApplyVolume(int volume);
     // Shows the skin's zoom-crop button while the channel plays a recording.

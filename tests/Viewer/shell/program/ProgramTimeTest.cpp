@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <sstream>
+
 namespace qarn::test {
 namespace {
 
@@ -226,6 +228,58 @@ TEST(ProgramPickers, FollowTheDayShownAfterAStartLineForADayWithoutRecordings)
     const std::vector<Tile> again = ReadTiles(viewer);
     ASSERT_EQ(again.size(), 1u);
     EXPECT_EQ(again[0].millisecondOfDay, landed[0].millisecondOfDay);
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+// The skin start with a start line for the protected camera 3, its
+// recording password cancelled: nothing is shown, and the calendar and the
+// year, month, day and hour lists keep the asked day and hour, so the
+// operator can pick a moment and search; Search with the password then shows
+// the moment asked.
+TEST(ProgramPickers, KeepTheAskedDayAfterACancelledFirstPassword)
+{
+    ViewerProgram viewer("pickers-cancel");
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
+    ASSERT_TRUE(viewer.Start({"2024-01-05", "09:01:00", "03"}));
+    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+    // The recording password question follows the viewer's.
+    QElapsedTimer asked;
+    asked.start();
+    std::string modal;
+    while (asked.elapsed() < ViewerProgram::kWaitMs) {
+        modal = viewer.Ask("modal");
+        if (!modal.empty() && modal != "Input Viewer Password")
+            break;
+        QThread::msleep(50);
+    }
+    ASSERT_FALSE(modal.empty() || modal == "Input Viewer Password") << modal;
+    ASSERT_EQ(viewer.Ask("find videoEdit"), "1");
+    ASSERT_EQ(viewer.Ask("click cancel"), "ok");
+    ASSERT_TRUE(viewer.WaitForNoModal());
+    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+    EXPECT_EQ(viewer.Ask("probe shownChannels"), "0");
+    const std::string lists = viewer.Ask("probe dateLists");
+    const std::vector<std::string> chosen = {"2024", "01", "05", "09"};
+    std::istringstream parts(lists);
+    for (const std::string& want : chosen) {
+        std::string part;
+        ASSERT_TRUE(parts >> part) << lists;
+        EXPECT_EQ(part.substr(0, part.find('/')), want) << lists;
+        EXPECT_NE(part.substr(part.find('/') + 1), "0") << lists;
+    }
+    const std::string pickers = viewer.Ask("probe pickers");
+    EXPECT_EQ(pickers.substr(0, 10), "2024-01-05") << pickers;
+    EXPECT_EQ(pickers.substr(20), "2024-01-05") << pickers;
+    viewer.Grab("pickers_after_a_cancelled_password");
+    ASSERT_EQ(viewer.Ask("click SearchTime"), "ok");
+    ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
+    ASSERT_TRUE(WaitForTiles(viewer, 1)) << viewer.Ask("probe tiles");
+    const std::vector<Tile> shown = ReadTiles(viewer);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].channel, 2);
+    EXPECT_EQ(Clock(shown[0].millisecondOfDay).substr(0, 5), "09:01");
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
