@@ -6,6 +6,7 @@
 #include "Viewer/playback/QsfIndex.h"
 
 #include <cctype>
+#include <ctime>
 
 namespace qarn::exporting {
 
@@ -36,6 +37,16 @@ std::string FolderOf(const std::string& path)
 }
 
 } // namespace
+
+SlotTime IExportPage::Now()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    SlotTime value = 0;
+    ComposeTimeMs(local.tm_hour, local.tm_min, 0, 0, 0, value);
+    return value;
+}
 
 CPartialSave::CPartialSave() = default;
 CPartialSave::~CPartialSave() = default;

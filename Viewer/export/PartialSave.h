@@ -50,8 +50,9 @@ public:
     virtual void StillsStarted(int total) { (void)total; }
     virtual void StillSaved() {}
     virtual void StillsEnded() {}
-    // The current local time of day (the end of a file still being written).
-    virtual SlotTime Now() = 0;
+    // The current local time of day, to the minute (the end of a file still
+    // being written).
+    virtual SlotTime Now();
 };
 
 // Saves the still pictures of one recording; the decode and picture parts.

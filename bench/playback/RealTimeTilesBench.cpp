@@ -14,14 +14,13 @@
 
 #include "TestEnvironment.h"
 #include "bench/playback/EngineBenchKit.h"
-#include "bench/playback/PlainDecode.h"
+#include "bench/playback/PlainScale.h"
 #include "bench/playback/RecordingVideoWnd.h"
 #include "tools/qsfplay/HeadlessPlayer.h"
 #include "tools/qsfplay/qt/WindowGrid.h"
 
 extern "C" {
 #include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QApplication>
@@ -106,26 +105,12 @@ TilesRun PlayTiles(int channels, int span, uint32_t mhz, FrameRecorder& recorder
     return run;
 }
 
-// Decodes each channel's frames and scales every picture to the window's
-// size; the CPU seconds and the number of pictures.
+// The CPU seconds of the plain decode and scale of the same frames, and the
+// number of pictures.
 double DecodeAndScalePlainly(const std::vector<Frames>& channels, AVCodecID codec, size_t& pictures)
 {
-    std::vector<uint8_t> bgr(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
-    uint8_t* const planes[] = {bgr.data()};
-    const int strides[] = {kDisplayWidth * 3};
-    pictures = 0;
     const double start = ProcessCpuSeconds();
-    for (const Frames& frames : channels) {
-        SwsContext* scaler = nullptr;
-        DecodeEachWithLibavcodec(frames, codec, [&](const AVFrame& picture) {
-            scaler = sws_getCachedContext(scaler, picture.width, picture.height,
-                static_cast<AVPixelFormat>(picture.format), kDisplayWidth, kDisplayHeight, AV_PIX_FMT_BGR24,
-                SWS_POINT, nullptr, nullptr, nullptr);
-            sws_scale(scaler, picture.data, picture.linesize, 0, picture.height, planes, strides);
-            ++pictures;
-        });
-        sws_freeContext(scaler);
-    }
+    pictures = DecodeAndScaleWithLibavcodec(channels, codec, kDisplayWidth, kDisplayHeight);
     return ProcessCpuSeconds() - start;
 }
 

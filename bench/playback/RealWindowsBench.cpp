@@ -11,14 +11,13 @@
 
 #include "TestEnvironment.h"
 #include "bench/playback/EngineBenchKit.h"
-#include "bench/playback/PlainDecode.h"
+#include "bench/playback/PlainScale.h"
 #include "bench/playback/RecordingVideoWnd.h"
 #include "tools/qsfplay/HeadlessPlayer.h"
 #include "tools/qsfplay/qt/WindowGrid.h"
 
 extern "C" {
 #include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 #include <QApplication>
@@ -62,20 +61,8 @@ double PlayIntoRealWindows(int channels, int span, FrameRecorder& recorder, size
 // display's size, the channels one after the other.
 double DecodeAndConvertPlainly(const std::vector<Frames>& channels, AVCodecID codec)
 {
-    std::vector<uint8_t> bgr(static_cast<size_t>(kDisplayWidth) * kDisplayHeight * 3);
-    uint8_t* const planes[] = {bgr.data()};
-    const int strides[] = {kDisplayWidth * 3};
     const double start = ProcessCpuSeconds();
-    for (const Frames& frames : channels) {
-        SwsContext* scaler = nullptr;
-        DecodeEachWithLibavcodec(frames, codec, [&](const AVFrame& picture) {
-            scaler = sws_getCachedContext(scaler, picture.width, picture.height,
-                static_cast<AVPixelFormat>(picture.format), kDisplayWidth, kDisplayHeight, AV_PIX_FMT_BGR24,
-                SWS_POINT, nullptr, nullptr, nullptr);
-            sws_scale(scaler, picture.data, picture.linesize, 0, picture.height, planes, strides);
-        });
-        sws_freeContext(scaler);
-    }
+    DecodeAndScaleWithLibavcodec(channels, codec, kDisplayWidth, kDisplayHeight);
     return ProcessCpuSeconds() - start;
 }
 

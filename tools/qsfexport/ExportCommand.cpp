@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace qsfexport {
 
@@ -57,15 +56,6 @@ public:
     explicit CommandPage(CommandPrompter& prompter) : m_prompter(prompter) {}
     qarn::platform::Prompter& Prompter() override { return m_prompter; }
     void SetProgress(int) override {}
-    SlotTime Now() override
-    {
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        SlotTime value = 0;
-        ComposeTimeMs(local.tm_hour, local.tm_min, 0, 0, 0, value);
-        return value;
-    }
 
 private:
     CommandPrompter& m_prompter;

@@ -5,7 +5,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <ctime>
 
 namespace qarn::exportqt {
 
@@ -92,16 +91,6 @@ void ExportRunner::StillsEnded()
 {
     if (m_callbacks.stillsEnded)
         OnUi([this] { m_callbacks.stillsEnded(); }, false);
-}
-
-SlotTime ExportRunner::Now()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    SlotTime value = 0;
-    ComposeTimeMs(local.tm_hour, local.tm_min, 0, 0, 0, value);
-    return value;
 }
 
 int ExportRunner::MessageBox(const std::string& text, const std::string& caption, unsigned style)

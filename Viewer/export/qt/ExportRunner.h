@@ -49,7 +49,6 @@ public:
     void StillsStarted(int total) override;
     void StillSaved() override;
     void StillsEnded() override;
-    SlotTime Now() override;
 
 private:
     // Prompter, on the worker: each a blocking call to the user-interface thread.

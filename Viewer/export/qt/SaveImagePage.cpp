@@ -39,13 +39,7 @@ clsSaveImage::clsSaveImage(SavePageServices services, IStillExporter& stills, QW
     destination->addWidget(m_browse);
     grid->addLayout(destination, 3, 1);
     grid->addWidget(m_fill, 4, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_format);
-    buttons->addStretch();
-    buttons->addWidget(m_start);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    PlaceFrameAndButtons(frame);
 
     m_count->setObjectName(QString::number(kCountId));
     m_fill->setObjectName(QString::number(kFillId));

@@ -45,13 +45,7 @@ clsSaveMotion::clsSaveMotion(SavePageServices services, QWidget* parent)
     grid->addWidget(m_destination, 5, 1);
     grid->addWidget(m_browse, 5, 2);
     grid->addWidget(m_progress, 6, 0, 1, 3);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_format);
-    buttons->addStretch();
-    buttons->addWidget(m_start);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(frame);
-    layout->addLayout(buttons);
+    PlaceFrameAndButtons(frame);
 
     m_startMinute->setObjectName(QString::number(kStartMinuteId));
     m_endMinute->setObjectName(QString::number(kEndMinuteId));

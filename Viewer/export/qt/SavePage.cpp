@@ -6,6 +6,7 @@
 #include "Viewer/export/DirDialog.h"
 #include "Viewer/export/qt/SaveSheet.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -229,6 +230,17 @@ void SavePage::SetDestination(const std::string& path)
 {
     m_destPath = path;
     m_destination->setText(QString::fromStdString(path));
+}
+
+void SavePage::PlaceFrameAndButtons(QWidget* frame)
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_format);
+    buttons->addStretch();
+    buttons->addWidget(m_start);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(frame);
+    layout->addLayout(buttons);
 }
 
 void SavePage::PickDefaultDestination()

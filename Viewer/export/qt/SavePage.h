@@ -81,6 +81,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
     // The first CD-ROM drive from C: on, else "A:\".
+    // The page's frame of fields, with Format and Start in a row below it.
+    void PlaceFrameAndButtons(QWidget* frame);
     void PickDefaultDestination();
     bool DestinationIsDiscRoot() const;
     // The format button as the destination and the variant allow it.
