@@ -7,7 +7,6 @@
 // the disc in the burner F: (a pseudo-drive writing an image file, read back
 // here); a disc that already holds files is refused; nothing stays staged.
 
-#include "Platform/Volumes.h"
 #include "Viewer/export/qt/OwnFormatPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
 #include "Viewer/playback/archive/HourIndex.h"
@@ -44,12 +43,7 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
     options.hours = 2;
     ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qsfgen::PlanSample(options)));
     const fs::path disc = qarn::test::MakeTempFolder("owncopy-disc") / "disc.iso";
-    setenv("QARN_DRIVES",
-           ("C=" + drives.Host('C').string() + ";E=" + drives.Host('E').string() + ",2;F=" +
-            drives.Host('F').string() + ",5,stdio:" + disc.string())
-               .c_str(),
-           1);
-    qarn::platform::Volumes::Instance().Reload();
+    drives.BurnInto('F', disc);
     ScriptedMenus menus;
     ToolsRig rig(DefaultSkin(&menus));
     ASSERT_TRUE(rig.view.Skin().Loaded());
