@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <utility>
 
 namespace qarn::trovix {
 
@@ -81,6 +82,20 @@ StartRequest ParseStartCommandLine(const std::string& commandLine)
     }
     request.handStartFolder = true;
     return request;
+}
+
+std::string SkinFileForLcid(std::uint32_t lcid)
+{
+    static constexpr std::pair<std::uint32_t, const char*> kFiles[] = { { 1028, "S_CHN.xml" }, { 1029, "S_CZE.xml" },
+        { 1030, "S_DAN.xml" }, { 1031, "S_GER.xml" }, { 1033, "S_USA.xml" }, { 1035, "S_FIN.xml" },
+        { 1036, "S_FRA.xml" }, { 1040, "S_ITA.xml" }, { 1041, "S_JAP.xml" }, { 1042, "S_KOR.xml" },
+        { 1043, "S_DUT.xml" }, { 1046, "S_POR.xml" }, { 1049, "S_RUS.xml" }, { 2052, "S_CHS.xml" },
+        { 2058, "S_MEX.xml" }, { 3082, "S_SPN.xml" } };
+    for (const auto& [id, file] : kFiles) {
+        if (id == lcid)
+            return file;
+    }
+    return "S_USA.xml";
 }
 
 } // namespace qarn::trovix

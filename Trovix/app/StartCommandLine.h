@@ -3,6 +3,7 @@
 // line: the program's path, a blank, then either a day and channel
 // ("YYYYMMDD\N") or the path of one recording.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,5 +27,9 @@ struct StartRequest {
 std::string JoinCommandLine(const std::string& programPath, const std::vector<std::string>& arguments);
 
 StartRequest ParseStartCommandLine(const std::string& commandLine);
+
+// The skin file of the system's locale ("S_GER.xml" for 1031); "S_USA.xml"
+// for a locale without its own.
+std::string SkinFileForLcid(std::uint32_t lcid);
 
 } // namespace qarn::trovix

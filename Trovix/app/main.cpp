@@ -3,6 +3,7 @@
 // second start ends at once, silently.
 
 #include "Trovix/app/StartCommandLine.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 #include "Trovix/ui/DlgMsearch.h"
 #include "Trovix/ui/ViewerPassWord.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("Trovix");
+    QApplication::setWindowIcon(trovix::TrovixIcon());
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::string programPath = platform::ProgramWindowsFolder() + "\\Trovix.exe";
     const trovix::StartRequest request = trovix::ParseStartCommandLine(trovix::JoinCommandLine(programPath, arguments));
@@ -54,7 +56,7 @@ int main(int argc, char** argv)
                 return std::nullopt;
             return password.Password();
         },
-        {} });
+        {}, lang::LcidOfLocale(lang::ProcessLocaleName()) });
     owner = &dialog;
     prompter.SetOwner(&dialog);
     dialog.show();

@@ -1,12 +1,13 @@
 #include "Trovix/ui/DlgMsearch.h"
 
-#include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 #include "Trovix/ui/ImageSaveObject.h"
 #include "Trovix/ui/PicturePrint.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
 #include "Viewer/skin/buttons/UIBnTrackLookImgAutoRGN.h"
 #include "Viewer/skin/buttons/UIBnTrackLookTXT.h"
+#include "Viewer/skin/qt/SkinLayout.h"
 
 #include "Platform/KeyStore.h"
 #include "Platform/Prompter.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -54,6 +56,7 @@ CDlgMsearch::CDlgMsearch(const MsearchDialogParts& parts, QWidget* parent)
     , m_questions(*this)
 {
     setWindowTitle("Trovix");
+    setWindowIcon(TrovixIcon());
     setFixedSize(kWidth, kHeight);
     BuildControls();
     m_engine = std::make_unique<CMsearchEngine>(
@@ -125,6 +128,8 @@ bool CDlgMsearch::Initialize()
     } else {
         span = m_engine->LoadRecordingFile(request.recordingPath);
     }
+    if (!LoadSkin())
+        return false;
 
     m_clockTimer.start(100);
     m_ready = true;
@@ -152,6 +157,52 @@ bool CDlgMsearch::Initialize()
     m_engine->SetQuickSearch(false);
     m_engine->StartReaderThread(span.firstStart);
     return true;
+}
+
+std::string CDlgMsearch::SkinFile() const
+{
+    return m_parts.programFolder + "\\Skin\\" + SkinFileForLcid(m_parts.lcid);
+}
+
+bool CDlgMsearch::SkinLoaded() const { return m_skin && m_skin->IsLoaded(); }
+
+std::string CDlgMsearch::SkinText(const std::string& key) const
+{
+    const std::string english = TrovixSkinText(key);
+    return SkinLoaded() ? m_skin->GetSkinString(key, english) : english;
+}
+
+bool CDlgMsearch::LoadSkin()
+{
+    SkinLayoutServices services;
+    services.programPath = m_parts.programFolder + "\\Trovix.exe";
+    services.resolve = [](const std::string& windowsPath) {
+        return platform::Volumes::Instance().ResolvePath(windowsPath);
+    };
+    services.drawTexts = false;
+    m_skin = std::make_unique<CSkinLayout>(std::move(services));
+    const QPoint place = pos();
+    if (m_skin->LoadSkin(this, SkinFile(), -1, -1, -1, "Trovix") == 0) {
+        m_skin.reset();
+        m_parts.prompter.MessageBox("XML Skin File loading failure", "Trovix", platform::MB_OK | platform::MB_ICONERROR);
+        hide();
+        QMetaObject::invokeMethod(this, &CDlgMsearch::CloseProgram, Qt::QueuedConnection);
+        return false;
+    }
+    // The skin places the dialog at its own rectangle; it stays centred.
+    setGeometry(place.x(), place.y(), kWidth, kHeight);
+    ApplySkinTexts();
+    update();
+    return true;
+}
+
+void CDlgMsearch::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (SkinLoaded()) {
+        QPainter painter(this);
+        m_skin->DrawDialogImages(this, painter);
+    }
 }
 
 void CDlgMsearch::CloseProgram()
@@ -264,7 +315,7 @@ void CDlgMsearch::OnSearchAll()
     if (!m_ready)
         return;
     if (!static_cast<QCheckBox*>(Control(4020))->isChecked() && MarkedCells() == 0) {
-        m_parts.prompter.MessageBox(TrovixSkinText("NoMotion"), "Trovix", platform::MB_OK);
+        m_parts.prompter.MessageBox(SkinText("NoMotion"), "Trovix", platform::MB_OK);
         return;
     }
     const auto range = SearchRange(true);
@@ -286,7 +337,7 @@ void CDlgMsearch::OnSearchNextMovement()
     if (!m_ready)
         return;
     if (MarkedCells() == 0) {
-        m_parts.prompter.MessageBox(TrovixSkinText("NoMotion"), "Trovix", platform::MB_OK);
+        m_parts.prompter.MessageBox(SkinText("NoMotion"), "Trovix", platform::MB_OK);
         return;
     }
     m_video->SetEditEnabled(false);

@@ -31,6 +31,7 @@ class QTreeWidget;
 class QAbstractButton;
 class QPrinter;
 class CProcessing;
+class CSkinLayout;
 
 namespace qarn::platform {
 class Clock;
@@ -65,6 +66,8 @@ struct MsearchDialogParts {
     std::function<std::optional<std::string>()> askFilePassword;
     // The save-image dialog; when not given, the dialog's own is run.
     std::function<std::optional<SaveImageChoice>(const std::string& defaultName)> askSaveImage;
+    // The system's locale, which chooses the skin file "Skin\S_<code>.xml" under the program folder.
+    uint32_t lcid = 1033;
 };
 
 class CDlgMsearch final : public QDialog, public ISearchHost {
@@ -86,6 +89,12 @@ public:
     const std::vector<ResultItem>& Items() const { return m_items; }
     // The control of a template id.
     QWidget* Control(int id) const;
+    // The loaded skin's text of a key; the English one before the skin is
+    // loaded or when the skin has none.
+    std::string SkinText(const std::string& key) const;
+    // The skin file chosen by the locale, in Windows form.
+    std::string SkinFile() const;
+    bool SkinLoaded() const;
 
     // ISearchHost, called from any thread.
     void SetTimer(SearchTimer timer) override;
@@ -127,11 +136,16 @@ protected:
     void reject() override { CloseProgram(); }
     void closeEvent(QCloseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::unique_ptr<QPrinter> ChosenPrinter();
     void BuildControls();
+    // Dresses the dialog as the skin's "Trovix"; false (after saying so)
+    // when the skin file is missing or cannot be built.
+    bool LoadSkin();
+    void ApplySkinTexts();
     void OnTimer(SearchTimer timer);
     void OnClockTick();
     void EnableGroup(const std::vector<int>& ids, bool enable);
@@ -152,6 +166,7 @@ private:
     QsfFixedKeyStream m_fixedKey;
     CVideoWnd* m_video = nullptr;
     std::unique_ptr<CMsearchEngine> m_engine;
+    std::unique_ptr<CSkinLayout> m_skin;
     GuiQuestions m_questions;
     std::map<int, QWidget*> m_controls;
     std::map<SearchTimer, QTimer*> m_timers;

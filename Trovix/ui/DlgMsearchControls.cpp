@@ -2,7 +2,7 @@
 
 #include "Trovix/ui/DlgMsearch.h"
 
-#include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 #include "Trovix/ui/FindList.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Trovix/ui/VideoWnd.h"
@@ -18,20 +18,41 @@
 #include <QTimeEdit>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace qarn::trovix {
 
 namespace {
 
 QString Skin(const char* key) { return QString::fromStdString(TrovixSkinText(key)); }
 
-// Colours of the face: a dark blue-grey dialog with light texts.
+// Colours of the face, the default skin's: its background picture under
+// light texts, dark fields, the accent on focus.
 constexpr const char* kFaceStyle = R"(
-QDialog { background: #2b3240; }
-QGroupBox { color: #dfe6f0; border: 1px solid #56627a; border-radius: 4px; margin-top: 9px; }
+QDialog { background: #1b1e23; }
+QGroupBox { color: #c9cfd7; border: 1px solid #333840; border-radius: 4px; margin-top: 9px; }
 QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
-QLabel, QCheckBox { color: #dfe6f0; }
-QLineEdit, QTimeEdit { background: #1c2029; color: #ffffff; border: 1px solid #56627a; }
+QLabel, QCheckBox { color: #c9cfd7; }
+QLineEdit, QTimeEdit { background: #14161a; color: #ffffff; border: 1px solid #333840; }
+QLineEdit:focus, QTimeEdit:focus { border: 1px solid #2e9bf0; }
 )";
+
+// The text buttons in the default skin's button colours: fill, border, text.
+const std::pair<CwUIBnTrackLookTXT::ColourGroup, CwUIBnTrackLookTXT::Colours> kTextButtonColours[] = {
+    { CwUIBnTrackLookTXT::Normal, { QColor(0x31, 0x36, 0x3E), QColor(0x44, 0x4B, 0x55), QColor(0xC9, 0xCF, 0xD7) } },
+    { CwUIBnTrackLookTXT::Pressed, { QColor(0x2E, 0x9B, 0xF0), QColor(0x2E, 0x9B, 0xF0), QColor(0xFF, 0xFF, 0xFF) } },
+    { CwUIBnTrackLookTXT::Hover, { QColor(0x3F, 0x46, 0x50), QColor(0x55, 0x5D, 0x69), QColor(0xFF, 0xFF, 0xFF) } },
+    { CwUIBnTrackLookTXT::Disabled, { QColor(0x2A, 0x2E, 0x35), QColor(0x33, 0x38, 0x40), QColor(0x5A, 0x61, 0x6B) } },
+};
+
+// The controls whose caption the skin gives, by their key.
+constexpr std::pair<int, const char*> kCaptionKeys[] = { { 1, "Close" }, { 1040, "ChannelInformation" },
+    { 1041, "SearchAreaSection" }, { 1042, "SearchOption" }, { 1043, "Sensitiveness" }, { 1044, "Search" },
+    { 1045, "StartTime" }, { 1046, "EndTime" }, { 1047, "SearchResult" }, { 1048, "Speed" }, { 4000, "StopSearch" },
+    { 4001, "SearchAll" }, { 4005, "SearchNextMovement" }, { 4010, "Square" }, { 4011, "Block" },
+    { 4017, "EraseList" }, { 4020, "ViewSearchProcess" }, { 4021, "GotoStart" }, { 4022, "Move" },
+    { 4023, "Delete" }, { 4026, "FileBegin" }, { 4027, "FileEnd" }, { 4028, "DaylightSaving" }, { 4034, "Zoom" },
+    { 4044, "QuickSearch" } };
 
 struct PictureButton {
     int id;
@@ -41,6 +62,20 @@ struct PictureButton {
 };
 
 } // namespace
+
+void CDlgMsearch::ApplySkinTexts()
+{
+    for (const auto& [id, key] : kCaptionKeys) {
+        const QString text = QString::fromStdString(SkinText(key));
+        QWidget* control = Control(id);
+        if (auto* box = qobject_cast<QGroupBox*>(control))
+            box->setTitle(text);
+        else if (auto* label = qobject_cast<QLabel*>(control))
+            label->setText(text);
+        else if (auto* button = qobject_cast<QAbstractButton*>(control))
+            button->setText(text);
+    }
+}
 
 void CDlgMsearch::BuildControls()
 {
@@ -65,6 +100,8 @@ void CDlgMsearch::BuildControls()
     const auto textButton = [this, &keep](int id, const char* key, QRect place, uint32_t style,
                                 std::function<void()> command) {
         auto* button = new CwUIBnTrackLookTXT(this);
+        for (const auto& [colourGroup, colours] : kTextButtonColours)
+            button->SetColours(colourGroup, colours);
         button->setText(Skin(key));
         button->Subclass(style);
         button->setGeometry(place);
@@ -169,7 +206,7 @@ void CDlgMsearch::BuildControls()
     for (const PictureButton& picture : pictures) {
         auto* button = new CqxUIBnTrackLookImgAutoRGN(this);
         button->LoadBitmaps(picture.bitmaps[0], picture.bitmaps[1], picture.bitmaps[2], picture.bitmaps[3], 0, 0,
-            TrovixButtonPicture);
+            TrovixBitmap);
         button->SetRegionColour(0xFFFFFF);
         button->move(picture.place.topLeft());
         button->SetToolTip(QString::fromStdString(TrovixString(picture.tip)), 0x00FFF8EF, 0x00661816);

@@ -78,7 +78,8 @@ std::optional<SaveImageChoice> CDlgMsearch::AskSaveImagePath(const std::string& 
         [this, defaultName]() -> std::optional<SaveImageChoice> {
             if (m_parts.askSaveImage)
                 return m_parts.askSaveImage(defaultName);
-            DlgSaveImage dialog(this, m_parts.prompter, platform::Volumes::Instance(), defaultName);
+            DlgSaveImage dialog(this, m_parts.prompter, platform::Volumes::Instance(), defaultName,
+                [this](const std::string& key) { return SkinText(key); });
             if (dialog.exec() != QDialog::Accepted)
                 return std::nullopt;
             return SaveImageChoice { dialog.Path(), dialog.Extension() == "BMP" };
@@ -104,7 +105,7 @@ void CDlgMsearch::ShowScanProgress(int percent)
         [this, percent] {
             if (!m_scan) {
                 m_scan = new CProcessing(
-                    { QString::fromStdString(TrovixSkinText("Process")), QString::fromStdString(TrovixSkinText("Setting")) },
+                    { QString::fromStdString(SkinText("Process")), QString::fromStdString(SkinText("Setting")) },
                     this);
                 m_scan->setObjectName("c4035");
                 m_scan->show();

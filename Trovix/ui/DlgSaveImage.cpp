@@ -1,6 +1,6 @@
 #include "Trovix/ui/DlgSaveImage.h"
 
-#include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Viewer/export/DirDialog.h"
 #include "Viewer/skin/buttons/UIBnTrackLookImgAutoRGN.h"
@@ -14,23 +14,24 @@
 namespace qarn::trovix {
 
 DlgSaveImage::DlgSaveImage(QWidget* owner, platform::Prompter& prompter, const platform::Volumes& volumes,
-    std::string defaultName)
+    std::string defaultName, const std::function<std::string(const std::string&)>& texts)
     : QDialog(owner)
     , m_prompter(prompter)
     , m_volumes(volumes)
     , m_defaultName(std::move(defaultName))
 {
-    setWindowTitle(QString::fromStdString(TrovixSkinText("SaveTitle")));
+    const auto text = [&texts](const char* key) { return QString::fromStdString(texts ? texts(key) : TrovixSkinText(key)); };
+    setWindowTitle(text("SaveTitle"));
     setFixedSize(290, 145);
     m_edit = new QLineEdit(QString::fromStdString("C:\\" + m_defaultName), this);
     m_edit->setObjectName("c4038");
     m_edit->setGeometry(12, 14, 200, 24);
     auto* browse = new CqxUIBnTrackLookImgAutoRGN(this);
-    browse->LoadBitmaps(4055, 4055, 4054, 4056, 0, 0, TrovixButtonPicture);
+    browse->LoadBitmaps(4055, 4055, 4054, 4056, 0, 0, TrovixBitmap);
     browse->SetRegionColour(0xFFFFFF);
     browse->move(220, 13);
     browse->setObjectName("c4040");
-    browse->SetToolTipText(QString::fromStdString(TrovixSkinText("Browse")));
+    browse->SetToolTipText(text("Browse"));
     m_browse = browse;
     m_bmp = new QRadioButton("BMP", this);
     m_bmp->setObjectName("c4042");
@@ -39,10 +40,10 @@ DlgSaveImage::DlgSaveImage(QWidget* owner, platform::Prompter& prompter, const p
     m_jpg = new QRadioButton("JPG", this);
     m_jpg->setObjectName("c4043");
     m_jpg->setGeometry(160, 54, 80, 22);
-    m_ok = new QPushButton(QString::fromStdString(TrovixSkinText("Ok")), this);
+    m_ok = new QPushButton(text("Ok"), this);
     m_ok->setObjectName("c1");
     m_ok->setGeometry(50, 100, 80, 28);
-    auto* cancel = new QPushButton(QString::fromStdString(TrovixSkinText("Cancel")), this);
+    auto* cancel = new QPushButton(text("Cancel"), this);
     cancel->setObjectName("c2");
     cancel->setGeometry(160, 100, 80, 28);
     // OK is there unless drive C: has no root.

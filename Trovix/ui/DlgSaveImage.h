@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QLineEdit;
@@ -21,8 +22,9 @@ namespace qarn::trovix {
 class DlgSaveImage : public QDialog {
     Q_OBJECT
 public:
+    // `texts` gives the skin's text of a key ("SaveTitle", "Ok", "Cancel", "Browse").
     DlgSaveImage(QWidget* owner, platform::Prompter& prompter, const platform::Volumes& volumes,
-        std::string defaultName);
+        std::string defaultName, const std::function<std::string(const std::string&)>& texts = {});
 
     // After OK: the Windows path ending in ".BMP" or ".JPG", and "BMP" or "JPG".
     const std::string& Path() const { return m_path; }

@@ -1,6 +1,7 @@
 #include "Trovix/ui/PicturePrint.h"
 
 #include "Trovix/area/VideoZoom.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 #include "Trovix/ui/TrovixTexts.h"
 #include "Viewer/display/window/PrintLayout.h"
 #include "Viewer/display/window/qt/PicturePrinter.h"
@@ -14,32 +15,6 @@
 namespace qarn::trovix {
 
 namespace {
-
-// The built-in pictures of the page: the header, the separator, the footer.
-QImage BuiltInPicture(int height, const QColor& face, const QString& text)
-{
-    QImage image(640, height, QImage::Format_RGB32);
-    image.fill(face);
-    if (!text.isEmpty()) {
-        QPainter painter(&image);
-        QFont font("DejaVu Sans");
-        font.setPixelSize(height / 3);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(image.rect().adjusted(20, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
-    }
-    return image;
-}
-
-QImage Separator()
-{
-    QImage image(640, 27, QImage::Format_Mono);
-    image.fill(1);
-    for (int x = 0; x < 640; ++x)
-        image.setPixel(x, 13, 0);
-    return image;
-}
 
 QImage TopDown(const std::vector<uint8_t>& bgr, int width, int height)
 {
@@ -86,7 +61,7 @@ QImage PrintHeaderPicture(const std::filesystem::path& folder)
         if (!folder.empty() && image.load(QString::fromStdString(path.string()), "BMP"))
             return image;
     }
-    return BuiltInPicture(104, QColor(24, 40, 72), "Trovix");
+    return TrovixBitmap(9990);
 }
 
 bool PrintSearchPicture(QPaintDevice& device, const HeldPicture& picture, const RecordingStamp& stamp, int camera,
@@ -109,8 +84,8 @@ bool PrintSearchPicture(QPaintDevice& device, const HeldPicture& picture, const 
     painter.drawImage(PrintedPicturePlace(picture.width, picture.height), shown);
 
     painter.drawImage(55, 10, PrintHeaderPicture(headerFolder));
-    painter.drawImage(55, 910, BuiltInPicture(60, QColor(24, 40, 72), {}));
-    const QImage separator = Separator();
+    painter.drawImage(55, 910, TrovixBitmap(9980));
+    const QImage separator = TrovixBitmap(9970);
     painter.drawImage(55, 650, separator);
     painter.drawImage(55, 840, separator);
 

@@ -1,6 +1,6 @@
 #include "Trovix/ui/ViewerPassWord.h"
 
-#include "Trovix/ui/ButtonPictures.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 #include "Viewer/skin/buttons/UIBnTrackLookImgAutoRGN.h"
 #include "Viewer/skin/keys/KeyInput.h"
 
@@ -24,7 +24,7 @@ CViewerPassWord::CViewerPassWord(QWidget* parent, Keyboard keyboard)
     m_edit->setEchoMode(QLineEdit::Password);
     m_edit->setGeometry(14, 38, 250, 24);
     auto* keys = new CqxUIBnTrackLookImgAutoRGN(this);
-    keys->LoadBitmaps(4063, 4063, 4061, 4061, 0, 0, TrovixButtonPicture);
+    keys->LoadBitmaps(4063, 4063, 4061, 4061, 0, 0, TrovixBitmap);
     keys->SetRegionColour(0xFFFFFF);
     keys->move(276, 37);
     keys->setObjectName("c4066");

@@ -345,6 +345,14 @@ std::string RunDestination(const std::string& location, bool disc)
     return out;
 }
 
+char CopyDriveOf(const std::string& location)
+{
+    const std::string root = RunDestination(location, false);
+    if (root.size() != 2 || root[1] != ':' || !std::isalpha(static_cast<unsigned char>(root[0])))
+        return 0;
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(root[0])));
+}
+
 std::string CopyDestination(const std::string& source, const std::string& runDestination, bool disc)
 {
     const size_t slash = source.find('\\');

@@ -121,6 +121,10 @@ std::string StagedHourFilePath(const std::string& stagingRoot, int yyyymmdd, int
 // The chosen location as the run uses it: "E:\" gives "E:", a folder
 // "D:\Backup\" gives "D:\Backup". A disc keeps its location.
 std::string RunDestination(const std::string& location, bool disc);
+// The drive whose recorder folders a copy to `location` fills: 'E' for
+// "E:\" (the copy lands in E:\QarnTech\Qarn, where recordings are
+// gathered), 0 for a folder or anything else.
+char CopyDriveOf(const std::string& location);
 // Where a source goes: recordings and day logs keep their place below the
 // drive root, staged cuts land in QarnTech\Qarn\YYYYMMDD and staged hour
 // files in QarnTech\Log.

@@ -141,10 +141,17 @@ uint64_t SizeOf(const platform::Volumes& volumes, const std::string& path)
     return error ? 0 : size;
 }
 
+bool IsCopyDrive(const OwnCopySetup& setup, char drive)
+{
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    return setup.copyDrives.find(upper) != std::string::npos;
+}
+
 void AddDayLogs(const OwnCopySetup& setup, const ParsedEntry& entry, std::vector<std::string>& files)
 {
     for (const std::string& log : DayLogFiles(*setup.volumes, entry.span.start, entry.span.end, entry.camera))
-        AddOnce(files, AsOnDisk(*setup.volumes, log).value_or(log));
+        if (!IsCopyDrive(setup, log.front()))
+            AddOnce(files, AsOnDisk(*setup.volumes, log).value_or(log));
 }
 
 void CleanStagingRoot(const OwnCopySetup& setup)
@@ -164,7 +171,7 @@ GatheredSpan CollectCameraSpan(const OwnCopySetup& setup, int camera, const Copy
         const int yyyymmdd = YyyymmddOf(day);
         const DayRole role = RoleOfDay(yyyymmdd, firstDay, lastDay);
         for (char drive = 'C'; drive <= 'X'; ++drive) {
-            if (setup.onlyDrive && drive != setup.onlyDrive)
+            if ((setup.onlyDrive && drive != setup.onlyDrive) || IsCopyDrive(setup, drive))
                 continue;
             const std::string root = std::string(1, drive) + ":\\";
             const platform::DriveType type = setup.volumes->GetDriveType(root);
@@ -286,14 +293,17 @@ PreparedOwnCopy PrepareOwnCopy(const OwnCopySetup& setup, const std::vector<std:
                                const std::string& runDestination, bool disc)
 {
     PreparedOwnCopy prepared;
+    OwnCopySetup run = setup;
+    if (const char drive = disc ? 0 : CopyDriveOf(runDestination); drive && !IsCopyDrive(run, drive))
+        run.copyDrives += drive;
     for (const std::string& entry : entries) {
         const auto parsed = ParseEntry(entry);
         if (!parsed)
             continue;
-        GatheredSpan gathered = CollectCameraSpan(setup, parsed->camera, parsed->span, false);
+        GatheredSpan gathered = CollectCameraSpan(run, parsed->camera, parsed->span, false);
         prepared.wrongPassword = prepared.wrongPassword || gathered.wrongPassword;
-        AddDayLogs(setup, *parsed, gathered.files);
-        prepared.ok = RebuildDayFiles(setup, gathered.files, parsed->span) && prepared.ok;
+        AddDayLogs(run, *parsed, gathered.files);
+        prepared.ok = RebuildDayFiles(run, gathered.files, parsed->span) && prepared.ok;
         for (const std::string& file : gathered.files) {
             prepared.sources.push_back(file);
             prepared.destinations.push_back(CopyDestination(file, runDestination, disc));

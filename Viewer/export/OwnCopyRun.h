@@ -22,6 +22,9 @@ struct OwnCopySetup {
     const platform::Volumes* volumes = nullptr;
     std::string stagingRoot; // StagingRoot(volumes)
     char onlyDrive = 0;      // gather from this drive only (upper case); 0: every drive
+    // Drives that hold copies made from this archive (upper case): their
+    // recorder folders are copies, never sources.
+    std::string copyDrives;
     // Asked before a recording is cut (its password); false refuses it.
     std::function<bool(const std::string& recordingPath)> mayCut;
 };
@@ -63,6 +66,7 @@ struct PreparedOwnCopy {
 };
 // Gathers every entry, writes its cuts and rebuilt hour files into the
 // staging root and maps each file below `runDestination` (RunDestination).
+// A copy to a drive's root never gathers from that drive.
 PreparedOwnCopy PrepareOwnCopy(const OwnCopySetup& setup, const std::vector<std::string>& entries,
                                const std::string& runDestination, bool disc);
 

@@ -288,15 +288,17 @@ void CNorvatFileFormat::OnRemove()
     Recompute();
 }
 
-OwnCopySetup CNorvatFileFormat::Setup(platform::Prompter* prompter)
+OwnCopySetup CNorvatFileFormat::Setup() const
 {
     OwnCopySetup setup;
     setup.volumes = &platform::Volumes::Instance();
     setup.stagingRoot = StagingRoot(*setup.volumes);
-    if (prompter)
-        setup.mayCut = [this, prompter](const std::string& path) {
-            return CheckRecordingPassword(path, m_passwords, *prompter, nullptr);
-        };
+    // The drives this page has copied to, and the one it is about to copy
+    // to, hold copies: gathering them again would copy recordings twice.
+    setup.copyDrives = m_copyDrives;
+    if (const char drive = CopyDriveOf(m_locations->currentText().toStdString());
+        drive && setup.copyDrives.find(drive) == std::string::npos)
+        setup.copyDrives += drive;
     return setup;
 }
 
@@ -333,14 +335,19 @@ void CNorvatFileFormat::Recompute()
     };
     m_runner = std::make_unique<ExportRunner>(m_prompter, callbacks, this);
     const std::vector<std::string> entries = m_entries;
-    m_runner->Start([this, entries](IExportPage&) {
-        m_estimate = EstimateOwnCopy(Setup(nullptr), entries);
+    m_runner->Start([this, entries, setup = Setup()](IExportPage&) {
+        m_estimate = EstimateOwnCopy(setup, entries);
         return ExportResult(0);
     });
 }
 
 void CNorvatFileFormat::OnStartBackup()
 {
+    // Start Backup is disabled from the start of a run to its end; a click
+    // that still reaches the page then starts nothing (the worker and the
+    // lists belong to the run under way).
+    if (Busy())
+        return;
     const std::string location = m_locations->currentText().toStdString();
     if (location.empty() || location == kNetwork) {
         Say("Please select the CD or DVD drive to take backup");
@@ -386,6 +393,9 @@ void CNorvatFileFormat::OnStartBackup()
         BackupJob job;
         job.sources = m_prepared.sources;
         job.destinations = m_prepared.destinations;
+        if (const char drive = CopyDriveOf(m_locations->currentText().toStdString());
+            drive && m_copyDrives.find(drive) == std::string::npos)
+            m_copyDrives += drive;
         m_copying = true;
         m_progressValue = 0;
         if (!m_worker->Start(std::move(job))) {
@@ -398,8 +408,13 @@ void CNorvatFileFormat::OnStartBackup()
     };
     m_runner = std::make_unique<ExportRunner>(m_prompter, callbacks, this);
     const std::vector<std::string> entries = m_entries;
-    m_runner->Start([this, entries, destination](IExportPage& page) {
-        m_prepared = PrepareOwnCopy(Setup(&page.Prompter()), entries, destination, false);
+    m_runner->Start([this, entries, destination, setup = Setup()](IExportPage& page) mutable {
+        // A cut of a protected recording asks its password; the page keeps
+        // the passwords given.
+        setup.mayCut = [this, &page](const std::string& path) {
+            return CheckRecordingPassword(path, m_passwords, page.Prompter(), nullptr);
+        };
+        m_prepared = PrepareOwnCopy(setup, entries, destination, false);
         return ExportResult(0);
     });
 }

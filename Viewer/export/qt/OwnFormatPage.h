@@ -75,7 +75,7 @@ private:
     void OnTimer();
     void EnableControls(bool enable);
     void EnableSheet(bool enable);
-    exporting::OwnCopySetup Setup(platform::Prompter* prompter);
+    exporting::OwnCopySetup Setup() const;
     void CleanStagingRoot();
     int Say(const std::string& text, unsigned style = platform::MB_OK);
     // IBackupPoster, from the copy worker.
@@ -106,6 +106,7 @@ private:
     std::vector<std::string> m_entries;              // "Camera 00: …"
     std::array<int, exporting::kCopyCameras> m_cameraFlags{};
     exporting::AcceptedPasswords m_passwords;        // carried through the page's runs
+    std::string m_copyDrives;                        // drives the page's copies went to
     exporting::OwnCopyEstimate m_estimate;           // written by the worker, read when it has finished
     exporting::PreparedOwnCopy m_prepared;
     std::unique_ptr<ExportRunner> m_runner;

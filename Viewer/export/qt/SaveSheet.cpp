@@ -10,10 +10,19 @@
 
 namespace qarn::exportqt {
 
-clsSaveSheet::clsSaveSheet(QWidget* parent)
+int CancelOffsetForLocale(uint32_t lcid)
+{
+    switch (lcid) {
+    case 1041: return 152;
+    case 1042: return 151;
+    default: return 129;
+    }
+}
+
+clsSaveSheet::clsSaveSheet(QWidget* parent, uint32_t lcid)
     // No system menu: no close box; the sheet closes with Cancel only.
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_tabs(new QTabWidget(this)), m_cancel(new QPushButton("Cancel", this))
+      m_tabs(new QTabWidget(this)), m_cancel(new QPushButton("Cancel", this)), m_lcid(lcid)
 {
     setWindowTitle(kCaption);
     setModal(true);
@@ -21,10 +30,25 @@ clsSaveSheet::clsSaveSheet(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_cancel);
+    // The row ends where Apply would end; Cancel keeps the offset from it.
+    buttons->addSpacing(CancelOffsetForLocale(lcid));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addLayout(buttons);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void clsSaveSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    constexpr uint32_t kRussian = 1049;
+    if (m_lcid == kRussian && m_tabs->count() > 1) {
+        m_tabs->setCurrentIndex(1);
+        m_tabs->setCurrentIndex(0);
+    }
 }
 
 void clsSaveSheet::AddPage(QWidget* page, const QString& tabText)

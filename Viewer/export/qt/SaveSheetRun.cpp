@@ -10,6 +10,7 @@
 #include "Viewer/export/qt/SaveImagePage.h"
 #include "Viewer/export/qt/SaveMotionPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
+#include "Viewer/lang/Language.h"
 
 #include <QTimer>
 
@@ -24,7 +25,7 @@ void RunSaveSheet(QWidget* parent, SavePageServices services, const SaveSheetOpt
     BandPainter band;
     exporting::StillExporter stills(activator, [](std::string_view) { return std::filesystem::path(); }, &band);
 
-    clsSaveSheet sheet(parent);
+    clsSaveSheet sheet(parent, lang::LcidOfLocale(lang::ProcessLocaleName()));
     if (options.ownPage) {
         auto* own = new CNorvatFileFormat(services.channels, services.prompter, &sheet);
         own->SetSheet(&sheet);

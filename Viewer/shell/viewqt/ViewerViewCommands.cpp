@@ -194,6 +194,8 @@ qarn::view::ControlSnapshot ViewerViewCommands::Snapshot() const
     snapshot.selectedOpen = SiteOpen(m_layout.selected);
     snapshot.h264Stream = state.makerH264.load() != 0;
     snapshot.skinButtons = m_view.m_skin->Loaded();
+    // The start parameters "1" and "2" permit saving from the form layout.
+    snapshot.exportPermitted = m_view.m_setup.tools.formatEnabled || m_view.m_setup.tools.startParam2;
     // Read at every refresh: the recorder may start or stop while the view runs.
     snapshot.recorderRunning = m_view.m_setup.tools.recorderRunning || qarn::exporting::IsRecorderRunningNow();
     return snapshot;

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+
 namespace {
 
 using qarn::trovix::JoinCommandLine;
 using qarn::trovix::ParseStartCommandLine;
+using qarn::trovix::SkinFileForLcid;
 
 TEST(StartCommandLine, Forms)
 {
@@ -51,6 +55,17 @@ TEST(StartCommandLine, ArgumentsJoinedByOneBlank)
         = ParseStartCommandLine(JoinCommandLine(R"(C:\QarnTech\Bin\Trovix.exe)", { "D:\\my", "rec\\a.qsf" }));
     EXPECT_EQ(request.recordingPath, "D:\\my rec\\a.qsf");
     EXPECT_EQ(ParseStartCommandLine(JoinCommandLine(R"(C:\QarnTech\Bin\Trovix.exe)", {})).channel, 0);
+}
+
+TEST(StartCommandLine, SkinFileByLocale)
+{
+    const std::pair<std::uint32_t, const char*> cases[] = { { 1028, "S_CHN.xml" }, { 1031, "S_GER.xml" },
+        { 1033, "S_USA.xml" }, { 1041, "S_JAP.xml" }, { 1042, "S_KOR.xml" }, { 2052, "S_CHS.xml" },
+        { 2058, "S_MEX.xml" }, { 3082, "S_SPN.xml" },
+        // Locales of their own language without a file of their own.
+        { 1034, "S_USA.xml" }, { 2057, "S_USA.xml" }, { 1044, "S_USA.xml" }, { 0, "S_USA.xml" } };
+    for (const auto& [lcid, file] : cases)
+        EXPECT_EQ(SkinFileForLcid(lcid), file) << lcid;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // chosen, one page in a PDF, and a zoomed window printing its whole picture.
 
 #include "Trovix/ui/PicturePrint.h"
+#include "Trovix/skin/TrovixBitmaps.h"
 
 #include "TestEnvironment.h"
 
@@ -61,7 +62,12 @@ TEST(TrovixPrint, HeaderFilesBeforeTheBuiltInHeader)
 {
     const std::filesystem::path folder = qarn::test::MakeTempFolder("print-header");
     const QImage builtIn = Page(Flat(352, 288, 0, 0, 255), folder);
-    EXPECT_EQ(builtIn.pixel(60, 20), qRgb(24, 40, 72));
+    const QImage header = TrovixBitmap(9990);
+    ASSERT_EQ(header.size(), QSize(640, 104));
+    EXPECT_EQ(builtIn.pixel(60, 20), header.pixel(5, 10));
+    EXPECT_EQ(TrovixBitmap(9970).size(), QSize(640, 27));
+    EXPECT_EQ(TrovixBitmap(9970).depth(), 1);
+    EXPECT_EQ(TrovixBitmap(9980).size(), QSize(640, 60));
 
     std::filesystem::create_directories(folder / "logo");
     QImage green(640, 104, QImage::Format_RGB32);
@@ -124,6 +130,26 @@ TEST(TrovixPrint, NothingBeforeTheFirstPicture)
     window.SetPrinter([&](const HeldPicture&, const RecordingStamp&, int, const std::string&) { return asked = true; });
     EXPECT_FALSE(window.Print({}, 1, ""));
     EXPECT_FALSE(asked);
+}
+
+TEST(TrovixBitmaps, EveryButtonStateIsDrawnOnTheCutColour)
+{
+    // The seven picture buttons, Browse and the keyboard: a face cut by white, a mark that is not white.
+    const unsigned ids[] = { 4005, 4009, 4010, 4011, 4013, 4014, 4015, 4016, 4017, 4018, 4019, 4020, 4021, 4022, 4023,
+        4024, 4025, 4026, 4027, 4028, 4045, 4046, 4047, 4048, 4049, 4050, 4051, 4052, 4054, 4055, 4056, 4061, 4063 };
+    for (unsigned id : ids) {
+        const QImage picture = TrovixBitmap(id);
+        ASSERT_EQ(picture.size(), QSize(34, 26)) << id;
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 255, 255)) << id;
+        EXPECT_EQ(picture.pixel(33, 25), qRgb(255, 255, 255)) << id;
+        int white = 0;
+        for (int y = 4; y < 22; ++y)
+            for (int x = 4; x < 30; ++x)
+                white += picture.pixel(x, y) == qRgb(255, 255, 255);
+        EXPECT_EQ(white, 0) << id;
+    }
+    EXPECT_TRUE(TrovixBitmap(4012).isNull());
+    EXPECT_FALSE(TrovixIcon().isNull());
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -80,7 +81,8 @@ struct DialogRun {
     int passwordsAsked = 0;
 
     explicit DialogRun(const std::vector<std::string>& arguments, fs::path serverFolder = {},
-        const fs::path& day = MOTION_DAY_FOLDER)
+        const fs::path& day = MOTION_DAY_FOLDER, uint32_t lcid = 1033,
+        const std::string& programFolder = "C:\\QarnTech\\Bin")
     {
         home = qarn::test::MakeTempFolder("trovix-dialog");
         fs::create_directories(home / "C" / "qarntech" / "bin");
@@ -92,7 +94,7 @@ struct DialogRun {
         const StartRequest request = ParseStartCommandLine(JoinCommandLine("C:\\QarnTech\\Bin\\Trovix.exe", arguments));
         pdf = home / "printed.pdf";
         dialog = std::make_unique<CDlgMsearch>(MsearchDialogParts { prompter, clock, machine, decoders, *activator,
-            request, "C:\\QarnTech\\Bin", {}, home / "no-headers",
+            request, programFolder, {}, home / "no-headers",
             [this]() -> std::optional<std::string> {
                 ++passwordsAsked;
                 return password;
@@ -101,7 +103,8 @@ struct DialogRun {
                 savedNames.push_back(name);
                 return std::optional<SaveImageChoice>(
                     SaveImageChoice { "C:\\" + name + "." + saveExtension, saveExtension == "BMP" });
-            } });
+            },
+            lcid });
         dialog->show();
     }
 
@@ -256,6 +259,48 @@ TEST(TrovixDialog, DayNotFoundSaysSoAndStillCloses)
     EXPECT_FALSE(run.dialog->Ready());
     QTest::keyClick(run.dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(run.dialog->isVisible());
+}
+
+TEST(TrovixDialog, SkinOfTheLocaleDressesTheDialog)
+{
+    DialogRun run({ "20240105\\0" }, {}, MOTION_DAY_FOLDER, 1031);
+    ASSERT_TRUE(run.dialog->Initialize());
+    EXPECT_EQ(run.dialog->SkinFile(), "C:\\QarnTech\\Bin\\Skin\\S_GER.xml");
+    ASSERT_TRUE(run.dialog->SkinLoaded());
+    EXPECT_TRUE(run.prompter.MessageTexts().empty());
+    // The language's words, and English where the language has none.
+    EXPECT_EQ(static_cast<QAbstractButton&>(run.Control(1)).text(), QString::fromUtf8("Schließen"));
+    EXPECT_EQ(static_cast<QAbstractButton&>(run.Control(4000)).text(), "Stopp");
+    EXPECT_EQ(static_cast<QAbstractButton&>(run.Control(4001)).text(), "Search All");
+    EXPECT_EQ(static_cast<QGroupBox&>(run.Control(1044)).title(), "Suche");
+    EXPECT_EQ(run.dialog->SkinText("NoMotion"), "Please draw the search area first.");
+    // Dressed by the skin's background picture, and still centred.
+    const QImage background(QString::fromStdString(
+        (fs::path(std::getenv("QARN_BIN_DIR")) / "skin" / "S_bg_800x600.bmp").string()));
+    ASSERT_EQ(background.size(), QSize(800, 600));
+    const QImage face = run.dialog->grab().toImage();
+    for (const QPoint& at : { QPoint(17, 13), QPoint(2, 2), QPoint(349, 300), QPoint(760, 589) })
+        EXPECT_EQ(face.pixel(at), background.pixel(at)) << at.x() << "," << at.y();
+    EXPECT_EQ(run.dialog->size(), QSize(800, 600));
+    EXPECT_FALSE(run.dialog->windowIcon().isNull());
+    Screenshot(*run.dialog, "skin-ger.png");
+    run.dialog->CloseProgram();
+}
+
+TEST(TrovixDialog, MissingSkinSaysSoAndCloses)
+{
+    // A program folder without the skin files.
+    DialogRun run({ "20240105\\0" }, {}, MOTION_DAY_FOLDER, 1033, "C:\\Elsewhere");
+    EXPECT_FALSE(run.dialog->Initialize());
+    const auto asked = run.prompter.Asked();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "XML Skin File loading failure");
+    EXPECT_EQ(asked[0].caption, "Trovix");
+    EXPECT_TRUE(asked[0].style & qarn::platform::MB_ICONERROR);
+    EXPECT_FALSE(run.dialog->Ready());
+    EXPECT_FALSE(run.dialog->isVisible());
+    // The posted close ends the dialog and its threads.
+    EXPECT_TRUE(WaitFor([&] { return run.dialog->result() == QDialog::Accepted; }, 10));
 }
 
 TEST(TrovixDialog, SearchRangeCases)

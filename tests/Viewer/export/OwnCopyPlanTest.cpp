@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qarn::exporting {
@@ -218,6 +219,12 @@ TEST(OwnCopyDestination, MapsEveryKindOfSource)
 
     EXPECT_EQ(StagedRecordingPath("C:\\Temp", "20240105", "09400002.qsf"), "C:\\Temp\\20240105\\09400002.qsf");
     EXPECT_EQ(StagedHourFilePath("E:\\Temp", 20240105, 2), "E:\\Temp\\2024010502.RSF");
+
+    // Only a copy to a drive's root lands where recordings are gathered.
+    const std::pair<const char*, char> drives[] = {{"E:\\", 'E'}, {"e:", 'E'},         {"E:\\\\", 'E'},
+                                                   {"D:\\Backup\\", 0}, {"Network...", 0}, {"", 0}};
+    for (const auto& [location, drive] : drives)
+        EXPECT_EQ(CopyDriveOf(location), drive) << location;
 }
 
 class OwnCopyDrives : public ::testing::Test {

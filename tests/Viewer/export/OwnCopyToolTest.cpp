@@ -9,6 +9,7 @@
 #include "Platform/Volumes.h"
 #include "Viewer/export/ExportFile.h"
 #include "Viewer/export/ExportRecording.h"
+#include "Viewer/export/OwnCopyRun.h"
 #include "Viewer/export/OwnFormatCopy.h"
 #include "Viewer/export/SpanWriters.h"
 #include "Viewer/playback/archive/HourIndex.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -229,6 +232,75 @@ TEST_F(OwnCopyTool, WithoutThePasswordTheProtectedCameraIsLeftOut)
     EXPECT_EQ(run.out[0], "0xF0080000");
     EXPECT_NE(run.messages.find("Incorrect Password. Retry Again."), std::string::npos) << run.messages;
     EXPECT_FALSE(fs::exists(s_root / "E" / "Backup" / "QarnTech" / "Qarn"));
+    EXPECT_FALSE(fs::exists(s_root / "C" / "Temp"));
+}
+
+// A copy to a drive's root fills that drive's QarnTech\Qarn, where the
+// recorder's recordings are gathered: a later copy that took them as
+// recordings would list each twice and write every record twice into the
+// rebuilt hour files. The drive of a copy is never a source.
+TEST_F(OwnCopyTool, ACopysDriveIsNeverASource)
+{
+    SetDrives("C=" + (s_root / "C").string() + ";E=" + (s_root / "E").string() + ",2;G=" +
+              (s_root / "G").string() + ",2");
+    fs::remove_all(s_root / "G");
+    fs::create_directories(s_root / "G");
+    const auto& volumes = qarn::platform::Volumes::Instance();
+    OwnCopySetup setup;
+    setup.volumes = &volumes;
+    setup.stagingRoot = StagingRoot(volumes);
+    const CopySpan span{{2024, 1, 5, 9, 5}, {2024, 1, 5, 10, 5}};
+    const std::vector<std::string> entries{PeriodEntry(0, span), PeriodEntry(1, span)};
+    // What the copy worker does with the lists, and the staging clean-up.
+    auto copy = [&](const PreparedOwnCopy& prepared) {
+        ASSERT_TRUE(prepared.ok);
+        for (size_t i = 0; i < prepared.sources.size(); ++i) {
+            const auto from = volumes.ResolvePath(prepared.sources[i]);
+            const auto to = volumes.ResolvePath(prepared.destinations[i], qarn::platform::Access::Write);
+            ASSERT_TRUE(from && to) << prepared.sources[i];
+            fs::create_directories(to->parent_path());
+            fs::copy_file(*from, *to, fs::copy_options::overwrite_existing);
+        }
+        CleanStaging(*volumes.ResolvePath(setup.stagingRoot));
+    };
+    auto onDrive = [](const PreparedOwnCopy& prepared, char drive) {
+        return std::count_if(prepared.sources.begin(), prepared.sources.end(),
+                             [drive](const std::string& s) { return s.front() == drive; });
+    };
+    auto tree = [](const fs::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root))
+            if (entry.is_regular_file())
+                files[fs::relative(entry.path(), root).generic_string()] = qarn::test::ReadFile(entry.path());
+        return files;
+    };
+
+    const PreparedOwnCopy first = PrepareOwnCopy(setup, entries, RunDestination("E:\\", false), false);
+    ASSERT_FALSE(first.sources.empty());
+    EXPECT_EQ(onDrive(first, 'E'), 0);
+    ASSERT_NO_FATAL_FAILURE(copy(first));
+    const auto onE = tree(s_root / "E");
+
+    // The same copy onto E: again: E:'s copy is not gathered, so nothing is
+    // copied onto itself and E: holds the same files afterwards.
+    const PreparedOwnCopy again = PrepareOwnCopy(setup, entries, RunDestination("E:\\", false), false);
+    EXPECT_EQ(onDrive(again, 'E'), 0);
+    EXPECT_EQ(again.destinations, first.destinations);
+    ASSERT_NO_FATAL_FAILURE(copy(again));
+    EXPECT_EQ(tree(s_root / "E"), onE);
+
+    // Another removable drive is a recorder drive until a copy went there.
+    const PreparedOwnCopy unmarked = PrepareOwnCopy(setup, entries, RunDestination("G:\\", false), false);
+    EXPECT_GT(onDrive(unmarked, 'E'), 0);
+    CleanStaging(*volumes.ResolvePath(setup.stagingRoot));
+
+    // The second copy onto G: with E: known as a copy's drive: G: gets
+    // exactly what E: got, hour files included.
+    setup.copyDrives = "E";
+    const PreparedOwnCopy second = PrepareOwnCopy(setup, entries, RunDestination("G:\\", false), false);
+    EXPECT_EQ(onDrive(second, 'E'), 0);
+    ASSERT_NO_FATAL_FAILURE(copy(second));
+    EXPECT_EQ(tree(s_root / "G"), onE);
     EXPECT_FALSE(fs::exists(s_root / "C" / "Temp"));
 }
 

@@ -242,5 +242,50 @@ TEST(ProgramPartialSave, ClipOfCameraTwoOnE)
     EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
 }
 
+// The form layout offers Partial_Save (1109) only to a program started with
+// the parameter "1" or "2". The recorder runs in every case, so CD Backup
+// (1101), enabled by the same refresh, shows when that refresh came. Started
+// so, the button opens the save sheet.
+TEST(ProgramPartialSave, FormLayoutOffersItOnlyWithAStartParameter)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        bool offered;
+    };
+    const Case cases[] = {
+        {"form-save-none", {}, false},
+        {"form-save-zero", {"0"}, false},
+        {"form-save-one", {"1"}, true},
+        {"form-save-two", {"/2"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerProgram viewer(c.name);
+        ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+        const fs::path lock = viewer.Home() / "recorder.lock";
+        ASSERT_TRUE(WriteFile(lock, ""));
+        ASSERT_TRUE(viewer.UserStore().SetString("Software\\QarnTech\\Qarn", "RecorderProbe", lock.string()));
+        ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, c.arguments));
+        // A second start hands its moment over: camera 2 alone, paused.
+        ASSERT_EQ(viewer.StartSecond({"2024-01-05", "09:00:30", "02"}), 0);
+        ASSERT_TRUE(viewer.WaitFor("probe shownChannels", "1")) << viewer.StandardError();
+        if (viewer.Ask("probe playMode") != "13") {
+            ASSERT_EQ(viewer.Ask("click 1112"), "ok");
+        }
+        ASSERT_TRUE(viewer.WaitFor("probe playMode", "13"));
+        ASSERT_TRUE(viewer.WaitFor("enabled 1101", "1")) << "CD Backup";
+        EXPECT_EQ(viewer.Ask("enabled 1109"), c.offered ? "1" : "0");
+        if (c.offered && c.arguments.front() == "1") {
+            ASSERT_EQ(viewer.Ask("click 1109"), "ok");
+            ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.StandardError();
+            EXPECT_FALSE(viewer.Grab("export_sheet_from_form").empty());
+            ASSERT_EQ(viewer.Ask("click Cancel"), "ok");
+            ASSERT_TRUE(viewer.WaitForNoModal());
+        }
+        EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
+    }
+}
+
 } // namespace
 } // namespace qarn::test

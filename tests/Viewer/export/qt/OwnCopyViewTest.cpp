@@ -59,7 +59,7 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
     QString firstTab, required;
     std::vector<std::string> lines;
     bool sheetSeen = false;
-    std::vector<std::string> boxesAfterCopy, boxesAfterDisc;
+    std::vector<std::string> boxesBeforeCopy, boxesAfterCopy, boxesAfterDisc;
     QTimer driver;
     driver.setInterval(50);
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -86,8 +86,16 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
 
         Choose(page->Locations(), "E:\\");
         EXPECT_NE(page->AvailableText(), "0");
+        {
+            std::lock_guard lock(rig.prompter.mutex);
+            boxesBeforeCopy = rig.prompter.boxes;
+        }
         page->StartButton().click();
         EXPECT_FALSE(sheet->CancelButton().isEnabled());
+        // While the copy runs Start Backup is refused: disabled, and a click
+        // that still reaches the page starts nothing.
+        EXPECT_FALSE(page->StartButton().isEnabled());
+        emit page->StartButton().clicked();
         EXPECT_TRUE(RunUntil([&] { return !page->Busy(); }, 120000));
         EXPECT_TRUE(sheet->CancelButton().isEnabled());
         EXPECT_TRUE(qarn::test::SaveScreenshot(*sheet, "copy-video-copied"));
@@ -115,8 +123,8 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
                                                 "Camera 3: 01/05/2024 09:05 - 01/05/2024 10:05"}));
     EXPECT_NE(required, "0");
     EXPECT_GT(required.toDouble(), 1.0);
-    ASSERT_FALSE(boxesAfterCopy.empty());
-    EXPECT_EQ(boxesAfterCopy.back(), "Copying completed.");
+    boxesBeforeCopy.push_back("Copying completed.");
+    EXPECT_EQ(boxesAfterCopy, boxesBeforeCopy) << "one copy, one completion";
     ASSERT_GT(boxesAfterDisc.size(), boxesAfterCopy.size());
     EXPECT_EQ(boxesAfterDisc.back(), "Can't Backup written CD. Please Insert new CD media.");
     {

@@ -24,9 +24,11 @@
 #include "ScriptedPrompter.h"
 #include "TestEnvironment.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSpinBox>
@@ -305,6 +307,49 @@ TEST(SaveSheetParts, CountWindowAndOptionsWord)
     sheet.EnableSheet(true);
     sheet.reject();
     EXPECT_FALSE(sheet.isVisible());
+}
+
+// Cancel stands left of the Apply button's place (the right end of the
+// button row) by the locale's offset, keeping its size; in Russian the sheet
+// selects its second page and then the first once, when it first shows.
+TEST(SaveSheetParts, CancelOffsetAndRussianReselectByLocale)
+{
+    struct Case {
+        uint32_t lcid;
+        int offset;
+        std::vector<int> selections;
+    };
+    const Case cases[] = {
+        {1033, 129, {}},
+        {1041, 152, {}},
+        {1042, 151, {}},
+        {1049, 129, {1, 0}},
+        {2052, 129, {}},
+        {1036, 129, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lcid);
+        EXPECT_EQ(CancelOffsetForLocale(c.lcid), c.offset);
+        clsSaveSheet sheet(nullptr, c.lcid);
+        sheet.AddPage(new QWidget, "Copy Video");
+        sheet.AddPage(new QWidget, "Copy Still Image");
+        sheet.AddPage(new QWidget, "Copy Video(MPEG Format)");
+        std::vector<int> selections;
+        QObject::connect(&sheet.Tabs(), &QTabWidget::currentChanged, [&](int index) { selections.push_back(index); });
+        sheet.show();
+        QApplication::processEvents();
+        EXPECT_EQ(selections, c.selections);
+        EXPECT_EQ(sheet.Tabs().currentIndex(), 0);
+        const QRect cancel = sheet.CancelButton().geometry();
+        const int applyRight = sheet.width() - sheet.layout()->contentsMargins().right();
+        EXPECT_EQ(applyRight - (cancel.x() + cancel.width()), c.offset);
+        EXPECT_EQ(cancel.size(), sheet.CancelButton().sizeHint());
+        // Shown again (after a hide), the sheet does not select again.
+        sheet.hide();
+        sheet.show();
+        QApplication::processEvents();
+        EXPECT_EQ(selections, c.selections);
+    }
 }
 
 } // namespace
