@@ -213,6 +213,14 @@ void CMsearchEngine::StopRun()
     m_jumpInCurrentFile = false;
 }
 
+std::optional<uint32_t> CMsearchEngine::PendingSpanStart()
+{
+    std::lock_guard lock(m_frameLock);
+    if (!m_results.HasPendingSpan())
+        return std::nullopt;
+    return m_results.PendingStart();
+}
+
 void CMsearchEngine::StopThreads()
 {
     m_stop.Set();

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,8 @@ public:
     // ends its analytics connection; the pending span is forgotten and the
     // engine is idle.
     void StopRun();
+    // The start of the motion span still open (not yet a row), if any.
+    std::optional<uint32_t> PendingSpanStart();
     void StopThreads();
     void StopDecoder();
     void Teardown();

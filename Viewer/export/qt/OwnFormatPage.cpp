@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
+#include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -58,9 +59,12 @@ bool IsDiscLocation(const std::string& location)
 
 } // namespace
 
-CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter& prompter, QWidget* parent)
+CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter& prompter, QWidget* parent,
+                                     CBurnEngineDll* burnDll, bool retailVariant)
     : QWidget(parent), m_channels(channels), m_prompter(prompter), m_timer(new QTimer(this))
 {
+    m_base.m_pBurnDll = burnDll;
+    m_retailVariant = retailVariant;
     auto* cameraBox = new QGroupBox("Cameras", this);
     auto* cameraGrid = new QGridLayout(cameraBox);
     const int channelCount = std::clamp(m_channels.ChannelCount(), 0, kCopyCameras);
@@ -165,12 +169,13 @@ CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter
     BuildLocations();
     m_start->setEnabled(false);
     m_remove->setEnabled(false);
-    m_format->setEnabled(false); // formatting needs the burner's engine
+    m_format->setEnabled(false); // enabled while a disc burner is chosen
     UpdateAvailable();
 
     connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
     connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(m_start, &QPushButton::clicked, this, [this] { OnStartBackup(); });
+    connect(m_format, &QPushButton::clicked, this, [this] { OnFormat(); });
     connect(m_locations, &QComboBox::activated, this, [this](int index) { OnLocationChosen(index); });
     connect(m_allCameras, &QCheckBox::toggled, this, [this, channelCount](bool on) {
         for (int i = 0; i < channelCount; ++i)
@@ -185,6 +190,7 @@ CNorvatFileFormat::~CNorvatFileFormat()
 {
     m_runner.reset();
     m_worker.reset();
+    ShutdownBurnEngine(m_base);
     CleanStagingRoot();
 }
 
@@ -242,14 +248,55 @@ void CNorvatFileFormat::OnLocationChosen(int index)
     UpdateAvailable();
 }
 
+// The sheet's current tab holds the burner's engine; another tab (or none)
+// gives it back unless a copy or a format still uses it.
+void CNorvatFileFormat::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && m_base.m_pBurnDll && !BurnerReady())
+        SetupBurnEngine(m_base, m_prompter, {});
+    UpdateAvailable();
+}
+
+void CNorvatFileFormat::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous() && !Busy() && !m_copying && !m_formatting)
+        ShutdownBurnEngine(m_base);
+}
+
 void CNorvatFileFormat::UpdateAvailable()
 {
     const std::string location = m_locations->currentText().toStdString();
-    // A disc's room is the burner's; without its engine the page knows none.
-    const int64_t kb = location == kNetwork || IsDiscLocation(location)
-        ? 0
-        : FreeKilobytes(platform::Volumes::Instance(), location);
+    int64_t kb = 0;
+    if (IsDiscLocation(location)) {
+        // A disc's room is the burner's; without its engine the page knows none.
+        if (BurnerReady())
+            QueryMediaKb(m_base, kb); // a failed query leaves 0
+    } else if (location != kNetwork) {
+        kb = FreeKilobytes(platform::Volumes::Instance(), location);
+    }
     m_available->setText(QString::fromStdString(exporting::AvailableText(kb)));
+    m_format->setEnabled(IsDiscLocation(location) && BurnerReady() && !m_retailVariant && !m_copying);
+}
+
+void CNorvatFileFormat::OnFormat()
+{
+    if (!m_worker)
+        m_worker = std::make_unique<BackupWorker>(m_base, m_prompter, *this);
+    EnableControls(false);
+    EnableSheet(false);
+    m_formatting = true;
+    m_copying = true; // the timer runs until the worker reports its end
+    m_progressValue = 0;
+    if (!m_worker->StartFormat()) {
+        m_formatting = false;
+        m_copying = false;
+        EnableControls(true);
+        EnableSheet(true);
+        return;
+    }
+    m_timer->start();
 }
 
 void CNorvatFileFormat::OnAdd()
@@ -359,9 +406,10 @@ void CNorvatFileFormat::OnStartBackup()
             m_prompter.MessageBox("Can't Backup written CD. Please Insert new CD media.", "Viewer", platform::MB_OK);
             return;
         }
-        // Burning needs the burner's engine, which this page does not bind.
-        Say("Please insert a CD.");
-        return;
+        if (!BurnerReady()) {
+            Say("Please insert a CD.");
+            return;
+        }
     }
     if (m_entries.empty()) {
         Say("Please select data to be backed up");
@@ -374,7 +422,7 @@ void CNorvatFileFormat::OnStartBackup()
     }
     EnableControls(false);
     EnableSheet(false);
-    const std::string destination = RunDestination(location, false);
+    const std::string destination = RunDestination(location, disc);
     ExportCallbacks callbacks;
     callbacks.finished = [this](ExportResult) {
         if (m_prepared.wrongPassword)
@@ -391,6 +439,8 @@ void CNorvatFileFormat::OnStartBackup()
         if (!m_worker)
             m_worker = std::make_unique<BackupWorker>(m_base, m_prompter, *this);
         BackupJob job;
+        if (m_preparedForDisc)
+            job.mode = BackupMode::Burn;
         job.sources = m_prepared.sources;
         job.destinations = m_prepared.destinations;
         if (const char drive = CopyDriveOf(m_locations->currentText().toStdString());
@@ -408,13 +458,14 @@ void CNorvatFileFormat::OnStartBackup()
     };
     m_runner = std::make_unique<ExportRunner>(m_prompter, callbacks, this);
     const std::vector<std::string> entries = m_entries;
-    m_runner->Start([this, entries, destination, setup = Setup()](IExportPage& page) mutable {
+    m_preparedForDisc = disc;
+    m_runner->Start([this, entries, destination, disc, setup = Setup()](IExportPage& page) mutable {
         // A cut of a protected recording asks its password; the page keeps
         // the passwords given.
         setup.mayCut = [this, &page](const std::string& path) {
             return CheckRecordingPassword(path, m_passwords, page.Prompter(), nullptr);
         };
-        m_prepared = PrepareOwnCopy(setup, entries, destination, false);
+        m_prepared = PrepareOwnCopy(setup, entries, destination, disc);
         return ExportResult(0);
     });
 }
@@ -442,7 +493,9 @@ void CNorvatFileFormat::OnTimer()
             m_worker->Join();
         m_progressValue = 0;
         CleanStagingRoot();
-        if (m_base.m_bBurnOk.load())
+        const bool formatted = m_formatting;
+        m_formatting = false;
+        if (!formatted && m_base.m_bBurnOk.load())
             m_prompter.MessageBox("Copying completed.", kViewerCaption, kInformation);
         EnableControls(true);
         EnableSheet(true);

@@ -42,7 +42,9 @@ class CNorvatFileFormat : public QWidget, public exporting::IBackupPoster {
 public:
     static constexpr const char* kTabText = "Copy Video";
 
-    CNorvatFileFormat(exporting::ISaveChannels& channels, platform::Prompter& prompter, QWidget* parent);
+    // burnDll: the view's burner binding (none: discs get no burn and no room).
+    CNorvatFileFormat(exporting::ISaveChannels& channels, platform::Prompter& prompter, QWidget* parent,
+                      exporting::CBurnEngineDll* burnDll = nullptr, bool retailVariant = false);
     ~CNorvatFileFormat() override; // joins the workers, cleans the staging root
 
     void SetSheet(clsSaveSheet* sheet) { m_sheet = sheet; }
@@ -73,6 +75,11 @@ private:
     void Recompute();
     void OnStartBackup();
     void OnTimer();
+    void OnFormat();
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    // The burner's engine is held while the page is the sheet's current tab.
+    bool BurnerReady() const { return m_base.m_hBurnEngine != 0; }
     void EnableControls(bool enable);
     void EnableSheet(bool enable);
     exporting::OwnCopySetup Setup() const;
@@ -111,8 +118,11 @@ private:
     exporting::PreparedOwnCopy m_prepared;
     std::unique_ptr<ExportRunner> m_runner;
     exporting::CBackupBaseclass m_base;
+    bool m_retailVariant = false;
     std::unique_ptr<exporting::BackupWorker> m_worker;
     bool m_copying = false;
+    bool m_formatting = false;
+    bool m_preparedForDisc = false;
     int m_progressValue = 0;
 };
 

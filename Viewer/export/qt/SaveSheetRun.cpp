@@ -27,7 +27,7 @@ void RunSaveSheet(QWidget* parent, SavePageServices services, const SaveSheetOpt
 
     clsSaveSheet sheet(parent, lang::LcidOfLocale(lang::ProcessLocaleName()));
     if (options.ownPage) {
-        auto* own = new CNorvatFileFormat(services.channels, services.prompter, &sheet);
+        auto* own = new CNorvatFileFormat(services.channels, services.prompter, &sheet, services.burnDll, services.retailVariant);
         own->SetSheet(&sheet);
         sheet.AddPage(own, CNorvatFileFormat::kTabText);
     }

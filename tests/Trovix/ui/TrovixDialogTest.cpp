@@ -39,6 +39,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace fs = std::filesystem;
 
@@ -66,11 +69,82 @@ void Screenshot(QWidget& widget, const char* name)
     EXPECT_TRUE(widget.grab().save(QString::fromStdString((folder / name).string())));
 }
 
+// The real decoders, whose decode thread a test can hold before it reads the
+// next frame, once a condition on the engine holds: the engine's state then
+// stays as it is until the test lets the thread go on.
+class GatedDecoders final : public ISearchDecoderFactory {
+public:
+    void HoldWhen(std::function<bool()> condition)
+    {
+        std::lock_guard lock(m_mutex);
+        m_condition = std::move(condition);
+        m_armed = true;
+    }
+    bool Holding()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_holding;
+    }
+    void Release()
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = false;
+        m_changed.notify_all();
+    }
+
+    std::unique_ptr<ISearchDecoder> Create(const qsf::Guid& guid) override
+    {
+        auto real = m_real.Create(guid);
+        return real ? std::make_unique<Decoder>(std::move(real), *this) : nullptr;
+    }
+
+private:
+    class Decoder final : public ISearchDecoder {
+    public:
+        Decoder(std::unique_ptr<ISearchDecoder> real, GatedDecoders& gate) : m_real(std::move(real)), m_gate(gate) { }
+        bool Initialize(const uint8_t* firstChunk, int32_t length, bool fieldCoded, ReadFrame read,
+            DeliverPicture deliver, int& width, int& height) override
+        {
+            return m_real->Initialize(firstChunk, length, fieldCoded,
+                [this, read](uint8_t* buffer, int32_t size) {
+                    m_gate.Pass();
+                    return read(buffer, size);
+                },
+                std::move(deliver), width, height);
+        }
+        void BeginDecode() override { m_real->BeginDecode(); }
+        void ClearBuffer() override { m_real->ClearBuffer(); }
+
+    private:
+        std::unique_ptr<ISearchDecoder> m_real;
+        GatedDecoders& m_gate;
+    };
+
+    void Pass()
+    {
+        if (!m_armed.load())
+            return;
+        std::unique_lock lock(m_mutex);
+        if (!m_armed || !m_condition())
+            return;
+        m_armed = false;
+        m_holding = true;
+        m_changed.wait(lock, [this] { return !m_holding; });
+    }
+
+    NorvatSearchDecoderFactory m_real;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::function<bool()> m_condition;
+    std::atomic<bool> m_armed { false };
+    bool m_holding = false;
+};
+
 struct DialogRun {
     qarn::test::ScriptedPrompter prompter;
     motionsearch::UnpacedClock clock;
     qarn::platform::KeyStore machine { qarn::platform::Hive::LocalMachine };
-    NorvatSearchDecoderFactory decoders;
+    GatedDecoders decoders;
     std::unique_ptr<qarn::com::ComActivator> activator;
     std::unique_ptr<CDlgMsearch> dialog;
     fs::path pdf;
@@ -248,6 +322,65 @@ TEST(TrovixDialog, SearchAllOverADrawnSquareMatchesTheTruth)
     }
     EXPECT_EQ(video.Zoom().Level(), 6);
     Screenshot(*run.dialog, "zoomed.png");
+    run.dialog->CloseProgram();
+}
+
+TEST(TrovixDialog, StopInsideAMotionWritesItsSpanOnlyWhenLongerThanHalfASecond)
+{
+    DialogRun run({ "20240105\\0" });
+    ASSERT_TRUE(run.dialog->Initialize());
+    CVideoWnd& video = run.dialog->VideoWindow();
+    ASSERT_TRUE(WaitFor([&] { return !video.Picture().Empty() && run.Control(4021).isEnabled(); }, 60));
+    run.Click(4010);
+    QTest::mousePress(&video, Qt::LeftButton, {}, QPoint(1, 1));
+    QTest::mouseMove(&video, QPoint(159, 239));
+    QTest::mouseRelease(&video, Qt::LeftButton, {}, QPoint(159, 239));
+    run.Click(4026);
+    run.Click(4027);
+    CMsearchEngine& engine = run.dialog->Engine();
+    auto& list = static_cast<QTreeWidget&>(run.Control(4006));
+
+    // Stop held at a motion that has lasted `age` milliseconds or more (less
+    // when `younger`): a row from its start to the stop only past 500 ms.
+    struct Case {
+        uint32_t age;
+        bool younger;
+        bool written;
+    };
+    for (const Case& c : { Case { 100, true, false }, Case { 2000, false, true } }) {
+        run.decoders.HoldWhen([&engine, c] {
+            const std::optional<uint32_t> start = engine.PendingSpanStart();
+            if (!start)
+                return false;
+            const uint32_t age = engine.CurrentTime() - *start;
+            return c.younger ? age <= c.age : age >= c.age;
+        });
+        run.Click(4001);
+        ASSERT_TRUE(WaitFor([&] { return run.decoders.Holding(); }, 60)) << c.age;
+        const std::optional<uint32_t> open = engine.PendingSpanStart();
+        ASSERT_TRUE(open.has_value());
+        const uint32_t now = engine.CurrentTime();
+        EXPECT_EQ(now - *open > 500, c.written) << "the span is " << now - *open << " ms old";
+        QCoreApplication::processEvents(); // the rows written before the hold
+        const int rows = list.topLevelItemCount();
+        ASSERT_EQ(static_cast<size_t>(rows), run.dialog->Items().size());
+        run.Click(4000);
+        run.decoders.Release();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(engine.Mode(), SearchMode::Idle);
+        EXPECT_FALSE(engine.PendingSpanStart().has_value());
+        EXPECT_TRUE(run.Control(4001).isEnabled());
+        if (!c.written) {
+            EXPECT_EQ(list.topLevelItemCount(), rows) << c.age;
+            continue;
+        }
+        ASSERT_EQ(list.topLevelItemCount(), rows + 1) << c.age;
+        const ResultItem& last = run.dialog->Items().back();
+        EXPECT_EQ(last.start, *open);
+        EXPECT_EQ(last.end, now);
+        const QTime end = QTime(0, 0).addMSecs(static_cast<int>(now));
+        EXPECT_EQ(list.topLevelItem(rows)->text(1), end.toString("hh : mm : ss"));
+    }
     run.dialog->CloseProgram();
 }
 

@@ -3,13 +3,16 @@
 // added and the page fills "Required"; Start Backup to the removable E:
 // copies the recordings of the span whole, the cuts at its edges named by
 // their new start, the rebuilt hour files and the day log below
-// E:\QarnTech; camera 3's cuts ask for the password once; a disc that
-// already holds files is refused; nothing stays staged.
+// E:\QarnTech; camera 3's cuts ask for the password once; the same onto
+// the disc in the burner F: (a pseudo-drive writing an image file, read back
+// here); a disc that already holds files is refused; nothing stays staged.
 
 #include "Viewer/export/qt/OwnFormatPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
 #include "Viewer/playback/archive/HourIndex.h"
 #include "tools_e2e/ToolsRig.h"
+
+#include "IsoImageReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,8 +42,8 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
     options.cameras = 4;
     options.hours = 2;
     ASSERT_NO_FATAL_FAILURE(qarn::test::WriteSample(qsfgen::PlanSample(options)));
-    // The disc in F: has been written already.
-    qarn::playback::test::WriteBytes(drives.Host('F') / "old.txt", "written");
+    const fs::path disc = qarn::test::MakeTempFolder("owncopy-disc") / "disc.iso";
+    drives.BurnInto('F', disc);
     ScriptedMenus menus;
     ToolsRig rig(DefaultSkin(&menus));
     ASSERT_TRUE(rig.view.Skin().Loaded());
@@ -59,7 +62,9 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
     QString firstTab, required;
     std::vector<std::string> lines;
     bool sheetSeen = false;
-    std::vector<std::string> boxesBeforeCopy, boxesAfterCopy, boxesAfterDisc;
+    std::vector<std::string> boxesBeforeCopy, boxesAfterCopy, boxesAfterBurn, boxesAfterDisc;
+    bool formatEnabledOnDisc = false, formatEnabledOnE = true;
+    QString discAvailable;
     QTimer driver;
     driver.setInterval(50);
     QObject::connect(&driver, &QTimer::timeout, [&] {
@@ -86,6 +91,7 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
 
         Choose(page->Locations(), "E:\\");
         EXPECT_NE(page->AvailableText(), "0");
+        formatEnabledOnE = page->FormatButton().isEnabled();
         {
             std::lock_guard lock(rig.prompter.mutex);
             boxesBeforeCopy = rig.prompter.boxes;
@@ -104,7 +110,23 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
             boxesAfterCopy = rig.prompter.boxes;
         }
 
+        // The same periods onto the empty disc in the burner F:; E: now
+        // holds a copy and is not gathered again.
         Choose(page->Locations(), "F:\\");
+        discAvailable = page->AvailableText();
+        formatEnabledOnDisc = page->FormatButton().isEnabled();
+        page->StartButton().click();
+        EXPECT_FALSE(sheet->CancelButton().isEnabled());
+        EXPECT_TRUE(RunUntil([&] { return !page->Busy(); }, 120000));
+        EXPECT_TRUE(sheet->CancelButton().isEnabled());
+        EXPECT_TRUE(qarn::test::SaveScreenshot(*sheet, "copy-video-burned"));
+        {
+            std::lock_guard lock(rig.prompter.mutex);
+            boxesAfterBurn = rig.prompter.boxes;
+        }
+
+        // A disc that holds files already is refused.
+        qarn::playback::test::WriteBytes(drives.Host('F') / "old.txt", "written");
         page->StartButton().click();
         {
             std::lock_guard lock(rig.prompter.mutex);
@@ -125,11 +147,16 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
     EXPECT_GT(required.toDouble(), 1.0);
     boxesBeforeCopy.push_back("Copying completed.");
     EXPECT_EQ(boxesAfterCopy, boxesBeforeCopy) << "one copy, one completion";
+    EXPECT_FALSE(formatEnabledOnE);
+    EXPECT_TRUE(formatEnabledOnDisc) << "a disc burner chosen";
+    EXPECT_NE(discAvailable, "0") << "the burner answers the disc's room";
+    boxesBeforeCopy.push_back("Copying completed.");
+    EXPECT_EQ(boxesAfterBurn, boxesBeforeCopy) << "the burn completes once";
     ASSERT_GT(boxesAfterDisc.size(), boxesAfterCopy.size());
     EXPECT_EQ(boxesAfterDisc.back(), "Can't Backup written CD. Please Insert new CD media.");
     {
         std::lock_guard lock(rig.prompter.mutex);
-        EXPECT_EQ(rig.prompter.asked - askedBefore, 1) << "camera 3's cuts ask once";
+        EXPECT_EQ(rig.prompter.asked - askedBefore, 1) << "camera 3's cuts ask once for both copies";
     }
 
     const fs::path source = drives.Host('C') / "QarnTech" / "Qarn" / "20240105";
@@ -160,6 +187,21 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
         EXPECT_EQ(records.back().time, 100500) << hourFile;
     }
     EXPECT_TRUE(fs::exists(drives.Host('E') / "QarnTech" / "Log" / "20240105.LOG"));
+
+    // The disc holds what E: got, read back from its image.
+    qarn::test::IsoReader image(disc);
+    ASSERT_TRUE(image.ok);
+    int onDisc = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(drives.Host('E') / "QarnTech")) {
+        if (!entry.is_regular_file())
+            continue;
+        const std::string relative = fs::relative(entry.path(), drives.Host('E')).generic_string();
+        const std::optional<std::string> bytes = image.Read("/" + relative);
+        ASSERT_TRUE(bytes.has_value()) << relative;
+        EXPECT_EQ(*bytes, qarn::test::ReadFile(entry.path())) << relative;
+        ++onDisc;
+    }
+    EXPECT_GE(onDisc, 16);
     EXPECT_FALSE(fs::exists(drives.Host('C') / "Temp")) << "the staging root is cleaned";
 }
 

@@ -52,12 +52,7 @@ TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
 {
     TestDrives drives({{'C', 3}, {'E', 2}, {'F', 5}}, "C:\\QarnTech\\Bin");
     const fs::path disc = qarn::test::MakeTempFolder("disc") / "disc.iso";
-    setenv("QARN_DRIVES",
-           ("C=" + drives.Host('C').string() + ";E=" + drives.Host('E').string() + ",2;F=" +
-            drives.Host('F').string() + ",5,stdio:" + disc.string())
-               .c_str(),
-           1);
-    qarn::platform::Volumes::Instance().Reload();
+    drives.BurnInto('F', disc);
     qsfgen::GeneratorOptions options;
     options.drive = drives.Host('C');
     options.cameras = 4;

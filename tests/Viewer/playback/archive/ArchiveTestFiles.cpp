@@ -31,17 +31,12 @@ void PutU32(std::string& bytes, uint32_t value)
 
 TestDrives::TestDrives(const std::map<char, int>& lettersAndTypes, const std::string& currentFolder)
 {
-    std::string table;
     for (const auto& [letter, type] : lettersAndTypes) {
         const auto folder = qarn::test::MakeTempFolder(std::string("drive-") + letter);
         m_folders[letter] = folder;
-        if (!table.empty()) {
-            table += ';';
-        }
-        table += std::string(1, letter) + "=" + folder.string() + "," + std::to_string(type);
+        m_entries[letter] = folder.string() + "," + std::to_string(type);
     }
-    setenv("QARN_DRIVES", table.c_str(), 1);
-    platform::Volumes::Instance().Reload();
+    Publish();
     const std::string drive = currentFolder.substr(0, 2);
     std::filesystem::create_directories(HostOf(currentFolder));
     if (!platform::Volumes::Instance().SetCurrentFolder(currentFolder)) {
@@ -55,6 +50,25 @@ TestDrives::~TestDrives()
         std::error_code error;
         std::filesystem::remove_all(entry.second, error);
     }
+}
+
+void TestDrives::Publish() const
+{
+    std::string table;
+    for (const auto& [letter, entry] : m_entries) {
+        if (!table.empty()) {
+            table += ';';
+        }
+        table += std::string(1, letter) + "=" + entry;
+    }
+    setenv("QARN_DRIVES", table.c_str(), 1);
+    platform::Volumes::Instance().Reload();
+}
+
+void TestDrives::BurnInto(char letter, const std::filesystem::path& image)
+{
+    m_entries[letter] = Host(letter).string() + ",5,stdio:" + image.string();
+    Publish();
 }
 
 std::filesystem::path TestDrives::Host(char letter) const

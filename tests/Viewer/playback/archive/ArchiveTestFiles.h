@@ -23,9 +23,15 @@ public:
     std::filesystem::path Host(char letter) const;
     // The host path of a Windows path on one of the drives ("C:\a\b").
     std::filesystem::path HostOf(const std::string& windowsPath) const;
+    // Makes a CD-ROM drive a burner that writes `image` (a pseudo-drive)
+    // and reloads the drive table.
+    void BurnInto(char letter, const std::filesystem::path& image);
 
 private:
+    void Publish() const;
+
     std::map<char, std::filesystem::path> m_folders;
+    std::map<char, std::string> m_entries; // "folder,type[,burner]"
 };
 
 struct RecordingHeader {
