@@ -75,7 +75,11 @@ void RenderQueues::Push(const YuvPlanes& planes, int width, int height, int valu
     }
     if (!WaitWhileLocked(lock, resets, [this] { return m_count[0] + m_count[1] > kMostQueued; }))
         return;
-    if (m_count[m_writeSet] >= kSlots || m_writeIndex >= kSlots || publishNow) {
+    // A set is drawn from its last picture to its first, so it holds one
+    // forward run: a picture before the last one stored (groups of a single
+    // picture arrive latest first) starts a set of its own.
+    const bool earlier = m_count[m_writeSet] != 0 && value < m_lastStored;
+    if (m_count[m_writeSet] >= kSlots || m_writeIndex >= kSlots || publishNow || earlier) {
         if (!WaitWhileLocked(lock, resets, readSetBusy))
             return;
         ExchangeLocked();
@@ -84,6 +88,7 @@ void RenderQueues::Push(const YuvPlanes& planes, int width, int height, int valu
         return;
     m_sets[m_writeSet][m_writeIndex].Fill(planes, static_cast<std::uint16_t>(width),
                                           static_cast<std::uint16_t>(height), value);
+    m_lastStored = value;
     ++m_writeIndex;
     ++m_count[m_writeSet];
 }
@@ -120,6 +125,7 @@ void RenderQueues::Reset()
         for (PictureSlot& slot : set)
             slot.Clear();
     m_count = {};
+    m_writeIndex = 0;
     ++m_resets;
     m_changed.notify_all();
 }

@@ -44,8 +44,9 @@ public:
     void Start(RenderQueueOwner* owner, RenderQueueCallback callback);
 
     // Decode thread: stores a picture when `store` is set and the channel
-    // plays backwards; a full write set, `publishNow` or a picture not to be
-    // stored hands the write set over once the read set is empty. Waits give
+    // plays backwards; a full write set, `publishNow`, a picture not to be
+    // stored or one whose value is below the last stored one's hands the
+    // write set over once the read set is empty. Waits give
     // up, dropping the picture, when the queues stop or reset or backward
     // play ends.
     void Push(const YuvPlanes& planes, int width, int height, int value, int store, int publishNow);
@@ -86,6 +87,7 @@ private:
     bool m_stop = false;
     unsigned m_resets = 0; // counts Reset calls, so waits see one that came and went
     int m_writeIndex = 0;
+    int m_lastStored = 0; // the value of the picture stored last
     int m_writeSet = 0; // 0: set A is written, B read; 1: the other way
     std::array<int, 2> m_count{};
     std::array<SlotSet, 2> m_sets;

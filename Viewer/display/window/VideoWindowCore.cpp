@@ -301,10 +301,6 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
     if (m_backward) {
         m_queues.Push(planes, m_format.width, m_format.height, static_cast<int>(m_supplyTime.load()),
             m_showFlag.load(), 0);
-        {
-            std::lock_guard draw(m_shared.drawLock);
-            m_stored.CopyFrom(planes, m_format.width, m_format.height);
-        }
         m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kDrawPauseMs);
         return;
     }
@@ -318,6 +314,9 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
             m_frameNumber = frameNumber;
             if (!m_dither.NeedsPrepare() && !m_gate.StopRequested()) {
                 const SlotTime t = GetPictureTime();
+                // What backward play kept for redraws is not on screen any more.
+                if (!m_stored.IsEmpty())
+                    m_stored = {};
                 ShowPicture(&planes, t);
                 shown = true;
                 if (!m_firstShown)
@@ -343,6 +342,10 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
         {
             std::lock_guard draw(m_shared.drawLock);
             if (!m_gate.StopRequested()) {
+                // A redraw converts this picture again: the one on screen,
+                // not the last one decoded (the decoder runs ahead of the
+                // display through a whole group playing backwards).
+                m_stored.CopyFrom(planes, m_format.width, m_format.height);
                 ShowPicture(&planes, time);
                 shown = true;
                 if (!m_firstShown)

@@ -109,6 +109,22 @@ TEST_F(RenderQueuesTest, PublishNowAndUnstoredPicturesHandTheSetOverEarly)
     m_queues.StopAndWait();
 }
 
+// Pictures that come latest first (every picture a key frame, each read
+// on its own going backwards) reach the display in the order they came.
+TEST_F(RenderQueuesTest, AnEarlierPictureStartsASetOfItsOwn)
+{
+    m_queues.Start(&m_owner, &RecordingOwner::Draw);
+    for (int value = 9; value >= 4; --value)
+        Push(m_queues, value);
+    Push(m_queues, 1);
+    Push(m_queues, 2); // a forward run of two
+    ASSERT_TRUE(m_owner.WaitForDrawn(6)) << "watchdog";
+    m_queues.Swap();
+    ASSERT_TRUE(m_owner.WaitForDrawn(8)) << "watchdog";
+    EXPECT_EQ(m_owner.Drawn(), (std::vector<int>{9, 8, 7, 6, 5, 4, 2, 1}));
+    m_queues.StopAndWait();
+}
+
 TEST_F(RenderQueuesTest, NothingIsStoredOutsideBackwardPlayAndResetDropsEverything)
 {
     m_owner.suspended = true; // keep what is queued where it is

@@ -69,6 +69,23 @@ double Psnr(const QImage& shown, const QImage& reference)
     return mse == 0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
+// The second, within half a minute of `around`, whose generated picture is
+// closest to `shown` (for the failure's message).
+int NearestSecond(const qsfgen::SamplePlan& plan, int channel, const QImage& shown, int around)
+{
+    int best = around;
+    double bestPsnr = 0;
+    for (int s = around - 30; s <= around + 30; ++s) {
+        const QImage reference = Generated(plan, channel, s);
+        const double psnr = reference.isNull() ? 0 : Psnr(shown, reference);
+        if (psnr > bestPsnr) {
+            bestPsnr = psnr;
+            best = s;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 std::string Clock(int millisecondOfDay)
@@ -136,7 +153,9 @@ void ExpectTilesTrue(ViewerProgram& viewer, const std::vector<Tile>& tiles, cons
         const QImage reference = Generated(viewer.Plan(), tile.channel, tile.millisecondOfDay / 1000);
         ASSERT_FALSE(shown.isNull()) << where;
         ASSERT_FALSE(reference.isNull()) << where << ": no recording then";
-        EXPECT_GT(Psnr(shown, reference), kMinPsnr) << where;
+        const double psnr = Psnr(shown, reference);
+        EXPECT_GT(psnr, kMinPsnr) << where << "; the picture is the generated one of "
+                                  << (psnr > kMinPsnr ? "" : Clock(1000 * NearestSecond(viewer.Plan(), tile.channel, shown, tile.millisecondOfDay / 1000)));
     }
 }
 

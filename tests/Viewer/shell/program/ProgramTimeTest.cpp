@@ -62,10 +62,10 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
     }
     ASSERT_EQ(viewer.Ask("click " + ModeButton(c)), "ok");
     ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
-    if (!c.skin && c.screenMode > 1) {
+    if (c.screenMode > 1) {
         // The start line shows its channel alone; Search shows the moment
         // on every tile of the mode.
-        ASSERT_EQ(viewer.Ask("click 1033"), "ok");
+        ASSERT_EQ(viewer.Ask(c.skin ? "click SearchTime" : "click 1033"), "ok");
         ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
     }
     const size_t shown = static_cast<size_t>(std::min(c.screenMode, 4));
@@ -170,17 +170,18 @@ std::string Describe(const std::vector<Tile>& tiles)
 
 class ProgramSteps : public ::testing::TestWithParam<TimeCase> {};
 
-// Ten steps forwards after Pause: after each, every tile shows the same
-// moment (within one picture), its label is its picture's time and the
-// picture the generated one.
+// Ten steps forwards after Pause, then ten back: after each, every tile
+// shows the same moment (within one picture), its label is its picture's
+// time and the picture the generated one.
 TEST_P(ProgramSteps, EveryTileStepsTogether)
 {
     const TimeCase& c = GetParam();
     ViewerProgram viewer(std::string("steps-") + c.name);
     ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c));
     std::vector<Tile> before = SettledTiles(viewer);
-    for (int k = 0; k < 10; ++k) {
-        const bool forward = true;
+    std::vector<Tile> start = before;
+    for (int k = 0; k < 20; ++k) {
+        const bool forward = k < 10;
         QThread::msleep(600); // a command within the last one's half second is dropped
         ASSERT_EQ(viewer.Ask("click " + Button(c, forward ? "1115" : "1114", forward ? "Forward_Step" : "Backward_Step")), "ok");
         const std::vector<Tile> after = SettledTiles(viewer);
@@ -193,15 +194,30 @@ TEST_P(ProgramSteps, EveryTileStepsTogether)
             high = std::max(high, tile.millisecondOfDay);
         }
         EXPECT_LE(high - low, 1000) << where;
+        // A step moves the tile furthest behind in its direction; none
+        // moves against it.
+        for (size_t i = 0; i < after.size(); ++i) {
+            const int moved = after[i].millisecondOfDay - before[i].millisecondOfDay;
+            EXPECT_GE(forward ? moved : -moved, 0) << where;
+        }
         ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, after, where));
         before = after;
+        if (k == 9 || k == 19) {
+            // Ten steps moved every tile at least a picture.
+            for (size_t i = 0; i < after.size(); ++i) {
+                const int moved = after[i].millisecondOfDay - start[i].millisecondOfDay;
+                EXPECT_GE(forward ? moved : -moved, 1000) << where;
+            }
+            start = after;
+        }
     }
     viewer.Grab(std::string("steps_") + c.name);
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramSteps,
-    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}),
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}, TimeCase{"skin_1", true, 1},
+        TimeCase{"skin_4", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A start line for a day without recordings: the view lands on the day it
