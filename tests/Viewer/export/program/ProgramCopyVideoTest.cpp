@@ -46,11 +46,8 @@ TEST(ProgramCopyVideo, CameraOneCopiedToEAndPlayedFromTheCopy)
     ASSERT_NO_FATAL_FAILURE(StartPaused(viewer, "09:01:00", "01"));
     ASSERT_TRUE(viewer.WaitFor("enabled Partial_Save", "1"));
     ASSERT_EQ(viewer.Ask("click Partial_Save"), "ok");
-    ASSERT_TRUE(viewer.WaitUntil([&] { return viewer.Ask("windows").find("Copy Video to CD") != std::string::npos; }))
-        << viewer.Ask("windows");
-    // No burner on this machine: the page's burner set-up says so once.
-    ASSERT_TRUE(viewer.WaitFor("modal", "@QMessageBox"));
-    EXPECT_EQ(viewer.Ask("text qt_msgbox_label"), "No Drives/Burners found");
+    // No burner on this machine: the page's burner set-up says so.
+    ASSERT_TRUE(viewer.WaitFor("text qt_msgbox_label", "No Drives/Burners found")) << viewer.Ask("modal");
     ASSERT_EQ(viewer.Ask("click OK"), "ok");
     ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.Ask("modal");
     ASSERT_TRUE(viewer.WaitFor("find ADD", "1"));

@@ -278,6 +278,9 @@ TEST(ProgramPartialSave, FormLayoutOffersItOnlyWithAStartParameter)
         EXPECT_EQ(viewer.Ask("enabled 1109"), c.offered ? "1" : "0");
         if (c.offered && c.arguments.front() == "1") {
             ASSERT_EQ(viewer.Ask("click 1109"), "ok");
+            // No burner here: the Copy Video page's burner set-up says so.
+            ASSERT_TRUE(viewer.WaitFor("text qt_msgbox_label", "No Drives/Burners found")) << viewer.Ask("modal");
+            ASSERT_EQ(viewer.Ask("click OK"), "ok");
             ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.StandardError();
             EXPECT_FALSE(viewer.Grab("export_sheet_from_form").empty());
             ASSERT_EQ(viewer.Ask("click Cancel"), "ok");
