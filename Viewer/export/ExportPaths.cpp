@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qarn::exporting {
@@ -116,28 +117,51 @@ std::string StagingFolder(char drive)
     return std::string(1, drive) + ":\\VTemp";
 }
 
-ExportResult CopyIntoPlace(const std::string& finalPath, const std::string& stagedPath)
+namespace {
+
+// Writes a file's data to its disk; false when it could not.
+bool SyncFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+bool OnOneFileSystem(const fs::path& file, const fs::path& folder)
+{
+    struct stat a{}, b{};
+    return ::stat(file.c_str(), &a) == 0 && ::stat(folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+}
+
+} // namespace
+
+ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath)
 {
     const std::optional<fs::path> from = Volumes::Instance().ResolvePath(stagedPath);
     const std::optional<fs::path> to = Volumes::Instance().ResolvePath(finalPath, Access::Write);
     if (!from || !to)
         return kNoTarget;
-    const fs::path temporary = to->parent_path() / ("." + to->filename().string() + ".qarntmp");
     std::error_code ec;
-    if (!fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec)) {
+    if (OnOneFileSystem(*from, to->parent_path())) {
+        if (!SyncFile(*from))
+            return kNoTarget;
+        fs::rename(*from, *to, ec);
+        return ec ? kNoTarget : 0;
+    }
+    const fs::path temporary = to->parent_path() / ("." + to->filename().string() + ".qarntmp");
+    if (!fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec) || !SyncFile(temporary)) {
         fs::remove(temporary, ec);
         return kNoTarget;
-    }
-    // The copy reaches the disk before it takes the final name.
-    if (const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
     }
     fs::rename(temporary, *to, ec);
     if (ec) {
         fs::remove(temporary, ec);
         return kNoTarget;
     }
+    fs::remove(*from, ec);
     return 0;
 }
 

@@ -38,10 +38,12 @@ std::optional<char> FindStagingDrive(const std::string& target);
 // The staging folder "X:\VTemp".
 std::string StagingFolder(char drive);
 
-// Copies the staged file to `finalPath` through a temporary name in the
-// target folder, renamed when whole. 0, or kNoTarget when it fails (the
-// target keeps whatever it had).
-ExportResult CopyIntoPlace(const std::string& finalPath, const std::string& stagedPath);
+// Moves the staged file to `finalPath`, durable before it has that name. On
+// one file system the staged file takes the final name itself; across file
+// systems it is copied to a temporary name in the target folder, renamed
+// when whole, and the staged file removed. 0, or kNoTarget when it fails:
+// the target keeps whatever it had and the staged file stays.
+ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath);
 
 // Size of a file; 0 when it does not exist.
 uint64_t FileSizeOf(const std::string& windowsPath);

@@ -104,6 +104,7 @@ uint8_t ExportRecording::Version() const
 void ExportRecording::Close()
 {
     m_reader.reset();
+    m_lengthSeen = 0;
     m_file.Close();
     m_path.clear();
     m_header.clear();
@@ -172,10 +173,16 @@ int ExportRecording::FindIndexForTime(SlotTime t) const
     return FindIndexFrom(t, StartTime());
 }
 
+bool ExportRecording::Reaches(uint64_t end)
+{
+    if (end > m_lengthSeen)
+        m_lengthSeen = FileLength();
+    return end <= m_lengthSeen;
+}
+
 bool ExportRecording::ReadPacket(uint64_t offset, std::vector<uint8_t>& packet, PacketHead* head)
 {
-    const uint64_t fileLength = FileLength();
-    if (offset + 8 > fileLength)
+    if (!Reaches(offset + 8))
         return false;
     if (!m_reader) {
         m_reader = std::make_unique<QsfReadAhead>(m_file);
@@ -191,7 +198,7 @@ bool ExportRecording::ReadPacket(uint64_t offset, std::vector<uint8_t>& packet, 
     h.flags = r.U8();
     h.timeStamp = r.U32();
     h.fragmentByte = r.U8();
-    if (h.length < qsf::kMinPacketHeaderSize || offset + h.length > fileLength)
+    if (h.length < qsf::kMinPacketHeaderSize || !Reaches(offset + h.length))
         return false;
     packet.assign(bytes, bytes + 8);
     packet.resize(h.length);

@@ -81,11 +81,15 @@ public:
 
 private:
     ExportResult WalkObjects(std::string* missing);
+    // Whether the file reaches `end`: the length is asked again only when
+    // `end` passes the length last seen (a file being recorded grows).
+    bool Reaches(uint64_t end);
     void ReadIndex(bool scan);
     void KeepIndex(const QsfIndex& index);
 
     CRawFile m_file;
     std::unique_ptr<QsfReadAhead> m_reader; // packet reads, in large blocks
+    uint64_t m_lengthSeen = 0;
     std::string m_path;
     std::vector<uint8_t> m_header;
     HeaderObjects m_objects;

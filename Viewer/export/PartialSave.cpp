@@ -298,15 +298,14 @@ ExportResult CPartialSave::Deliver(const std::string& finalPath, const std::stri
         m_finals.push_back(finalPath);
         return 0;
     }
-    const ExportResult r = CopyToTarget(finalPath, stagedPath);
+    const ExportResult r = MoveToTarget(finalPath, stagedPath);
     if (r != 0)
         return r;
-    RemoveFile(stagedPath);
     m_written.push_back(finalPath);
     return 0;
 }
 
-ExportResult CPartialSave::CopyToTarget(const std::string& finalPath, const std::string& stagedPath)
+ExportResult CPartialSave::MoveToTarget(const std::string& finalPath, const std::string& stagedPath)
 {
     if (CreateFolderTree(FolderOf(finalPath)) != 0)
         return kNoTarget;
@@ -317,20 +316,19 @@ ExportResult CPartialSave::CopyToTarget(const std::string& finalPath, const std:
         m_page->Message(kNoSpaceText, platform::MB_OK);
         return kAbandoned;
     }
-    return CopyIntoPlace(finalPath, stagedPath);
+    return MoveIntoPlace(finalPath, stagedPath);
 }
 
 ExportResult CPartialSave::MoveStaged()
 {
     ExportResult result = 0;
     while (!m_staged.empty()) {
-        const ExportResult r = CopyToTarget(m_finals.front(), m_staged.front());
+        const ExportResult r = MoveToTarget(m_finals.front(), m_staged.front());
         if (r != 0) {
             // The staged files stay in the staging folder; nothing is lost.
             result = r == kAbandoned ? kAbandoned : kNoTarget;
             break;
         }
-        RemoveFile(m_staged.front());
         m_written.push_back(m_finals.front());
         m_staged.erase(m_staged.begin());
         m_finals.erase(m_finals.begin());

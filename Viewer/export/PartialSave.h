@@ -106,7 +106,7 @@ private:
     ExportResult ExportClipFile(SlotTime start);
     ExportResult MoveStaged();
     ExportResult BurnStaged();
-    ExportResult CopyToTarget(const std::string& finalPath, const std::string& stagedPath);
+    ExportResult MoveToTarget(const std::string& finalPath, const std::string& stagedPath);
 
     IExportPage* m_page = nullptr;
     IStillExporter* m_stills = nullptr;

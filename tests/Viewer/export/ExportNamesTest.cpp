@@ -4,10 +4,16 @@
 
 #include "ExportFixture.h"
 
+#include "Platform/Volumes.h"
 #include "Viewer/export/ExportPaths.h"
 #include "Viewer/export/StillExporter.h"
 
+#include "TestEnvironment.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qarn::exporting;
 using namespace exporttest;
@@ -59,6 +65,47 @@ TEST(ExportNames, StagingNeverOnTheTargetsDrive)
 
     UseDrives({{'C', 3}});
     EXPECT_EQ(FindStagingDrive("C:\\out"), std::optional<char>('C')) << "no other drive: the target's own";
+}
+
+// The staged file reaches its final name whole, on the target's own file
+// system or across file systems (a memory file system holds E: when one is
+// there): no temporary name left, the staged file gone, an older file of
+// that name replaced. When the final name cannot be taken, the target keeps
+// what it had and the staged file stays.
+TEST(ExportNames, MoveIntoPlaceOnOneAndAcrossFileSystems)
+{
+    namespace fs = std::filesystem;
+    const fs::path c = qarn::test::MakeTempFolder("move_c");
+    std::vector<fs::path> targets = {qarn::test::MakeTempFolder("move_e")};
+    struct stat here{}, shm{};
+    if (::stat(c.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev) {
+        targets.push_back(fs::path("/dev/shm") / ("qarn_move_" + std::to_string(::getpid())));
+        fs::create_directories(targets.back());
+    }
+    const std::string bytes(300000, 'q');
+    for (const fs::path& e : targets) {
+        SCOPED_TRACE(e.string());
+        const std::string table = "C=" + c.string() + ",3;E=" + e.string() + ",2";
+        setenv("QARN_DRIVES", table.c_str(), 1);
+        qarn::platform::Volumes::Instance().Reload();
+        fs::create_directories(c / "VTemp");
+        fs::create_directories(e / "day");
+        ASSERT_TRUE(qarn::test::WriteFile(c / "VTemp" / "a.QSF", bytes));
+        ASSERT_TRUE(qarn::test::WriteFile(e / "day" / "a.QSF", "older"));
+        EXPECT_EQ(MoveIntoPlace("E:\\day\\a.QSF", "C:\\VTemp\\a.QSF"), 0u);
+        EXPECT_EQ(qarn::test::ReadFile(e / "day" / "a.QSF"), bytes);
+        EXPECT_EQ(FilesBelow(e), std::vector<std::string>{"day/a.QSF"});
+        EXPECT_TRUE(FilesBelow(c).empty()) << "the staged file is gone";
+
+        ASSERT_TRUE(qarn::test::WriteFile(c / "VTemp" / "b.QSF", bytes));
+        fs::create_directories(e / "day" / "b.QSF"); // the name is taken by a folder
+        EXPECT_EQ(MoveIntoPlace("E:\\day\\b.QSF", "C:\\VTemp\\b.QSF"), kNoTarget);
+        EXPECT_EQ(FilesBelow(e), std::vector<std::string>{"day/a.QSF"});
+        EXPECT_EQ(FilesBelow(c), std::vector<std::string>{"VTemp/b.QSF"}) << "nothing lost";
+        fs::remove_all(c / "VTemp");
+    }
+    if (targets.size() > 1)
+        fs::remove_all(targets.back());
 }
 
 TEST(StillPictures, SavedSizeOverTheBand)
