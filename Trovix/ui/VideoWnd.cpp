@@ -82,6 +82,8 @@ void CVideoWnd::SetPictureSize(int width, int height, int, int)
     m_zoom.SetPictureSize(width, height);
     const size_t bytes = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 3;
     m_picture.assign(bytes, 0);
+    m_delivered.assign(bytes / 2, 0);
+    m_deliveredPending = false;
     // The zoom's buffers: the client-sized result, and the rows of the
     // region's first pass (client width, at most the picture's height).
     m_scaled.assign(static_cast<size_t>(area::kClientWidth) * area::kClientHeight * 3, 0);
@@ -92,18 +94,32 @@ void CVideoWnd::SetPictureSize(int width, int height, int, int)
 void CVideoWnd::SetFrame(const PicturePlanes& picture)
 {
     std::lock_guard lock(m_drawLock);
-    if (m_dither.NeedsPrepare() || m_picture.empty())
+    if (m_dither.NeedsPrepare() || m_picture.empty() || picture.width != m_width || picture.height != m_height)
         return;
-    YuvPlanes planes { const_cast<uint8_t*>(picture.y), const_cast<uint8_t*>(picture.u),
-        const_cast<uint8_t*>(picture.v) };
-    void* converted = nullptr;
-    m_dither.Convert(picture.width, picture.height, picture.width / 2, &planes, &converted);
-    const auto* bits = static_cast<const uint8_t*>(converted);
-    if (!bits)
+    const size_t luma = static_cast<size_t>(m_width) * m_height;
+    const size_t chroma = static_cast<size_t>(m_width / 2) * (m_height / 2);
+    if (m_delivered.size() < luma + 2 * chroma)
         return;
-    const size_t bytes = static_cast<size_t>(picture.width) * picture.height * 3;
-    std::memcpy(m_picture.data(), bits, std::min(bytes, m_picture.size()));
+    std::memcpy(m_delivered.data(), picture.y, luma);
+    std::memcpy(m_delivered.data() + luma, picture.u, chroma);
+    std::memcpy(m_delivered.data() + luma + chroma, picture.v, chroma);
+    m_deliveredPending = true;
     RequestRepaint();
+}
+
+void CVideoWnd::TakeDeliveredPicture() const
+{
+    std::lock_guard lock(m_drawLock);
+    if (!m_deliveredPending)
+        return;
+    m_deliveredPending = false;
+    const size_t luma = static_cast<size_t>(m_width) * m_height;
+    const size_t chroma = static_cast<size_t>(m_width / 2) * (m_height / 2);
+    YuvPlanes planes { m_delivered.data(), m_delivered.data() + luma, m_delivered.data() + luma + chroma };
+    void* converted = nullptr;
+    m_dither.Convert(m_width, m_height, m_width / 2, &planes, &converted);
+    if (const auto* bits = static_cast<const uint8_t*>(converted))
+        std::memcpy(m_picture.data(), bits, std::min(luma * 3, m_picture.size()));
 }
 
 const uint8_t* CVideoWnd::ConvertFrame(const PicturePlanes& picture)
@@ -128,9 +144,19 @@ void CVideoWnd::Redraw() { RequestRepaint(); }
 
 // Deliveries come on the decode thread: the paint is asked for on the
 // window's own thread.
+// One request at a time: deliveries faster than the window paints post no
+// further events until the posted one has run.
 void CVideoWnd::RequestRepaint()
 {
-    QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+    if (m_repaintPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_repaintPosted = false;
+            update();
+        },
+        Qt::QueuedConnection);
 }
 
 std::vector<AreaRect> CVideoWnd::SearchRects() const
@@ -161,6 +187,7 @@ void CVideoWnd::UseTool(area::DrawShape shape)
 HeldPicture CVideoWnd::Picture() const
 {
     std::lock_guard lock(m_drawLock);
+    TakeDeliveredPicture();
     return { m_picture, m_width, m_height };
 }
 
@@ -196,6 +223,7 @@ QImage CVideoWnd::DrawPicture() const
 {
     QImage target(area::kClientWidth, area::kClientHeight, QImage::Format_RGB32);
     std::lock_guard lock(m_drawLock);
+    TakeDeliveredPicture();
     if (m_picture.empty()) {
         target.fill(Qt::black);
         return target;

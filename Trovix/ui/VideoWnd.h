@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -78,18 +79,28 @@ private:
     void SetFocus() override { setFocus(); }
 
     void RequestRepaint();
+    // Converts the last delivered picture, when it is not yet, into the
+    // shown one; under the draw lock.
+    void TakeDeliveredPicture() const;
     QImage DrawPicture() const;
     void DrawObjects(QImage& target) const;
 
     mutable std::recursive_mutex m_drawLock;
-    CDither m_dither;
+    mutable CDither m_dither;
     // The analysis's conversions: their own converter and lock, so that a
     // paint holding the draw lock does not hold up the search.
     std::mutex m_analysisLock;
     CDither m_analysisDither;
     int m_analysisWidth = 0;
     int m_analysisHeight = 0;
-    std::vector<uint8_t> m_picture;
+    // The shown picture (bottom-up BGR). A delivery only copies the decoded
+    // planes; they are converted when the picture is painted or taken, so a
+    // search that delivers faster than the window paints converts only what
+    // is seen.
+    mutable std::vector<uint8_t> m_picture;
+    mutable std::vector<uint8_t> m_delivered; // Y, then U, then V
+    mutable bool m_deliveredPending = false;
+    std::atomic<bool> m_repaintPosted { false };
     int m_width = 0;
     int m_height = 0;
     // The zoom's working buffers, sized from the picture.

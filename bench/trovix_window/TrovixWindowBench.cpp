@@ -84,9 +84,13 @@ double DialogSearch()
     if (!dialog.Initialize())
         return 0;
     QWidget* searchAll = dialog.Control(4001);
+    // Waits as the program's event loop does, asleep until an event comes
+    // (the dialog's 100 ms clock brings one at the latest). A time limit
+    // would make processEvents return at once, and the loop would spin a
+    // core beside the search's threads.
     const auto waitFor = [](const std::function<bool()>& done) {
         while (!done())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
     waitFor([&] { return dialog.Control(4021)->isEnabled(); });
     area::CDrawingBoard& board = dialog.VideoWindow().Board();

@@ -38,6 +38,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qarn::test {
 
@@ -62,10 +63,10 @@ public:
     std::filesystem::path ProgramFolder() const { return DriveC() / "QarnTech" / "Bin"; }
 
     // A generated archive on C: (5 January 2024 from 09:00, one hour, two
-    // files of two minutes an hour, 176 x 144 at 1 picture a second, the
+    // files of `minutesPerFile` minutes an hour, 176 x 144 at 1 picture a second, the
     // third camera's files protected by "1234"). Use under
     // ASSERT_NO_FATAL_FAILURE.
-    void WriteArchive(int cameras = 4);
+    void WriteArchive(int cameras = 4, int minutesPerFile = 2);
     // What WriteArchive generated (its cameras, recordings and options).
     const qsfgen::SamplePlan& Plan() const { return m_plan; }
     // The same archive as a copy holds it: without the day index files, so
@@ -129,6 +130,12 @@ public:
     // What the program wrote to standard error so far.
     std::string StandardError();
 
+    // Listens, as the trace monitor does, to the program's debug trace from
+    // now on (call it before Start); false when the socket could not be
+    // made. The trace lines that arrived so far, without their stamps.
+    bool ListenToTrace();
+    std::vector<std::string> TraceLines();
+
 private:
     QProcessEnvironment Environment() const;
 
@@ -138,6 +145,8 @@ private:
     QProcessEnvironment m_environment;
     QProcess m_process;
     qsfgen::SamplePlan m_plan;
+    int m_trace = -1; // the trace monitor's socket, when listening
+    std::vector<std::string> m_traceLines;
 };
 
 } // namespace qarn::test
