@@ -2,6 +2,7 @@
 
 #include "Viewer/shell/PasswordTemplate.h"
 #include "Viewer/lang/StringTable.h"
+#include "Viewer/skin/keys/KeyInput.h"
 #include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QCheckBox>
@@ -19,9 +20,9 @@ PasswordChangeWidget::PasswordChangeWidget(PasswordSettings& settings, platform:
       m_currentLabel(new QLabel("Current Password")), m_current(PasswordEdit("currentEdit", codePage)),
       m_new(PasswordEdit("newEdit", codePage)), m_verify(PasswordEdit("verifyEdit", codePage)),
       m_save(new QCheckBox("Save Password")), m_change(new QPushButton("Change")),
-      m_currentKeys(KeyboardButton("currentKeys", *this, m_current, FromStd(strings.Text(61467)))),
-      m_newKeys(KeyboardButton("newKeys", *this, m_new, FromStd(strings.Text(61464)))),
-      m_verifyKeys(KeyboardButton("verifyKeys", *this, m_verify, FromStd(strings.Text(61465))))
+      m_currentKeys(KeyboardButton("currentKeys", *this, m_current, KeyInputTextsFor(strings), FromStd(strings.Text(61467)))),
+      m_newKeys(KeyboardButton("newKeys", *this, m_new, KeyInputTextsFor(strings), FromStd(strings.Text(61464)))),
+      m_verifyKeys(KeyboardButton("verifyKeys", *this, m_verify, KeyInputTextsFor(strings), FromStd(strings.Text(61465))))
 {
     setWindowTitle("Change Password");
     m_save->setObjectName("savePassword");

@@ -28,14 +28,15 @@ constexpr unsigned kKeyboardPressedPicture = 344;
 
 } // namespace
 
-CBitmapButtonEx* KeyboardButton(const char* objectName, QWidget& owner, QLineEdit* edit, const QString& caption)
+CBitmapButtonEx* KeyboardButton(
+    const char* objectName, QWidget& owner, QLineEdit* edit, const KeyInputTexts& texts, const QString& caption)
 {
     auto* button = Named<CBitmapButtonEx>(objectName);
     button->LoadBitmaps(kKeyboardPicture, kKeyboardPressedPicture);
     // With a caption the keyboard starts empty and only a typed text
     // replaces the edit's; without one it starts with the edit's text.
-    QObject::connect(button, &QAbstractButton::clicked, &owner, [&owner, edit, caption] {
-        CKeyInput keyboard(&owner);
+    QObject::connect(button, &QAbstractButton::clicked, &owner, [&owner, edit, texts, caption] {
+        CKeyInput keyboard(&owner, LoadBitmapResource, texts);
         if (caption.isEmpty())
             keyboard.SetText(ToStd(edit->text()));
         else
@@ -72,7 +73,7 @@ QString FromStd(const std::string& text)
     return QString::fromStdString(text);
 }
 
-PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage)
+PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage, const lang::StringTable& strings)
 {
     PasswordTemplate t;
     dialog.setWindowTitle("Input Viewer Password");
@@ -89,8 +90,9 @@ PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage)
     t.ok->setDefault(true);
     // Each keyboard button opens the on-screen keyboard with its edit's
     // text; what is typed there replaces it.
-    t.videoKeys = KeyboardButton("videoKeys", dialog, t.videoEdit);
-    t.audioKeys = KeyboardButton("audioKeys", dialog, t.audioEdit);
+    const KeyInputTexts keys = KeyInputTextsFor(strings);
+    t.videoKeys = KeyboardButton("videoKeys", dialog, t.videoEdit, keys);
+    t.audioKeys = KeyboardButton("audioKeys", dialog, t.audioEdit, keys);
 
     auto* rows = new QGridLayout;
     rows->addWidget(t.videoLabel, 0, 0);

@@ -9,12 +9,17 @@
 #include <QString>
 
 class CBitmapButtonEx;
+struct KeyInputTexts;
 class QCheckBox;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+
+namespace qarn::lang {
+class StringTable;
+}
 
 namespace qarn::shell {
 
@@ -34,16 +39,18 @@ struct PasswordTemplate {
 
 // Builds the form into `dialog` (title "Input Viewer Password"); the
 // widgets carry object names after their roles ("videoEdit", "ok", ...).
-PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage);
+// The keyboard takes its texts from `strings`.
+PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage, const lang::StringTable& strings);
 
 // A password-style edit that takes at most 147 bytes of the code page.
 QLineEdit* PasswordEdit(const char* objectName, unsigned codePage);
 
 // A keyboard button (pictures 343, 344) that opens the on-screen keyboard
-// over `owner`. Without a caption the keyboard starts with `edit`'s text and
+// over `owner`, with `texts`. Without a caption the keyboard starts with `edit`'s text and
 // what it ends with replaces the edit's; with one (its title) it starts
 // empty and a text typed there replaces the edit's.
-CBitmapButtonEx* KeyboardButton(const char* objectName, QWidget& owner, QLineEdit* edit, const QString& caption = {});
+CBitmapButtonEx* KeyboardButton(const char* objectName, QWidget& owner, QLineEdit* edit, const KeyInputTexts& texts,
+    const QString& caption = {});
 
 std::string ToStd(const QString& text);
 QString FromStd(const std::string& text);

@@ -12,7 +12,7 @@ namespace qarn::shell {
 
 RecordingPasswordDialog::RecordingPasswordDialog(int mode, const lang::StringTable& strings, unsigned codePage,
                                                  QWidget* parent)
-    : QDialog(parent), m_widgets(BuildPasswordTemplate(*this, codePage))
+    : QDialog(parent), m_widgets(BuildPasswordTemplate(*this, codePage, strings))
 {
     PasswordTemplate& w = m_widgets;
     w.savePassword->hide();

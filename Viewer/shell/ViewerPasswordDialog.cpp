@@ -9,7 +9,7 @@ namespace qarn::shell {
 
 ViewerPasswordDialog::ViewerPasswordDialog(int mode, bool savePassword, const lang::StringTable& strings,
                                            platform::Prompter& messages, unsigned codePage, QWidget* parent)
-    : QDialog(parent), m_form(mode, savePassword, strings, messages), m_widgets(BuildPasswordTemplate(*this, codePage))
+    : QDialog(parent), m_form(mode, savePassword, strings, messages), m_widgets(BuildPasswordTemplate(*this, codePage, strings))
 {
     m_widgets.savePassword->setChecked(m_form.SaveChecked());
     if (m_form.Title())

@@ -21,12 +21,13 @@ void StartForm(ViewerProgram& viewer, const QStringList& arguments)
 }
 
 // A socket line whose handling opens the protected camera's password
-// question is answered once the question is, even when the asking program
-// gave up waiting meanwhile, and the viewer lives on.
+// question is answered "1" once the question is: an asker that waits gets
+// that reply, one that gave up meanwhile gets none, and either way the
+// viewer lives on and serves the next line.
 TEST(ProgramSocket, ALineThatOpensADialogIsAnsweredAfterTheDialog)
 {
-    // The asker gives up at once.
-    for (const bool patient : {false}) {
+    // The asker gives up at once, or waits for the reply.
+    for (const bool patient : {false, true}) {
         SCOPED_TRACE(patient);
         ViewerProgram viewer(patient ? "socket-dialog-patient" : "socket-dialog");
         // Camera 3 alone: its files are protected by "1234". Search asks for
