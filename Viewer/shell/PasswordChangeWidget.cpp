@@ -1,6 +1,8 @@
 #include "Viewer/shell/PasswordChangeWidget.h"
 
 #include "Viewer/shell/PasswordTemplate.h"
+#include "Viewer/lang/StringTable.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,7 +18,10 @@ PasswordChangeWidget::PasswordChangeWidget(PasswordSettings& settings, platform:
     : QWidget(parent), m_page(settings, prompter, strings, codePage, iterations),
       m_currentLabel(new QLabel("Current Password")), m_current(PasswordEdit("currentEdit", codePage)),
       m_new(PasswordEdit("newEdit", codePage)), m_verify(PasswordEdit("verifyEdit", codePage)),
-      m_save(new QCheckBox("Save Password")), m_change(new QPushButton("Change"))
+      m_save(new QCheckBox("Save Password")), m_change(new QPushButton("Change")),
+      m_currentKeys(KeyboardButton("currentKeys", *this, m_current, FromStd(strings.Text(61467)))),
+      m_newKeys(KeyboardButton("newKeys", *this, m_new, FromStd(strings.Text(61464)))),
+      m_verifyKeys(KeyboardButton("verifyKeys", *this, m_verify, FromStd(strings.Text(61465))))
 {
     setWindowTitle("Change Password");
     m_save->setObjectName("savePassword");
@@ -25,12 +30,15 @@ PasswordChangeWidget::PasswordChangeWidget(PasswordSettings& settings, platform:
     auto* layout = new QGridLayout(this);
     layout->addWidget(m_currentLabel, 0, 0);
     layout->addWidget(m_current, 0, 1);
+    layout->addWidget(m_currentKeys, 0, 2);
     layout->addWidget(new QLabel("New Password"), 1, 0);
     layout->addWidget(m_new, 1, 1);
+    layout->addWidget(m_newKeys, 1, 2);
     layout->addWidget(new QLabel("Verify Password"), 2, 0);
     layout->addWidget(m_verify, 2, 1);
+    layout->addWidget(m_verifyKeys, 2, 2);
     layout->addWidget(m_save, 3, 0);
-    layout->addWidget(m_change, 3, 1, Qt::AlignRight);
+    layout->addWidget(m_change, 3, 1, 1, 2, Qt::AlignRight);
     layout->setRowStretch(4, 1);
 
     connect(m_current, &QLineEdit::textChanged, this, [this](const QString& t) { m_page.SetCurrent(ToStd(t)); });
@@ -60,6 +68,7 @@ void PasswordChangeWidget::ShowState()
     }
     m_currentLabel->setEnabled(m_page.CurrentRowEnabled());
     m_current->setEnabled(m_page.CurrentRowEnabled());
+    m_currentKeys->setEnabled(m_page.CurrentRowEnabled());
     switch (m_page.Focus()) {
     case PasswordChangePage::Field::Current: m_current->setFocus(); break;
     case PasswordChangePage::Field::New: m_new->setFocus(); break;

@@ -1,11 +1,13 @@
 #pragma once
 // The "Change Password" page of the option sheet over PasswordChangePage:
-// current, new and verify password rows, "Save Password" and "Change".
+// current, new and verify password rows, each with its keyboard button,
+// "Save Password" and "Change".
 
 #include "Viewer/shell/core/PasswordChangePage.h"
 
 #include <QWidget>
 
+class CBitmapButtonEx;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -39,6 +41,9 @@ private:
     QLineEdit* m_verify;
     QCheckBox* m_save;
     QPushButton* m_change;
+    CBitmapButtonEx* m_currentKeys;
+    CBitmapButtonEx* m_newKeys;
+    CBitmapButtonEx* m_verifyKeys;
 };
 
 } // namespace qarn::shell

@@ -2,6 +2,7 @@
 
 #include "Viewer/shell/core/PasswordHash.h"
 #include "Viewer/skin/keys/KeyInput.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -22,7 +23,32 @@ template <typename W, typename... Args> W* Named(const char* name, Args&&... arg
     return widget;
 }
 
+constexpr unsigned kKeyboardPicture = 343;
+constexpr unsigned kKeyboardPressedPicture = 344;
+
 } // namespace
+
+CBitmapButtonEx* KeyboardButton(const char* objectName, QWidget& owner, QLineEdit* edit, const QString& caption)
+{
+    auto* button = Named<CBitmapButtonEx>(objectName);
+    button->LoadBitmaps(kKeyboardPicture, kKeyboardPressedPicture);
+    // With a caption the keyboard starts empty and only a typed text
+    // replaces the edit's; without one it starts with the edit's text.
+    QObject::connect(button, &QAbstractButton::clicked, &owner, [&owner, edit, caption] {
+        CKeyInput keyboard(&owner);
+        if (caption.isEmpty())
+            keyboard.SetText(ToStd(edit->text()));
+        else
+            keyboard.SetKind(1, caption);
+        if (keyboard.exec() != QDialog::Accepted)
+            return;
+        const QString typed = FromStd(keyboard.Text());
+        if (caption.isEmpty() || !typed.isEmpty())
+            edit->setText(typed);
+        edit->setFocus(Qt::OtherFocusReason);
+    });
+    return button;
+}
 
 QLineEdit* PasswordEdit(const char* objectName, unsigned codePage)
 {
@@ -54,10 +80,8 @@ PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage)
     t.prompt->setWordWrap(true);
     t.videoLabel = Named<QLabel>("videoLabel", "Video");
     t.videoEdit = PasswordEdit("videoEdit", codePage);
-    t.videoKeys = Named<QPushButton>("videoKeys", "...");
     t.audioLabel = Named<QLabel>("audioLabel", "Audio");
     t.audioEdit = PasswordEdit("audioEdit", codePage);
-    t.audioKeys = Named<QPushButton>("audioKeys", "...");
     t.sameAsVideo = Named<QCheckBox>("sameAsVideo", "Same As Video");
     t.savePassword = Named<QCheckBox>("savePassword", "Save Password");
     t.ok = Named<QPushButton>("ok", "OK");
@@ -65,16 +89,8 @@ PasswordTemplate BuildPasswordTemplate(QDialog& dialog, unsigned codePage)
     t.ok->setDefault(true);
     // Each keyboard button opens the on-screen keyboard with its edit's
     // text; what is typed there replaces it.
-    for (auto [keys, edit] : {std::pair{t.videoKeys, t.videoEdit}, std::pair{t.audioKeys, t.audioEdit}}) {
-        QObject::connect(keys, &QPushButton::clicked, &dialog, [&dialog, edit] {
-            CKeyInput keyboard(&dialog);
-            keyboard.SetText(ToStd(edit->text()));
-            if (keyboard.exec() == QDialog::Accepted) {
-                edit->setText(FromStd(keyboard.Text()));
-                edit->setFocus(Qt::OtherFocusReason);
-            }
-        });
-    }
+    t.videoKeys = KeyboardButton("videoKeys", dialog, t.videoEdit);
+    t.audioKeys = KeyboardButton("audioKeys", dialog, t.audioEdit);
 
     auto* rows = new QGridLayout;
     rows->addWidget(t.videoLabel, 0, 0);

@@ -1,6 +1,7 @@
 #include "Viewer/shell/RecordingPasswordDialog.h"
 
 #include "Viewer/lang/StringTable.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -31,6 +31,8 @@
 #include "Viewer/display/window/qt/VideoWnd.h"
 #include "Viewer/skin/calendar/RecordedDays.h"
 #include "Platform/KeyStore.h"
+#include "Platform/Sound/SoundLibraryMessages.h"
+#include "Viewer/common/DebugTrace.h"
 
 #include <QApplication>
 #include <QSize>
@@ -100,10 +102,18 @@ viewqt::ViewerToolsSetup ToolsSetup(const shell::AppFiles& files, const shell::S
     return tools;
 }
 
+// What the sound libraries say about the devices they look for: for the
+// debug trace, not for the user's standard error.
+void TraceSoundLibraryMessage(const char* message)
+{
+    DebugTrace(0, "%s", message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    platform::sound::RouteSoundLibraryMessages(&TraceSoundLibraryMessage);
     QApplication app(argc, argv);
     QApplication::setApplicationName(shell::kFrameTitle);
     shell::DialogTitleFit dialogTitleFit;

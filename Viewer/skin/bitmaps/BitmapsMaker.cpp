@@ -1,7 +1,8 @@
 // Draws the skin's own bitmaps into the folder given as the only argument:
 // 347 and 348 (the keyboard, keys up and pressed), 132 and 129 (the
 // post-processing program's keyboard, and "_KOR" copies), 357 (the start-up
-// picture), 688, 685 and 681 (the browse button, up, pressed and disabled).
+// picture), 688, 685 and 681 (the browse button, up, pressed and disabled),
+// 343 and 344 (the password dialogs' keyboard button, up and pressed).
 
 #include "Viewer/skin/bitmaps/BrowsePicture.h"
 #include "Viewer/skin/bitmaps/KeyboardPicture.h"
@@ -34,7 +35,9 @@ int main(int argc, char** argv)
     const bool splash = DrawSplashPicture().save(folder.filePath(QStringLiteral("357.bmp")), "BMP");
     const bool browse = DrawBrowsePicture(BrowseLook::Up).save(folder.filePath(QStringLiteral("688.bmp")), "BMP")
         && DrawBrowsePicture(BrowseLook::Pressed).save(folder.filePath(QStringLiteral("685.bmp")), "BMP")
-        && DrawBrowsePicture(BrowseLook::Disabled).save(folder.filePath(QStringLiteral("681.bmp")), "BMP");
+        && DrawBrowsePicture(BrowseLook::Disabled).save(folder.filePath(QStringLiteral("681.bmp")), "BMP")
+        && DrawKeyboardButtonPicture(false).save(folder.filePath(QStringLiteral("343.bmp")), "BMP")
+        && DrawKeyboardButtonPicture(true).save(folder.filePath(QStringLiteral("344.bmp")), "BMP");
     if (!up || !down || !postProcessing || !splash || !browse) {
         std::fprintf(stderr, "skin_bitmaps_maker: cannot write the bitmaps\n");
         return 1;

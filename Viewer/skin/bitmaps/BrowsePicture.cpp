@@ -25,15 +25,9 @@ void DrawFolder(QPainter& painter, QPoint at, const QColor& fill, const QColor& 
     painter.drawRect(QRect(at, QSize(3, 1)));
 }
 
-}  // namespace
-
-QImage DrawBrowsePicture(BrowseLook look)
+// The raised (or pressed: sunken) frame of a small push button along `frame`.
+void DrawButtonFrame(QPainter& painter, const QRect& frame, bool pressed)
 {
-    QImage image(16, 13, QImage::Format_RGB32);
-    image.fill(kFace);
-    QPainter painter(&image);
-    const QRect frame = image.rect();
-    const bool pressed = look == BrowseLook::Pressed;
     // Raised: white and light above and left, shadow and black below and
     // right; pressed: the shadow around a sunken face.
     painter.setPen(pressed ? Qt::black : Qt::white);
@@ -48,6 +42,17 @@ QImage DrawBrowsePicture(BrowseLook look)
     painter.setPen(pressed ? kLight : kShadow);
     painter.drawLine(frame.bottomLeft() + QPoint(1, -1), frame.bottomRight() + QPoint(-1, -1));
     painter.drawLine(frame.topRight() + QPoint(-1, 1), frame.bottomRight() + QPoint(-1, -1));
+}
+
+}  // namespace
+
+QImage DrawBrowsePicture(BrowseLook look)
+{
+    QImage image(16, 13, QImage::Format_RGB32);
+    image.fill(kFace);
+    QPainter painter(&image);
+    const bool pressed = look == BrowseLook::Pressed;
+    DrawButtonFrame(painter, image.rect(), pressed);
     const QPoint folder = pressed ? QPoint(4, 3) : QPoint(3, 2);
     if (look == BrowseLook::Disabled) {
         // Etched: a white copy one pixel below right, the shadow on top.
@@ -56,6 +61,28 @@ QImage DrawBrowsePicture(BrowseLook look)
     } else {
         DrawFolder(painter, folder, kFolder, kFolderEdge);
     }
+    painter.end();
+    return image.convertToFormat(QImage::Format_Indexed8, PictureColours(), Qt::ThresholdDither);
+}
+
+QImage DrawKeyboardButtonPicture(bool pressed)
+{
+    QImage image(22, 16, QImage::Format_RGB32);
+    image.fill(kFace);
+    QPainter painter(&image);
+    DrawButtonFrame(painter, image.rect(), pressed);
+    // A keyboard of 14 x 8 pixels: a dark case, two rows of keys and the
+    // space bar.
+    const QPoint at = pressed ? QPoint(5, 5) : QPoint(4, 4);
+    painter.setPen(Qt::black);
+    painter.setBrush(kShadow);
+    painter.drawRect(QRect(at, QSize(13, 7)));
+    painter.setPen(Qt::white);
+    for (int row = 0; row < 2; ++row) {
+        for (int x = 2; x <= 11; x += 3)
+            painter.drawLine(at + QPoint(x, 2 + 2 * row), at + QPoint(x + 1, 2 + 2 * row));
+    }
+    painter.drawLine(at + QPoint(4, 6), at + QPoint(9, 6));
     painter.end();
     return image.convertToFormat(QImage::Format_Indexed8, PictureColours(), Qt::ThresholdDither);
 }

@@ -32,6 +32,12 @@ public:
         if (auto value = Child(name))
             field = ParseSkinInt(*value);
     }
+    // A size or count, held within low..high.
+    void Size(std::string_view name, int& field, int low, int high)
+    {
+        if (auto value = Child(name))
+            field = ClampSkinSize(ParseSkinInt(*value), low, high);
+    }
     void OneFlag(std::string_view name, int& field)
     {
         if (auto value = Child(name))
@@ -186,7 +192,7 @@ int ReadButtons(CSkinManager& manager, std::vector<SkinButtonRecord>& out)
         r.container = std::move(container);
         Properties p(markup);
         p.Text("name", r.name);
-        p.Int("image_cnt", r.imageCount);
+        p.Size("image_cnt", r.imageCount, 1, kSkinLimit);
         p.Mask(r.hasMask, r.maskColor);
         p.Position(r.rect);
         p.Text("down", r.downFile);
@@ -229,7 +235,7 @@ int ReadTexts(CSkinManager& manager, std::vector<SkinTextOutRecord>& out)
         p.Text("fontname", r.fontName);
         p.Text("defaultcontent", r.defaultContent);
         p.Int("transparent", r.transparent);
-        p.Int("fontsize", r.fontSize);
+        p.Size("fontsize", r.fontSize, -kSkinLimit, kSkinLimit);
         p.Color("fontcolor", r.fontColor);
         p.Color("bkgndcolor", r.backColor);
         p.Position(r.rect);
@@ -258,10 +264,11 @@ int ReadIndicators(CSkinManager& manager, std::vector<SkinIndicatorRecord>& out)
             Properties p(markup);
             p.Text("name", r.name);
             p.Position(r.rect);
-            p.Int("count", r.count);
+            p.Size("count", r.count, 0, kSkinLimit);
             p.Int("initshow", r.initShow);
-            p.Int("timeinterval", r.timeInterval);
-            p.Int("step", r.step);
+            if (auto interval = p.Child("timeinterval"))
+                r.timeInterval = ClampSkinInterval(ParseSkinInt(*interval));
+            p.Size("step", r.step, -kSkinLimit, kSkinLimit);
             p.Int("direction", r.direction);
             p.Picture("file", r.file, r.sourceRect, r.sourceIndex);
             p.Text("tooltip", r.tooltip, kSkinTooltipWidth);
@@ -302,10 +309,13 @@ int ReadVindex(CSkinManager& manager, std::vector<SkinVindexSearchRecord>& out)
             Properties p(markup);
             p.Text("name", r.name);
             r.rect = AttributeRect(markup, "rect");
-            r.maxChannels = ParseSkinInt(markup.GetAttrib("MaxChannel"));
-            r.channelCount = ParseSkinInt(markup.GetAttrib("ChannelCount"));
-            r.titleHeight = ParseSkinInt(markup.GetAttrib("TitleHeight"));
-            r.channelTitleWidth = ParseSkinInt(markup.GetAttrib("ChannelTitleWidth"));
+            const auto size = [&](std::string_view name) {
+                return ClampSkinSize(ParseSkinInt(markup.GetAttrib(name)), 0, kSkinLimit);
+            };
+            r.maxChannels = size("MaxChannel");
+            r.channelCount = size("ChannelCount");
+            r.titleHeight = size("TitleHeight");
+            r.channelTitleWidth = size("ChannelTitleWidth");
             for (size_t i = 0; i < kVindexColorCount; ++i) {
                 if (auto value = p.Child(kVindexColorNames[i]))
                     r.colors[i] = ParseSkinColor(*value);
@@ -321,7 +331,7 @@ int ReadMenuGroups(CSkinManager& manager, std::vector<SkinMenuGroupRecord>& out)
             r.container = std::move(container);
             r.name = Attribute(markup, "name");
             r.fontName = Attribute(markup, "fontname");
-            r.fontSize = ParseSkinInt(markup.GetAttrib("fontsize"));
+            r.fontSize = ClampSkinSize(ParseSkinInt(markup.GetAttrib("fontsize")), -kSkinLimit, kSkinLimit);
             const std::string x = markup.GetAttrib("xalign");
             const std::string y = markup.GetAttrib("yalign");
             r.xAlign = x == "left" ? 0 : x == "right" ? 1 : 2;

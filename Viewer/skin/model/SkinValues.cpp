@@ -98,11 +98,19 @@ int ScanSkinInts(std::string_view text, int* const* out, int count)
     return count;
 }
 
+int ClampSkinSize(int value, int low, int high)
+{
+    return std::clamp(value, low, high);
+}
+
+int ClampSkinInterval(int value)
+{
+    return value == 0 ? 0 : std::clamp(value, 1, std::numeric_limits<int>::max());
+}
+
 void NormaliseSkinRect(SkinRect& rect, int widthFactor)
 {
-    // Every edge stays within +-32767, so a width or height never overflows.
-    static constexpr int kLimit = 32767;
-    const auto clamp = [](int v) { return std::clamp(v, -kLimit, kLimit); };
+    const auto clamp = [](int v) { return std::clamp(v, -kSkinLimit, kSkinLimit); };
     rect.left = clamp(rect.left);
     rect.top = clamp(rect.top);
     rect.right = clamp(NormaliseEdge(rect.left, rect.right, widthFactor));

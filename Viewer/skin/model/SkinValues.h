@@ -21,6 +21,18 @@ SkinColor ParseSkinColor(std::string_view text);
 // leaves that field and the later ones as they were. Returns the number read.
 int ScanSkinInts(std::string_view text, int* const* out, int count);
 
+// The largest coordinate, size or count a skin may give: every edge, width
+// and font height stays within +-kSkinLimit, so sums and negations of them
+// never overflow.
+inline constexpr int kSkinLimit = 32767;
+
+// A size read from a skin held within low..high.
+int ClampSkinSize(int value, int low, int high);
+
+// A timer interval read from a skin: 0 stays 0 (the reader's default
+// applies), anything else is at least 1 ms.
+int ClampSkinInterval(int value);
+
 // A negative right becomes left - right * widthFactor, a positive right
 // right + 1, 0 stays; likewise the bottom, without the factor. Saturates.
 void NormaliseSkinRect(SkinRect& rect, int widthFactor);

@@ -30,8 +30,15 @@ bool CBitmapButtonEx::LoadBitmaps(unsigned normal, unsigned selected, unsigned f
         if (i == Normal || ids[i] != 0)
             loaded = LoadInto(m_slots[i], ids[i], loader);
     }
+    updateGeometry();
     update();
     return loaded;
+}
+
+QSize CBitmapButtonEx::sizeHint() const
+{
+    const QImage& normal = m_slots[Normal].picture;
+    return normal.isNull() ? QSize(16, 16) : normal.size();
 }
 
 void CBitmapButtonEx::ReloadBitmaps()

@@ -52,6 +52,8 @@ public:
     const QImage& PictureOf(Picture which) const { return m_slots[which].picture; }
     // The picture the button shows now.
     Picture ShownPicture() const;
+    // A layout gives the button its normal picture's size.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "Viewer/skin/qt/RegionBitmap.h"
 
 #include <QPainter>
+#include <QWidget>
 
 #include <vector>
 
@@ -66,4 +67,10 @@ void CRegionBitmap::Draw(QPainter& painter, int x, int y) const
 bool CRegionBitmap::Save(const QString& path) const
 {
     return m_image.save(path, "BMP");
+}
+
+void SetWindowShape(QWidget& window, const QRegion& shape)
+{
+    // One pixel above and left of the window: a mask that holds no pixel of it.
+    window.setMask(shape.isEmpty() ? QRegion(-1, -1, 1, 1) : shape);
 }

@@ -10,6 +10,7 @@
 #include <QRegion>
 
 class QPainter;
+class QWidget;
 
 class CRegionBitmap {
 public:
@@ -34,3 +35,8 @@ public:
 private:
     QImage m_image;
 };
+
+// Gives `window` the shape `shape`, drawn and hit only inside it. Qt takes an
+// empty mask for no mask at all; an empty shape here leaves nothing of the
+// window to see or to click.
+void SetWindowShape(QWidget& window, const QRegion& shape);

@@ -73,8 +73,7 @@ void CxSkinButton2::Setup(const QImage& strip, int imageCount, int type, std::op
             m_shaped = true;
             // An empty shape leaves nothing to see or to hit.
             setAttribute(Qt::WA_TransparentForMouseEvents, m_shape.isEmpty());
-            if (!m_shape.isEmpty())
-                setMask(m_shape);
+            SetWindowShape(*this, m_shape);
         }
     } else {
         m_imageSize = QSize(16, 16);

@@ -147,7 +147,7 @@ bool CSkinLayout::BuildImages(SkinDialog& dialog, const std::vector<SkinImageRec
             m_mainHeight = dialog.height;
         }
         if (r.hasMask)
-            dialog.window->setMask(CRegionBitmap(dialog.background).Region(r.maskColor, dialog.width, dialog.height));
+            SetWindowShape(*dialog.window, CRegionBitmap(dialog.background).Region(r.maskColor, dialog.width, dialog.height));
     }
     if (separate == 0)
         return true;

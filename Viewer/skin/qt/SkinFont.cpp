@@ -6,6 +6,9 @@
 
 namespace {
 
+// GDI heights beyond this are no font anyway; held to it, negating one never overflows.
+constexpr int kLargestHeight = 32767;
+
 QFont::StyleHint StyleOfFamily(int pitchAndFamily)
 {
     switch (pitchAndFamily & 0xF0) {
@@ -32,6 +35,7 @@ QFont GdiFont(const std::string& face, int height, int weight, bool italic, int 
     font.setStyleHint(StyleOfFamily(pitchAndFamily));
     font.setWeight(static_cast<QFont::Weight>(std::clamp(weight == 0 ? 400 : weight, 100, 900)));
     font.setItalic(italic);
+    height = std::clamp(height, -kLargestHeight, kLargestHeight);
     if (height < 0) {
         font.setPixelSize(-height);
     } else if (height > 0) {

@@ -1,6 +1,7 @@
 #include "Viewer/shell/QtPrompter.h"
 #include "Viewer/shell/RecordingPasswordDialog.h"
 #include "Viewer/shell/ViewerPasswordDialog.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include "ScriptedPrompter.h"
 #include "Screenshot.h"
@@ -83,6 +84,10 @@ TEST(ViewerPasswordDialog, EnterFormOkOnlyWithTextAndCancel)
         EXPECT_FALSE(w.ok->isEnabled());
         EXPECT_TRUE(w.audioEdit->isVisible()); // the template's second row, never read
         EXPECT_TRUE(w.videoKeys->isVisible()); // the on-screen keyboard
+        EXPECT_EQ(w.videoKeys->PictureId(CBitmapButtonEx::Normal), 343u);
+        EXPECT_EQ(w.videoKeys->PictureId(CBitmapButtonEx::Selected), 344u);
+        EXPECT_EQ(w.videoKeys->PictureOf(CBitmapButtonEx::Normal).size(), QSize(22, 16));
+        EXPECT_EQ(w.videoKeys->size(), QSize(22, 16)) << "the layout gives the button its picture's size";
         Type(w.videoEdit, "typed");
         w.savePassword->click();
         EXPECT_TRUE(test::SaveScreenshot(dialog, "viewer_password_enter"));

@@ -119,6 +119,30 @@ TEST(SkinButton, ClicksOnMaskPixelsReachTheWidgetBelow)
     EXPECT_EQ(f.sink.heard[0].name, "Play");
 }
 
+TEST(SkinButton, AMaskOfEveryPixelLeavesNothingToSeeOrClick)
+{
+    QImage strip = Strip(1);
+    strip.fill(qRgb(255, 0, 255));
+    ButtonFixture f(0, strip, 1, SkinColor { 0xFF00FF });
+    f.below->setAutoFillBackground(true);
+    QPalette green = f.below->palette();
+    green.setColor(QPalette::Window, Qt::green);
+    f.below->setPalette(green);
+    EXPECT_TRUE(f.button->Shape().isEmpty());
+    EXPECT_FALSE(f.button->mask().isEmpty()) << "Qt would take an empty mask for the whole button";
+    EXPECT_TRUE(f.button->mask().intersected(f.button->rect()).isEmpty());
+    const QImage shown = f.window.grab().toImage();
+    for (const QPoint point : { QPoint(10, 10), QPoint(25, 20), QPoint(39, 29) })
+        EXPECT_EQ(shown.pixel(point) | 0xFF000000u, QColor(Qt::green).rgb()) << point.x() << "," << point.y();
+    QTest::mouseClick(f.window.windowHandle(), Qt::LeftButton, {}, { 10 + 20, 10 + 5 });
+    EXPECT_EQ(f.below->presses, 1);
+    EXPECT_TRUE(f.sink.heard.empty());
+
+    // Set up again with a picture of its own: the button is whole again.
+    f.button->SetupFromBitmap(Strip(1), 1, 0, SkinColor { 0xFF00FF });
+    EXPECT_TRUE(f.button->mask().xored(f.button->rect()).isEmpty());
+}
+
 TEST(SkinButton, ACheckedPushButtonIgnoresPressesAndAToggleFlipsBeforeItsClick)
 {
     ButtonFixture push(0, Strip(4), 4);

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace skintest;
@@ -127,6 +129,9 @@ TEST(SkinFont, HeightsAreCellOrCharacterHeightsAndTheFamilyIsSansSerif)
     EXPECT_LT(cell.pixelSize(), 20);
     EXPECT_EQ(cell.weight(), QFont::Bold);
     EXPECT_EQ(GdiFont("Times New Roman", -12, 0, true, 0x10).styleHint(), QFont::Serif);
+    // Heights no font has are held to the largest one instead of overflowing when negated.
+    EXPECT_EQ(GdiFont("Arial", std::numeric_limits<int>::min()).pixelSize(), 32767);
+    EXPECT_LE(GdiFont("Arial", std::numeric_limits<int>::max()).pixelSize(), 32767);
 }
 
 TEST(SkinText, LinesShortenToTheBox)

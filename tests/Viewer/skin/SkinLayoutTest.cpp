@@ -240,6 +240,15 @@ TEST(SkinLayoutBuild, AMaskColourOnTheBackgroundShapesTheWindow)
     CSkinLayout layout(l.folder.Services());
     ASSERT_EQ(layout.LoadSkin(&owner, "C:\\skin\\s.xml", 16, -1, -1), 1);
     EXPECT_TRUE(owner.mask().xored(QRegion(20, 0, 80, 50)).isEmpty());
+
+    // A background all of the mask colour leaves nothing of the window (Qt would show all of it for an empty mask).
+    shape.fill(qRgb(255, 0, 255));
+    ASSERT_TRUE(shape.save(QString::fromStdString((qarn::test::ProcessFolder() / "skin" / "shape.bmp").string()), "BMP"));
+    QWidget emptied;
+    CSkinLayout again(l.folder.Services());
+    ASSERT_EQ(again.LoadSkin(&emptied, "C:\\skin\\s.xml", 16, -1, -1), 1);
+    EXPECT_FALSE(emptied.mask().isEmpty());
+    EXPECT_TRUE(emptied.mask().intersected(QRect(0, 0, 100, 50)).isEmpty());
 }
 
 TEST(SkinLayoutBuild, TheOwnerDialogAndFurtherSectionsBuildOnTheirWindows)

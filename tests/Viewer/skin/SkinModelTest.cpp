@@ -187,6 +187,54 @@ const Fixture kFixtures[] = {
             EXPECT_EQ(m.Records().texts[0].fontSize, -12);
             EXPECT_EQ(m.GetElements("Unknown"), 0);
         } },
+    { "SizesAndIntervalsOutOfRangeAreHeld",
+        R"(<Skin><TextOut><name>Low</name><fontsize>-2147483648</fontsize></TextOut>
+           <TextOut><name>High</name><fontsize>99999999999</fontsize></TextOut>
+           <TextOut><name>Plain</name><fontsize>-12</fontsize></TextOut>
+           <m type="Menu" name="Tools" fontsize="-2147483648"><a><b/></a></m>
+           <Indicator><name>Never</name><timeinterval>-2147483648</timeinterval><count>-3</count>
+             <step>2147483647</step></Indicator>
+           <Indicator><name>Default</name><timeinterval>0</timeinterval><step>-2147483648</step></Indicator>
+           <Indicator><name>Quick</name><timeinterval>40</timeinterval><count>8</count></Indicator>
+           <VindexSearch rect="0,0,-10,-10" MaxChannel="-1" ChannelCount="2147483647" TitleHeight="-20"
+             ChannelTitleWidth="99999"><name>T</name></VindexSearch>
+           <button><name>None</name><image_cnt>0</image_cnt><source_rect>0,0,-16,-16</source_rect></button>
+           <button><name>Many</name><image_cnt>2147483647</image_cnt><source_rect>0,0,-16,-16</source_rect></button>
+           <button><name>Less</name><image_cnt>-4</image_cnt><source_rect>0,0,-16,-16</source_rect></button></Skin>)",
+        "", -1,
+        [](CSkinManager& m) {
+            ASSERT_EQ(m.GetElements("TextOut"), 3);
+            const int fonts[] = { -32767, 32767, -12 };
+            for (size_t i = 0; i < 3; ++i)
+                EXPECT_EQ(m.Records().texts[i].fontSize, fonts[i]) << m.Records().texts[i].name;
+            ASSERT_EQ(m.GetElements("MenuGroup"), 1);
+            EXPECT_EQ(m.Records().menuGroups[0].fontSize, -32767);
+            ASSERT_EQ(m.GetElements("Indicator"), 3);
+            struct Indicator {
+                int interval, count, step;
+            };
+            const Indicator indicators[] = { { 1, 0, 32767 }, { 0, 0, -32767 }, { 40, 8, 0 } };
+            for (size_t i = 0; i < 3; ++i) {
+                const SkinIndicatorRecord& r = m.Records().indicators[i];
+                EXPECT_EQ(r.timeInterval, indicators[i].interval) << r.name;
+                EXPECT_EQ(r.count, indicators[i].count) << r.name;
+                EXPECT_EQ(r.step, indicators[i].step) << r.name;
+            }
+            ASSERT_EQ(m.GetElements("VindexSearch"), 1);
+            const SkinVindexSearchRecord& v = m.Records().vindex[0];
+            EXPECT_EQ(v.maxChannels, 0);
+            EXPECT_EQ(v.channelCount, 32767);
+            EXPECT_EQ(v.titleHeight, 0);
+            EXPECT_EQ(v.channelTitleWidth, 32767);
+            ASSERT_EQ(m.GetElements("button"), 3);
+            // A count is at least one picture; the source widens by it and stays in range.
+            const std::pair<int, SkinRect> buttons[] = { { 1, { 0, 0, 16, 16 } }, { 32767, { 0, 0, 32767, 16 } },
+                { 1, { 0, 0, 16, 16 } } };
+            for (size_t i = 0; i < 3; ++i) {
+                EXPECT_EQ(m.Records().buttons[i].imageCount, buttons[i].first) << m.Records().buttons[i].name;
+                EXPECT_EQ(m.Records().buttons[i].sourceRect, buttons[i].second) << m.Records().buttons[i].name;
+            }
+        } },
     { "LongTextsAreCutToTheirField",
         "<Skin><Rect><name>\xC3\xA9" "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\xC3\xA9</name></Rect></Skin>", "",
         -1,

@@ -13,6 +13,9 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -93,6 +96,8 @@ ViewerProgram::~ViewerProgram()
         m_process.kill();
         m_process.waitForFinished(kWaitMs);
     }
+    if (m_trace >= 0)
+        ::close(m_trace);
     if (m_sockets != m_folder) {
         std::error_code ignored;
         fs::remove(m_sockets, ignored);
@@ -294,6 +299,36 @@ int ViewerProgram::WaitForExit(int timeoutMs)
 std::string ViewerProgram::StandardError()
 {
     return ReadFile(m_folder / "stderr.txt");
+}
+
+bool ViewerProgram::ListenToTrace()
+{
+    // The program's runtime folder as it names it: the monitor's socket there.
+    const std::string path = (RuntimeFolder() / "ForDebug.sock").string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (m_trace >= 0 || path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    m_trace = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (m_trace >= 0 && ::bind(m_trace, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    if (m_trace >= 0)
+        ::close(m_trace);
+    m_trace = -1;
+    return false;
+}
+
+std::vector<std::string> ViewerProgram::TraceLines()
+{
+    char block[512];
+    for (ssize_t got; m_trace >= 0 && (got = ::recv(m_trace, block, sizeof block, 0)) > 0;) {
+        // A level byte, "YYYY/MM/DD hh:mm:ss:mmmm - ", the message, a zero byte.
+        const std::string line(block + 1, ::strnlen(block + 1, static_cast<size_t>(got - 1)));
+        const size_t message = line.find(" - ");
+        m_traceLines.push_back(message == std::string::npos ? line : line.substr(message + 3));
+    }
+    return m_traceLines;
 }
 
 } // namespace qarn::test

@@ -38,6 +38,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qarn::test {
 
@@ -129,6 +130,12 @@ public:
     // What the program wrote to standard error so far.
     std::string StandardError();
 
+    // Listens, as the trace monitor does, to the program's debug trace from
+    // now on (call it before Start); false when the socket could not be
+    // made. The trace lines that arrived so far, without their stamps.
+    bool ListenToTrace();
+    std::vector<std::string> TraceLines();
+
 private:
     QProcessEnvironment Environment() const;
 
@@ -138,6 +145,8 @@ private:
     QProcessEnvironment m_environment;
     QProcess m_process;
     qsfgen::SamplePlan m_plan;
+    int m_trace = -1; // the trace monitor's socket, when listening
+    std::vector<std::string> m_traceLines;
 };
 
 } // namespace qarn::test

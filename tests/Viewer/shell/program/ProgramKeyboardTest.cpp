@@ -30,6 +30,7 @@ TEST(ProgramKeyboard, RecordingPasswordTypedOnTheKeyboardOpensTheCamera)
     const std::string question = viewer.WaitForModal();
     ASSERT_FALSE(question.empty());
     ASSERT_EQ(viewer.Ask("find videoKeys"), "1");
+    EXPECT_FALSE(viewer.Grab("recording_password_keys").empty()); // the keyboard picture beside each edit
     ASSERT_EQ(viewer.Ask("click videoKeys"), "ok");
     ASSERT_TRUE(viewer.WaitFor("find keyboard", "1"));
     for (const char c : std::string("1234"))
@@ -44,6 +45,54 @@ TEST(ProgramKeyboard, RecordingPasswordTypedOnTheKeyboardOpensTheCamera)
     EXPECT_TRUE(viewer.WaitFor("probe shownChannels", "1"));
     EXPECT_FALSE(viewer.Grab("camera_3_after_keyboard").empty());
     EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
+}
+
+// Types `text` on the open keyboard and takes it. Use under ASSERT_NO_FATAL_FAILURE.
+void TypeOnKeyboard(ViewerProgram& viewer, const std::string& text)
+{
+    ASSERT_TRUE(viewer.WaitFor("find keyboard", "1"));
+    for (const char c : text)
+        ASSERT_EQ(viewer.Ask("clickat keyboard " + KeyPoint(c)), "ok");
+    ASSERT_EQ(viewer.Ask("click Input"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("find keyboard", "0"));
+}
+
+// The Setup Password page has a keyboard button beside each row: each opens
+// the keyboard titled with what its row asks for, and the text typed there
+// fills the row, so the password changes without a key pressed.
+TEST(ProgramKeyboard, SetupPasswordRowsFilledOnTheKeyboardChangeThePassword)
+{
+    ViewerProgram viewer("keys-page");
+    ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer));
+    ASSERT_TRUE(viewer.WaitFor("enabled 1108", "1"));
+    ASSERT_EQ(viewer.Ask("click 1108"), "ok"); // Option
+    const std::string sheet = viewer.WaitForModal();
+    ASSERT_FALSE(sheet.empty());
+    struct Row {
+        const char* button;
+        const char* edit;
+        const char* title;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"currentKeys", "currentEdit", "Please enter old password for Viewer.", "1234"},
+        {"newKeys", "newEdit", "Please enter new password for Viewer.", "5678"},
+        {"verifyKeys", "verifyEdit", "Enter the password again to confirm.", "5678"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.button);
+        ASSERT_EQ(viewer.Ask(std::string("click ") + row.button), "ok");
+        ASSERT_TRUE(viewer.WaitFor("modal", row.title)) << viewer.Ask("modal");
+        ASSERT_NO_FATAL_FAILURE(TypeOnKeyboard(viewer, row.text));
+        ASSERT_TRUE(viewer.WaitFor("modal", sheet));
+        EXPECT_TRUE(viewer.WaitFor(std::string("text ") + row.edit, row.text));
+    }
+    EXPECT_FALSE(viewer.Grab("option_sheet_password_keys").empty());
+    ASSERT_EQ(viewer.Ask("click change"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("text qt_msgbox_label", "Password changed.")) << viewer.Ask("text qt_msgbox_label");
+    ASSERT_EQ(viewer.Ask("click OK"), "ok");
+    EXPECT_EQ(viewer.Stop(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartAgainWithPassword(viewer, "5678"));
 }
 
 } // namespace

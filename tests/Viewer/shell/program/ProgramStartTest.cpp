@@ -132,12 +132,7 @@ TEST(ProgramPassword, SetupPasswordPageChangesThePassword)
     EXPECT_TRUE(IsHash(after));
     EXPECT_NE(after, before);
     EXPECT_EQ(viewer.Stop(), 0);
-
-    ASSERT_TRUE(viewer.Start());
-    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
-    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "5678"));
-    EXPECT_TRUE(viewer.WaitFor("probe ready", "1"));
-    EXPECT_EQ(viewer.Stop(), 0);
+    ASSERT_NO_FATAL_FAILURE(StartAgainWithPassword(viewer, "5678"));
 }
 
 // Without any language skin the program says which file it missed; a
@@ -192,6 +187,38 @@ TEST(ProgramStart, TheSplashFollowsTheMissingSkinBox)
         EXPECT_EQ(viewer.Ask("probe splash"), c.expected);
         EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
     }
+}
+
+// A start that plays through the sound library (no QARN_AUDIO=null): what
+// ALSA and JACK say while they look for a device goes to the debug trace,
+// and standard error holds none of it.
+TEST(ProgramStart, TheSoundLibrariesSpeakToTheTraceNotToStandardError)
+{
+    ViewerProgram viewer("sound-noise");
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    viewer.SetEnvironment("QARN_AUDIO", "device");
+    ASSERT_TRUE(viewer.ListenToTrace());
+    ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, {"2024-01-05", "09:00:10", "01"}));
+    ASSERT_EQ(viewer.Ask("click 1033"), "ok"); // Search
+    ASSERT_TRUE(viewer.WaitFor("probe shownChannels", "1"));
+    ASSERT_EQ(viewer.Ask("click 1111"), "ok"); // Play: camera 1 has sound
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
+    const auto saidSomething = [&] {
+        for (const std::string& line : viewer.TraceLines()) {
+            if (line.starts_with("ALSA lib ") || line.starts_with("JACK "))
+                return true;
+        }
+        return false;
+    };
+    // Without a sound card ALSA always names the card it did not find; with
+    // one it may say nothing.
+    if (!std::filesystem::exists("/proc/asound/cards")) {
+        EXPECT_TRUE(viewer.WaitUntil(saidSomething));
+    }
+    EXPECT_EQ(viewer.Stop(), 0);
+    const std::string standardError = viewer.StandardError();
+    for (const char* word : {"ALSA", "alsa", "JACK", "jack"})
+        EXPECT_EQ(standardError.find(word), std::string::npos) << standardError;
 }
 
 } // namespace

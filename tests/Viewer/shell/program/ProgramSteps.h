@@ -1,6 +1,7 @@
 #pragma once
 // Steps the program tests share: typing a password into the open password
-// dialog, and a form start that sets the first viewer password.
+// dialog, a form start that sets the first viewer password, and a later
+// start that takes a password.
 
 #include "ViewerProgram.h"
 
@@ -29,6 +30,17 @@ inline void StartFormWithPassword(ViewerProgram& viewer, const QStringList& argu
     ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
     ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
     ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+}
+
+// Starts the stopped program again and gets in with `password`, the one the
+// start asks for; then stops it. Use under ASSERT_NO_FATAL_FAILURE.
+inline void StartAgainWithPassword(ViewerProgram& viewer, const std::string& password)
+{
+    ASSERT_TRUE(viewer.Start());
+    ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, password));
+    EXPECT_TRUE(viewer.WaitFor("probe ready", "1"));
+    EXPECT_EQ(viewer.Stop(), 0);
 }
 
 } // namespace qarn::test
