@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <sstream>
 #include <string>
@@ -32,6 +33,13 @@ BenchArgs ParseBenchArgs(int argc, char** argv)
             std::istringstream list(argv[i + 1]);
             for (std::string item; std::getline(list, item, ',');)
                 args.channels.push_back(std::clamp(std::atoi(item.c_str()), 1, 32));
+        } else if (name == "--codings") {
+            args.codings.clear();
+            std::istringstream list(argv[i + 1]);
+            for (std::string item; std::getline(list, item, ',');)
+                for (const Coding& coding : BenchCodings())
+                    if (item == coding.name)
+                        args.codings.push_back(coding);
         }
     }
     return args;
@@ -89,17 +97,49 @@ void LayOutChannels(const fs::path& source, int channels, const qarn::playback::
     }
 }
 
+FrameRecorder::FrameRecorder(int channels, const fs::path& source) : m_channels(static_cast<size_t>(channels))
+{
+    std::error_code error;
+    const uintmax_t room = fs::file_size(source, error);
+    for (Channel& channel : m_channels) {
+        channel.bytes.resize(error ? 0 : static_cast<size_t>(room)); // zero-filled: every page touched now
+        channel.ends.reserve(8192);
+    }
+}
+
 void FrameRecorder::Add(int channel, const uint8_t* data, int size)
 {
     std::lock_guard lock(m_mutex);
-    m_frames[static_cast<size_t>(channel)].emplace_back(data, data + size);
+    Channel& to = m_channels[static_cast<size_t>(channel)];
+    const size_t n = static_cast<size_t>(size);
+    if (to.used + n > to.bytes.size())
+        to.bytes.resize(std::max(to.bytes.size() * 2, to.used + n));
+    std::memcpy(to.bytes.data() + to.used, data, n);
+    to.used += n;
+    to.ends.push_back(to.used);
+}
+
+const std::vector<Frames>& FrameRecorder::All()
+{
+    std::lock_guard lock(m_mutex);
+    m_frames.assign(m_channels.size(), {});
+    for (size_t c = 0; c < m_channels.size(); ++c) {
+        const Channel& from = m_channels[c];
+        size_t begin = 0;
+        for (size_t end : from.ends) {
+            m_frames[c].emplace_back(from.bytes.begin() + static_cast<ptrdiff_t>(begin),
+                from.bytes.begin() + static_cast<ptrdiff_t>(end));
+            begin = end;
+        }
+    }
+    return m_frames;
 }
 
 size_t FrameRecorder::Count() const
 {
     size_t n = 0;
-    for (const Frames& f : m_frames)
-        n += f.size();
+    for (const Channel& channel : m_channels)
+        n += channel.ends.size();
     return n;
 }
 

@@ -29,11 +29,12 @@ struct Coding {
 // The codings the benches play: H.264 and MPEG-4.
 const std::vector<Coding>& BenchCodings();
 
-// --span seconds, --runs n, --channels a,b,...
+// --span seconds, --runs n, --channels a,b,..., --codings H264,MPEG4
 struct BenchArgs {
     int span = 5;
     int runs = 3;
     std::vector<int> channels{4, 16, 32};
+    std::vector<Coding> codings = BenchCodings();
 };
 BenchArgs ParseBenchArgs(int argc, char** argv);
 
@@ -45,16 +46,26 @@ std::filesystem::path WriteSource(const Coding& coding, int seconds, const std::
 // The day folder of drive C holds the source as channels 0 .. n-1.
 void LayOutChannels(const std::filesystem::path& source, int channels, const qarn::playback::test::TestDrives& drives);
 
-// The frames each channel's codec session pulled, in order.
+// The frames each channel's codec session pulled, in order. Recording a
+// frame is one copy into room made and touched beforehand (the channel's
+// source file holds every frame it can pull), so the engine's CPU time the
+// benches measure holds no allocation or page fault of the bench's own.
 class FrameRecorder {
 public:
-    explicit FrameRecorder(int channels) : m_frames(static_cast<size_t>(channels)) {}
+    FrameRecorder(int channels, const std::filesystem::path& source);
     void Add(int channel, const uint8_t* data, int size);
-    const std::vector<Frames>& All() const { return m_frames; }
+    // The frames, once the engine has stopped.
+    const std::vector<Frames>& All();
     size_t Count() const;
 
 private:
+    struct Channel {
+        std::vector<uint8_t> bytes;
+        size_t used = 0;
+        std::vector<size_t> ends;
+    };
     std::mutex m_mutex;
+    std::vector<Channel> m_channels;
     std::vector<Frames> m_frames;
 };
 

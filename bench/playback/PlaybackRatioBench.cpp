@@ -6,7 +6,7 @@
 // several runs in this one process; and, for comparison, the CPU time of
 // the plain loop with every channel on a thread of its own at once, as the
 // engine's decode threads run.
-//   bench_playback_ratio [--span seconds] [--runs n] [--channels a,b,...]
+//   bench_playback_ratio [--span seconds] [--runs n] [--channels a,b,...] [--codings H264,MPEG4]
 
 #include "TestEnvironment.h"
 #include "bench/playback/EngineBenchKit.h"
@@ -20,6 +20,7 @@ extern "C" {
 
 #include "Platform/ThreadStart.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
@@ -60,21 +61,35 @@ double PlayThroughEngine(int channels, int span, FrameRecorder& recorder)
     return cpu;
 }
 
-// The channels one after the other, or each on a thread of its own at once
-// as the engine's decode threads run.
-double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, bool parallel, int& pictures)
+enum class PlainForm { OneAfterTheOther, AtOnce, AtOnceAtPicturePace };
+
+// The channels one after the other; or each on a thread of its own at once,
+// as the engine's decode threads run; or so and each picture at its time
+// (25 a second), as the engine shows them, so that the decoder's memory goes
+// cold between pictures as it does in the engine.
+double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, PlainForm form, int& pictures)
 {
     std::vector<int> counts(channels.size(), 0);
     const double start = ProcessCpuSeconds();
-    if (parallel) {
-        std::vector<std::thread> threads;
-        for (size_t i = 0; i < channels.size(); ++i)
-            threads.push_back(qarn::platform::StartThread([&, i] { counts[i] = DecodeWithLibavcodec(channels[i], codec); }));
-        for (std::thread& t : threads)
-            t.join();
-    } else {
+    if (form == PlainForm::OneAfterTheOther) {
         for (size_t i = 0; i < channels.size(); ++i)
             counts[i] = DecodeWithLibavcodec(channels[i], codec);
+    } else {
+        const bool paced = form == PlainForm::AtOnceAtPicturePace;
+        std::vector<std::thread> threads;
+        for (size_t i = 0; i < channels.size(); ++i)
+            threads.push_back(qarn::platform::StartThread([&, i] {
+                auto due = std::chrono::steady_clock::now();
+                DecodeEachWithLibavcodec(channels[i], codec, [&](const AVFrame&) {
+                    ++counts[i];
+                    if (paced) {
+                        due += std::chrono::milliseconds(40);
+                        std::this_thread::sleep_until(due);
+                    }
+                });
+            }));
+        for (std::thread& t : threads)
+            t.join();
     }
     const double cpu = ProcessCpuSeconds() - start;
     pictures = std::accumulate(counts.begin(), counts.end(), 0);
@@ -91,9 +106,9 @@ int main(int argc, char** argv)
     setenv("QARN_AUDIO", "null", 1);
     const qarn::playback::test::TestDrives drives({{'C', 3}});
     const fs::path sources = drives.Host('C') / "sources";
-    std::printf("%-6s %3s %9s %12s %11s %7s %14s\n", "coding", "N", "frames", "engine cpu s", "plain cpu s", "ratio",
-        "parallel cpu s");
-    for (const Coding& coding : BenchCodings()) {
+    std::printf("%-6s %3s %9s %12s %11s %7s %14s %12s\n", "coding", "N", "frames", "engine cpu s", "plain cpu s", "ratio",
+        "parallel cpu s", "paced cpu s");
+    for (const Coding& coding : args.codings) {
         const fs::path source = WriteSource(coding, args.span + 5, sources);
         for (int channels : args.channels) {
             LayOutChannels(source, channels, drives);
@@ -101,18 +116,20 @@ int main(int argc, char** argv)
             std::vector<double> plain;
             std::vector<double> ratios;
             std::vector<double> parallel;
+            std::vector<double> paced;
             size_t frames = 0;
             for (int run = 0; run < args.runs; ++run) {
-                FrameRecorder recorder(channels);
+                FrameRecorder recorder(channels, source);
                 engine.push_back(PlayThroughEngine(channels, args.span, recorder));
                 int pictures = 0;
-                plain.push_back(DecodePlainly(recorder.All(), coding.codec, false, pictures));
+                plain.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::OneAfterTheOther, pictures));
                 ratios.push_back(engine.back() / plain.back());
-                parallel.push_back(DecodePlainly(recorder.All(), coding.codec, true, pictures));
+                parallel.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnce, pictures));
+                paced.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnceAtPicturePace, pictures));
                 frames = recorder.Count();
             }
-            std::printf("%-6s %3d %9zu %12.3f %11.3f %7.3f %14.3f\n", coding.name, channels, frames, Median(engine),
-                Median(plain), Median(ratios), Median(parallel));
+            std::printf("%-6s %3d %9zu %12.3f %11.3f %7.3f %14.3f %12.3f\n", coding.name, channels, frames,
+                Median(engine), Median(plain), Median(ratios), Median(parallel), Median(paced));
             std::fflush(stdout);
         }
     }

@@ -147,13 +147,13 @@ int main(int argc, char** argv)
         args.runs);
     std::printf("%-6s %3s %8s %8s %7s %6s %12s %12s %7s\n", "coding", "N", "shown", "shown/s", "needed", "share",
         "cpu ms/pic", "plain ms/pic", "ratio");
-    for (const Coding& coding : BenchCodings()) {
+    for (const Coding& coding : args.codings) {
         const fs::path source = WriteSource(coding, args.span + 5, sources);
         for (int channels : args.channels) {
             LayOutChannels(source, channels, drives);
             std::vector<double> rates, shares, cpuPerPicture, plainPerPicture, ratios, shownCounts;
             for (int run = 0; run < args.runs; ++run) {
-                FrameRecorder recorder(channels);
+                FrameRecorder recorder(channels, source);
                 const TilesRun tiles = PlayTiles(channels, args.span, mhz, recorder);
                 size_t pictures = 0;
                 const double plain = DecodeAndScalePlainly(recorder.All(), coding.codec, pictures);

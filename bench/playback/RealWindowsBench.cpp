@@ -81,7 +81,7 @@ int main(int argc, char** argv)
     const fs::path sources = drives.Host('C') / "sources";
     std::printf("%-6s %3s %9s %7s %13s %11s %7s\n", "coding", "N", "frames", "shown", "windows cpu s", "plain cpu s",
         "ratio");
-    for (const Coding& coding : BenchCodings()) {
+    for (const Coding& coding : args.codings) {
         const fs::path source = WriteSource(coding, args.span + 5, sources);
         for (int channels : args.channels) {
             LayOutChannels(source, channels, drives);
@@ -91,7 +91,7 @@ int main(int argc, char** argv)
             std::vector<double> shares;
             size_t frames = 0;
             for (int run = 0; run < args.runs; ++run) {
-                FrameRecorder recorder(channels);
+                FrameRecorder recorder(channels, source);
                 size_t shown = 0;
                 windows.push_back(PlayIntoRealWindows(channels, args.span, recorder, shown));
                 plain.push_back(DecodeAndConvertPlainly(recorder.All(), coding.codec));

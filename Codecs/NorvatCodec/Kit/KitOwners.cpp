@@ -38,4 +38,9 @@ void BufferPoolUninit::operator()(AVBufferPool* pool) const
     av_buffer_pool_uninit(&pool);
 }
 
+void BufferUnref::operator()(AVBufferRef* buffer) const
+{
+    av_buffer_unref(&buffer);
+}
+
 } // namespace kit

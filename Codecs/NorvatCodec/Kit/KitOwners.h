@@ -6,6 +6,7 @@
 #include <memory>
 
 struct AVBufferPool;
+struct AVBufferRef;
 struct AVCodecContext;
 struct AVCodecParserContext;
 struct AVFrame;
@@ -39,6 +40,11 @@ using ParserPtr = std::unique_ptr<AVCodecParserContext, ParserClose>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+struct BufferUnref {
+    void operator()(AVBufferRef* buffer) const;
+};
+
 using BufferPoolPtr = std::unique_ptr<AVBufferPool, BufferPoolUninit>;
+using BufferPtr = std::unique_ptr<AVBufferRef, BufferUnref>;
 
 } // namespace kit

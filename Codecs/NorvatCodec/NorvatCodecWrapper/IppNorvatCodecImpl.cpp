@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
+#include <memory>
 
 #include "Codecs/NorvatCodec/NorvatCodecWrapper/ChunkHeaders.h"
 #include "Codecs/NorvatCodec/CompressionGuid/CompressionGuid.h"
@@ -23,6 +25,11 @@ void WriteFormat(VideoFormatInfo& format, int32_t width, int32_t height)
     format.chromaWidth = static_cast<uint16_t>(width / 2);
     format.chromaHeight = static_cast<uint16_t>(height / 2);
 }
+
+struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+using ZeroedBytes = std::unique_ptr<uint8_t[], FreeBytes>;
 
 size_t Pixels(int32_t width, int32_t height)
 {
@@ -113,17 +120,22 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
     }
     const size_t readSize = std::max(Pixels(m_sourceWidth, m_sourceHeight), kMinimumReadBuffer);
     const size_t pictureSize = 2 * Pixels(m_sourceWidth, m_sourceHeight);
-    std::vector<uint8_t> readBuffer(readSize);
-    std::vector<uint8_t> picture(pictureSize);
+    // Zeroed by calloc: large blocks come as zero pages from the system, so
+    // a page is only touched once a frame or a copied picture reaches it.
+    const ZeroedBytes readBuffer(static_cast<uint8_t*>(std::calloc(readSize, 1)));
+    const ZeroedBytes picture(static_cast<uint8_t*>(std::calloc(pictureSize, 1)));
+    if (!readBuffer || !picture) {
+        return CODEC_FAILED;
+    }
     const int32_t readLimit = static_cast<int32_t>(std::min<size_t>(readSize, INT_MAX));
     int32_t info = 0;
     int32_t counter = 0;
-    int32_t n = m_read(readBuffer.data(), readLimit, &info, m_readUser);
+    int32_t n = m_read(readBuffer.get(), readLimit, &info, m_readUser);
     while (n > 0) {
         // A callback that claims more than the buffer holds gets what is there.
         const size_t length = std::min(static_cast<size_t>(n), readSize);
-        const size_t skipped = ChunkHeaderLength(readBuffer.data(), length, m_kind);
-        DecodeRequest request{readBuffer.data() + skipped, static_cast<int32_t>(length - skipped), picture.data(), 0, 0,
+        const size_t skipped = ChunkHeaderLength(readBuffer.get(), length, m_kind);
+        DecodeRequest request{readBuffer.get() + skipped, static_cast<int32_t>(length - skipped), picture.get(), 0, 0,
                               static_cast<int32_t>(std::min<size_t>(pictureSize, INT_MAX))};
         const uint8_t* decodedPicture = nullptr;
         const bool decoded = length > skipped && DecodeRequestTo(request, &decodedPicture) == CODEC_OK;
@@ -133,9 +145,9 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
         }
         ++counter;
         // The rest of the buffer is still zero from before.
-        std::fill_n(readBuffer.begin(), length, uint8_t{0});
+        std::fill_n(readBuffer.get(), length, uint8_t{0});
         info = 0;
-        n = m_read(readBuffer.data(), readLimit, &info, m_readUser);
+        n = m_read(readBuffer.get(), readLimit, &info, m_readUser);
     }
     return CODEC_OK;
 }

@@ -59,13 +59,13 @@ int KitVideoDecoder::Decode(const uint8_t* data, size_t length)
     if (length == 0 || length > INT_MAX - AV_INPUT_BUFFER_PADDING_SIZE) {
         return AVERROR_INVALIDDATA;
     }
-    av_packet_unref(m_packet.get());
-    int error = av_new_packet(m_packet.get(), static_cast<int>(length));
+    int error = FillPacket(data, length);
     if (error < 0) {
         return error;
     }
-    std::memcpy(m_packet->data, data, length);
     error = avcodec_send_packet(m_context.get(), m_packet.get());
+    // The decoder holds its own reference to what it still needs.
+    av_packet_unref(m_packet.get());
     if (error < 0 && error != AVERROR(EAGAIN)) {
         return error;
     }
@@ -78,6 +78,29 @@ int KitVideoDecoder::Decode(const uint8_t* data, size_t length)
         result = 0;
     }
     return error == AVERROR(EAGAIN) ? result : error;
+}
+
+int KitVideoDecoder::FillPacket(const uint8_t* data, size_t length)
+{
+    av_packet_unref(m_packet.get());
+    const size_t needed = length + AV_INPUT_BUFFER_PADDING_SIZE;
+    if (!m_packetBuffer || m_packetBuffer->size < needed || !av_buffer_is_writable(m_packetBuffer.get())) {
+        // Room for a larger frame than this one, so that a run of growing
+        // frames does not allocate at each.
+        m_packetBuffer.reset(av_buffer_alloc(needed + needed / 2));
+        if (!m_packetBuffer) {
+            return AVERROR(ENOMEM);
+        }
+    }
+    std::memcpy(m_packetBuffer->data, data, length);
+    std::memset(m_packetBuffer->data + length, 0, AV_INPUT_BUFFER_PADDING_SIZE);
+    m_packet->buf = av_buffer_ref(m_packetBuffer.get());
+    if (m_packet->buf == nullptr) {
+        return AVERROR(ENOMEM);
+    }
+    m_packet->data = m_packet->buf->data;
+    m_packet->size = static_cast<int>(length);
+    return 0;
 }
 
 int KitVideoDecoder::CodedWidth() const

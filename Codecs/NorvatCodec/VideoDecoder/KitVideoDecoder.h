@@ -17,7 +17,8 @@ public:
     // decoder opened before; 0 or a negative libavcodec error code.
     int Open(int32_t codecIndex);
 
-    // Decodes one packet (copied with libavcodec's padding). 0 when a picture
+    // Decodes one packet (copied with libavcodec's padding into a buffer kept
+    // from packet to packet while the decoder holds no reference to it). 0 when a picture
     // came out (Picture() holds it), AVERROR(EAGAIN) when the decoder needs
     // more data, another negative code on error. Never drains the decoder.
     int Decode(const uint8_t* data, size_t length);
@@ -41,6 +42,7 @@ private:
     static int GetBuffer(AVCodecContext* context, AVFrame* frame, int flags);
     bool FitsSessionLayout(AVCodecContext& context, const AVFrame& frame) const;
     int TakeSessionBuffer(AVFrame& frame);
+    int FillPacket(const uint8_t* data, size_t length);
 
     int m_layoutWidth = 0;
     int m_layoutHeight = 0;
@@ -48,6 +50,7 @@ private:
     size_t m_poolBufferSize = 0;
     kit::CodecContextPtr m_context;
     kit::PacketPtr m_packet;
+    kit::BufferPtr m_packetBuffer;
     kit::FramePtr m_picture;
     kit::FramePtr m_incoming;
     bool m_hasPicture = false;
