@@ -244,3 +244,36 @@ TEST_F(RealWindowsEndToEnd, AChannelWithoutRecordingsShowsTheNoVideoPicture)
 }
 
 } // namespace
+
+namespace {
+
+// The camera maker's channel (the fifth camera of the sample) is heard in a
+// run through real windows: qsfplay counts the blocks of sound each channel's
+// player handed its output, and the maker's count is above zero.
+TEST_F(RealWindowsEndToEnd, TheMakerCamerasSoundReachesTheOutput)
+{
+    constexpr int kMakerChannel = 4;
+    const qarn::qsfplay::PlayerWindowKind kinds[] = {{"qt", qarn::qsfplay::InstallWindowGrid}};
+    std::vector<const char*> args{"qsfplay", "2024-01-05", "09:00:45", "--channels", "5", "--seconds", "2",
+                                  "--window", "qt"};
+    std::istringstream in(Passwords());
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(qarn::qsfplay::RunCommandLine(static_cast<int>(args.size()), args.data(), in, out, err, kinds),
+              qarn::qsfplay::kExitPlayed)
+        << out.str() << err.str();
+    std::istringstream lines(out.str());
+    long long makerBlocks = -1;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        int channel = -1;
+        long long blocks = -1;
+        if (words >> word >> channel >> blocks && word == "sound" && channel == kMakerChannel)
+            makerBlocks = blocks;
+    }
+    EXPECT_NE(out.str().find("audio 4 16000 1"), std::string::npos) << out.str();
+    EXPECT_GT(makerBlocks, 0) << out.str();
+}
+
+} // namespace
