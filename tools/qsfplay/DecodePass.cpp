@@ -21,7 +21,14 @@ struct SessionCalls {
     }
     static void Deliver(YuvPlanes* planes, int32_t, void* user)
     {
-        static_cast<SessionCalls*>(user)->picture(planes != nullptr && planes->first != nullptr);
+        static_cast<SessionCalls*>(user)->picture(planes != nullptr && planes->first != nullptr, kNoSlotTime);
+    }
+    // The maker's session calls with the picture's time, and with its sound
+    // (a negative frame number), which has no picture.
+    static void DeliverTimed(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t time)
+    {
+        if (frameNumber >= 0)
+            static_cast<SessionCalls*>(user)->picture(planes != nullptr && planes->first != nullptr, time);
     }
 };
 
@@ -32,7 +39,7 @@ void CountFrames(const qsf::Guid&, std::span<const uint8_t>, const qarn::engine:
 {
     std::vector<uint8_t> buffer(kFrameBuffer);
     while (supply(buffer.data(), static_cast<int>(buffer.size())) > 0)
-        picture(true);
+        picture(true, kNoSlotTime);
 }
 
 void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, const qarn::engine::FrameSupply& supply,
@@ -46,8 +53,11 @@ void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, co
         return;
     SessionCalls calls{supply, picture};
     VideoFormatInfo format{};
+    const DecodedFrameCallback deliver = guid == qsf::kMakerH264Guid
+        ? reinterpret_cast<DecodedFrameCallback>(reinterpret_cast<void (*)()>(&SessionCalls::DeliverTimed))
+        : &SessionCalls::Deliver;
     if (NorvatCodecWrapper_Initialize(session, firstChunk.data(), static_cast<int32_t>(firstChunk.size()), 1, 0,
-            &format, &SessionCalls::Read, &calls, &SessionCalls::Deliver, &calls)
+            &format, &SessionCalls::Read, &calls, deliver, &calls)
         == 0)
         NorvatCodecWrapper_BeginDecode(session);
     NorvatCodecWrapper_Close(session);

@@ -5,6 +5,7 @@
 // tells of each picture that comes out.
 
 #include "Viewer/playback/QsfFormat.h"
+#include "Viewer/playback/SlotTime.h"
 #include "Viewer/playback/engine/VideoWindow.h"
 
 #include <functional>
@@ -12,8 +13,11 @@
 
 namespace qarn::qsfplay {
 
-// A picture came out; false when its frame failed to decode.
-using PictureFn = std::function<void(bool decoded)>;
+// A picture came out; false when its frame failed to decode. The time is
+// the picture's own when its decoder gives one (the camera maker's, which
+// decodes on a thread of its own behind the frames handed over), else
+// kNoSlotTime: the picture is then of the frame handed over last.
+using PictureFn = std::function<void(bool decoded, SlotTime time)>;
 
 using DecodePass = std::function<void(const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
     const qarn::engine::FrameSupply& supply, const PictureFn& picture)>;

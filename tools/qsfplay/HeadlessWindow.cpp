@@ -27,6 +27,7 @@ bool HeadlessWindow::StartDecoding(int, const qsf::Guid& guid, std::span<const u
     m_stop = false;
     m_firstShown = false;
     m_started = false;
+    m_makerGate.Reset();
     {
         std::lock_guard lock(m_stateMutex);
         m_state = RunState::Running;
@@ -34,7 +35,7 @@ bool HeadlessWindow::StartDecoding(int, const qsf::Guid& guid, std::span<const u
     }
     std::vector<uint8_t> chunk(firstChunk.begin(), firstChunk.end());
     m_thread = qarn::platform::StartThread([this, guid, chunk = std::move(chunk), supply = std::move(supply)] {
-        m_pass(guid, chunk, supply, [this](bool decoded) { OnPicture(decoded); });
+        m_pass(guid, chunk, supply, [this](bool decoded, SlotTime time) { OnPicture(decoded, time); });
         std::lock_guard lock(m_stateMutex);
         m_state = RunState::Idle;
     });
@@ -62,6 +63,7 @@ void HeadlessWindow::SetFrameInfo(SlotTime time, int display, int key, int)
     m_nextTime = time;
     m_nextDisplay = display;
     m_nextKey = key;
+    m_makerGate.NoteFrame(time, display != 0);
 }
 
 bool HeadlessWindow::IsPaused() const
@@ -110,12 +112,13 @@ bool HeadlessWindow::ReverseQueuesEmpty() const
     return m_slice.empty();
 }
 
-void HeadlessWindow::OnPicture(bool decoded)
+void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
 {
     if (!decoded || m_stop)
         return;
-    const SlotTime t = m_nextTime.load();
-    const bool display = m_nextDisplay.load() != 0;
+    const bool ownTime = time != kNoSlotTime;
+    const SlotTime t = ownTime ? time : m_nextTime.load();
+    const bool display = ownTime ? m_makerGate.ShowsPicture(time) : m_nextDisplay.load() != 0;
     const bool key = m_nextKey.load() != 0;
     if (!m_backward) {
         if (display)

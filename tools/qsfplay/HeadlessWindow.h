@@ -8,6 +8,7 @@
 // shows each slice in reverse. It holds
 // after a picture while paused and lets one picture through a step.
 
+#include "Viewer/playback/engine/MakerPictureGate.h"
 #include "tools/qsfplay/DecodePass.h"
 #include "tools/qsfplay/PlayerWindow.h"
 
@@ -59,8 +60,9 @@ public:
     void ShowForwardedPicture(const qarn::engine::ForwardedPicture&) override {}
 
 private:
-    // A picture came out of the decode pass for the frame handed over last.
-    void OnPicture(bool decoded);
+    // A picture came out of the decode pass: of the frame handed over last,
+    // or of its own time when the decoder gives one.
+    void OnPicture(bool decoded, SlotTime time);
     // Paces a picture, reports it and holds while paused.
     void Present(SlotTime t);
     // Shows the held slice of backward play, latest picture first.
@@ -76,6 +78,7 @@ private:
     std::atomic<SlotTime> m_nextTime{kNoSlotTime};
     std::atomic<int> m_nextDisplay{1};
     std::atomic<int> m_nextKey{0};
+    qarn::engine::MakerPictureGate m_makerGate; // pictures that come with their own time
     std::atomic<bool> m_firstShown{false};
     std::atomic<bool> m_backward{false};
     std::atomic<bool> m_stop{false};

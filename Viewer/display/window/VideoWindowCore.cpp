@@ -91,6 +91,7 @@ bool VideoWindowCore::StartDecoding(int streamKind, const qsf::Guid& guid, std::
     }
     m_streamGuid = guid;
     m_streamKind = streamKind;
+    m_makerGate.Reset();
     m_firstChunk.assign(firstChunk.begin(), firstChunk.end());
     m_supply = std::move(supply);
     {
@@ -234,7 +235,7 @@ void VideoWindowCore::PassSound(const YuvPlanes& block, uint32_t timestamp)
     // A sound block carries its bytes in the first pointer and their count
     // in the second.
     const auto length = reinterpret_cast<intptr_t>(block.second);
-    if (length <= 0 || length > kMaxSoundBytes || !m_site)
+    if (length <= 0 || length > kMaxSoundBytes || !m_site || !m_makerGate.PassesSound(timestamp))
         return;
     QsfMediaBlock sound;
     sound.block.assign(block.first, block.first + length);
@@ -246,11 +247,11 @@ void VideoWindowCore::PassSound(const YuvPlanes& block, uint32_t timestamp)
 void VideoWindowCore::KeepMakerPicture(const YuvPlanes& planes, uint32_t timestamp)
 {
     // The maker's pictures go to the frame list as one chunk Y, V, U with
-    // their time; the render thread draws them. A picture the site marked
-    // not to be shown (one decoded on the way to the time asked for) stays
-    // out of the list: drawn, it would set the play clock back to its own
-    // time.
-    if (!m_showFlag.load())
+    // their time; the render thread draws them. A picture decoded on the way
+    // to the time asked for stays out of the list: drawn, it would set the
+    // play clock back to its own time, and the jump would land before the
+    // moment asked.
+    if (!m_makerGate.ShowsPicture(timestamp))
         return;
     size_t luma = 0;
     {
@@ -421,6 +422,7 @@ void VideoWindowCore::SetFrameInfo(SlotTime time, int display, int, int)
 {
     m_supplyTime = time;
     m_showFlag = display;
+    m_makerGate.NoteFrame(time, display != 0);
 }
 
 void VideoWindowCore::SetBackwardMode(bool backward)
@@ -433,6 +435,7 @@ void VideoWindowCore::ClearBuffer()
 {
     m_seeking = true;
     m_handle.ClearBuffer();
+    m_makerGate.Reset();
     {
         std::lock_guard lock(m_listLock);
         m_frameList.Clear();

@@ -26,6 +26,7 @@
 #include "Viewer/display/window/PauseGate.h"
 #include "Viewer/display/window/PrintLayout.h"
 #include "Viewer/display/window/VideoWindowLinks.h"
+#include "Viewer/playback/engine/MakerPictureGate.h"
 #include "Viewer/state/DisplayResources.h"
 #include "Viewer/state/PlayState.h"
 #include "Viewer/state/ViewServices.h"
@@ -269,6 +270,9 @@ private:
     std::atomic<std::atomic<SlotTime>*> m_clock{nullptr};
     std::atomic<SlotTime> m_supplyTime{0};
     std::atomic<int> m_showFlag{1};
+    // The maker's pictures come from its decoder's own thread, behind the
+    // frames handed over: they are let through by their own time.
+    qarn::engine::MakerPictureGate m_makerGate;
     mutable std::mutex m_timeLock;
     SlotTime m_pictureTime = kNoSlotTime;
     std::atomic<bool> m_firstShown{false};

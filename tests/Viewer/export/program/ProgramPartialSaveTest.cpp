@@ -263,6 +263,14 @@ TEST(ProgramPartialSave, FormLayoutOffersItOnlyWithAStartParameter)
         SCOPED_TRACE(c.name);
         ViewerProgram viewer(c.name);
         ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+        // A USB folder as E: and a DVD burner F:, whose pages find them.
+        const fs::path usb = viewer.Home() / "USB";
+        const fs::path dvd = viewer.Home() / "DVD";
+        fs::create_directories(usb);
+        fs::create_directories(dvd);
+        viewer.SetEnvironment("QARN_DRIVES", QString::fromStdString("C=" + viewer.DriveC().string() + ";E=" +
+                                                                    usb.string() + ",2;F=" + dvd.string() +
+                                                                    ",5,stdio:" + (viewer.Home() / "disc.iso").string()));
         const fs::path lock = viewer.Home() / "recorder.lock";
         ASSERT_TRUE(WriteFile(lock, ""));
         ASSERT_TRUE(viewer.UserStore().SetString("Software\\QarnTech\\Qarn", "RecorderProbe", lock.string()));
@@ -278,7 +286,7 @@ TEST(ProgramPartialSave, FormLayoutOffersItOnlyWithAStartParameter)
         EXPECT_EQ(viewer.Ask("enabled 1109"), c.offered ? "1" : "0");
         if (c.offered && c.arguments.front() == "1") {
             ASSERT_EQ(viewer.Ask("click 1109"), "ok");
-            ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.StandardError();
+            ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.Ask("text qt_msgbox_label");
             EXPECT_FALSE(viewer.Grab("export_sheet_from_form").empty());
             ASSERT_EQ(viewer.Ask("click Cancel"), "ok");
             ASSERT_TRUE(viewer.WaitForNoModal());
