@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 namespace qarn::exportqt {
 
@@ -101,6 +102,14 @@ CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter
     m_progress->setRange(0, 100);
     m_progress->setTextVisible(false);
     m_percent = new QLabel("0", this);
+
+    // The dialog's control ids name the controls (the program's test agent
+    // finds them so).
+    for (auto [widget, id] : std::initializer_list<std::pair<QWidget*, const char*>>{
+             {m_startDate, "1380"}, {m_startTime, "1406"}, {m_endDate, "1351"}, {m_endTime, "1407"},
+             {m_list, "1389"}, {m_locations, "1393"}, {m_progress, "1401"}, {m_required, "1404"},
+             {m_available, "1405"}, {m_percent, "1408"}})
+        widget->setObjectName(id);
 
     auto* span = new QGridLayout;
     span->addWidget(new QLabel("Start", this), 0, 0);

@@ -104,7 +104,7 @@ ViewerProgram::~ViewerProgram()
     }
 }
 
-void ViewerProgram::WriteArchive(int cameras)
+void ViewerProgram::WriteArchive(int cameras, int minutesPerFile)
 {
     qsfgen::GeneratorOptions options;
     options.drive = DriveC();
@@ -112,7 +112,7 @@ void ViewerProgram::WriteArchive(int cameras)
     options.hours = 1;
     options.width = 176;
     options.height = 144;
-    options.minutesPerFile = 2;
+    options.minutesPerFile = minutesPerFile;
     qsfgen::GeneratorReport report;
     std::string error;
     m_plan = qsfgen::PlanSample(options);

@@ -63,10 +63,10 @@ public:
     std::filesystem::path ProgramFolder() const { return DriveC() / "QarnTech" / "Bin"; }
 
     // A generated archive on C: (5 January 2024 from 09:00, one hour, two
-    // files of two minutes an hour, 176 x 144 at 1 picture a second, the
+    // files of `minutesPerFile` minutes an hour, 176 x 144 at 1 picture a second, the
     // third camera's files protected by "1234"). Use under
     // ASSERT_NO_FATAL_FAILURE.
-    void WriteArchive(int cameras = 4);
+    void WriteArchive(int cameras = 4, int minutesPerFile = 2);
     // What WriteArchive generated (its cameras, recordings and options).
     const qsfgen::SamplePlan& Plan() const { return m_plan; }
     // The same archive as a copy holds it: without the day index files, so

@@ -41,13 +41,13 @@ std::string Button(const TimeCase& c, const char* form, const char* skin)
     return c.skin ? skin : form;
 }
 
-// Starts the program on four cameras at 09:01:00 (every camera records
-// then), shows the moment paused in the case's screen mode (the skin: one
-// tile).
-void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
+// Starts the program on four cameras at a moment every camera records
+// (their first files run from 09:00:23 to 09:02:09, or to 09:10:09 with
+// ten-minute files) and shows it paused in the case's screen mode.
+void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c, const char* moment = "09:01:00", int minutesPerFile = 2)
 {
-    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
-    const QStringList line{"2024-01-05", "09:01:00", "01"};
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4, minutesPerFile));
+    const QStringList line{"2024-01-05", moment, "01"};
     if (c.skin) {
         ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
         ASSERT_TRUE(viewer.Start(line));
@@ -72,18 +72,27 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c)
     ASSERT_TRUE(WaitForTiles(viewer, shown)) << viewer.Ask("probe tiles");
 }
 
+std::string Describe(const std::vector<Tile>& tiles)
+{
+    std::string text;
+    for (const Tile& tile : tiles)
+        text += std::to_string(tile.channel) + "=" + Clock(tile.millisecondOfDay) + "|" + tile.label + " ";
+    return text;
+}
+
 // Reads the tiles for a few seconds of fast play from `before`: every tile
 // moves only in the direction of play, and the furthest behind moves faster
 // than real time. The last reading.
-std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& before, bool forward)
+std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& before, bool forward, int kWatchMs = 3000)
 {
-    constexpr int kWatchMs = 3000;
     QElapsedTimer timer;
     timer.start();
     std::vector<Tile> last = before;
+    std::string seen = Describe(before);
     while (timer.elapsed() < kWatchMs) {
         QThread::msleep(250);
         const std::vector<Tile> now = ReadTiles(viewer);
+        seen += "\n" + Describe(now);
         EXPECT_EQ(now.size(), before.size());
         for (size_t k = 0; k < std::min(now.size(), last.size()); ++k) {
             const int moved = now[k].millisecondOfDay - last[k].millisecondOfDay;
@@ -99,9 +108,27 @@ std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& bef
         return found;
     };
     const int moved = forward ? lagging(last) - lagging(before) : lagging(before) - lagging(last);
-    EXPECT_GT(moved, kWatchMs * 2) << "the furthest behind moved " << moved << " ms in " << kWatchMs << " ms";
+    EXPECT_GT(moved, kWatchMs * 2) << "the furthest behind moved " << moved << " ms in " << kWatchMs << " ms:\n" << seen;
     return last;
 }
+
+// The tiles once two readings half a second apart agree.
+std::vector<Tile> SettledTiles(ViewerProgram& viewer)
+{
+    std::vector<Tile> last = ReadTiles(viewer);
+    for (int k = 0; k < 40; ++k) {
+        QThread::msleep(500);
+        std::vector<Tile> now = ReadTiles(viewer);
+        bool same = now.size() == last.size();
+        for (size_t i = 0; same && i < now.size(); ++i)
+            same = now[i].millisecondOfDay == last[i].millisecondOfDay && now[i].label == last[i].label;
+        if (same)
+            return now;
+        last = std::move(now);
+    }
+    return last;
+}
+
 
 class ProgramFastPlay : public ::testing::TestWithParam<TimeCase> {};
 
@@ -139,34 +166,53 @@ TEST_P(ProgramFastPlay, ForwardMovesEveryTileAndTheSpeedTextFollows)
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastPlay,
-    ::testing::Values(TimeCase{"form_4", false, 4}, TimeCase{"form_16", false, 16}),
+class ProgramFastBackward : public ::testing::TestWithParam<TimeCase> {};
+
+// Fast backward from play and from pause: every tile only moves backwards
+// from the picture it showed (never first to a later one), faster than real
+// time, each label its picture's time and the picture the generated one;
+// the speed text keeps the slider's speed.
+TEST_P(ProgramFastBackward, FromPlayAndFromPauseMovesEveryTileBack)
+{
+    const TimeCase& c = GetParam();
+    ViewerProgram viewer(std::string("fastb-") + c.name);
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c, "09:09:00", 10));
+    // From play.
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
+    QThread::msleep(1500);
+    const std::vector<Tile> playing = ReadTiles(viewer);
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1116", "Fast_Backward")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "17"));
+    const std::vector<Tile> fromPlay = WatchTiles(viewer, playing, false, 1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPlay, "fast backward from play"));
+    EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
+    viewer.Grab(std::string("fast_backward_from_play_") + c.name);
+
+    // From pause.
+    QThread::msleep(600); // a command within the last one's half second is dropped
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1112", "Pause")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "13"));
+    const std::vector<Tile> paused = SettledTiles(viewer);
+    QThread::msleep(600);
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1116", "Fast_Backward")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "17"));
+    const std::vector<Tile> fromPause = WatchTiles(viewer, paused, false, 1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPause, "fast backward from pause"));
+    EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
+    viewer.Grab(std::string("fast_backward_from_pause_") + c.name);
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastBackward,
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}, TimeCase{"skin_1", true, 1},
+        TimeCase{"skin_4", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The tiles once two readings half a second apart agree.
-std::vector<Tile> SettledTiles(ViewerProgram& viewer)
-{
-    std::vector<Tile> last = ReadTiles(viewer);
-    for (int k = 0; k < 40; ++k) {
-        QThread::msleep(500);
-        std::vector<Tile> now = ReadTiles(viewer);
-        bool same = now.size() == last.size();
-        for (size_t i = 0; same && i < now.size(); ++i)
-            same = now[i].millisecondOfDay == last[i].millisecondOfDay && now[i].label == last[i].label;
-        if (same)
-            return now;
-        last = std::move(now);
-    }
-    return last;
-}
-
-std::string Describe(const std::vector<Tile>& tiles)
-{
-    std::string text;
-    for (const Tile& tile : tiles)
-        text += std::to_string(tile.channel) + "=" + Clock(tile.millisecondOfDay) + "|" + tile.label + " ";
-    return text;
-}
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastPlay,
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}, TimeCase{"form_16", false, 16},
+        TimeCase{"skin_1", true, 1}, TimeCase{"skin_4", true, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ProgramSteps : public ::testing::TestWithParam<TimeCase> {};
 
