@@ -14,6 +14,7 @@
 #include "tools/qsfgen/RecordingMaker.h"
 #include "tools/qsfgen/SamplePlan.h"
 
+#include "ExportBenchKit.h"
 #include "TestEnvironment.h"
 
 #include <fcntl.h>
@@ -27,29 +28,8 @@
 
 namespace fs = std::filesystem;
 using namespace qarn::exporting;
-
-namespace {
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-class BenchPage : public IExportPage {
-public:
-    class Quiet : public qarn::platform::Prompter {
-    public:
-        int MessageBox(const std::string&, const std::string&, unsigned) override { return 2; }
-        void PostMessageBox(std::string, std::string, unsigned) override {}
-        qarn::platform::PasswordEntry AskPassword(int) override { return {}; }
-    } quiet;
-    qarn::platform::Prompter& Prompter() override { return quiet; }
-    void SetProgress(int) override {}
-    SlotTime Now() override { return 0; }
-};
-
-} // namespace
+using exportbench::BenchPage;
+using exportbench::Median;
 
 int main(int argc, char** argv)
 {

@@ -120,7 +120,12 @@ void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
     const SlotTime t = ownTime ? time : m_nextTime.load();
     const bool display = ownTime ? m_makerGate.ShowsPicture(time) : m_nextDisplay.load() != 0;
     const bool key = m_nextKey.load() != 0;
-    if (!m_backward) {
+    // A file opens reading forwards (the frame supply reverses nothing
+    // before the channel is turned round) and is turned round once its first
+    // picture is shown: that picture waits for no slice (the previous file's
+    // last group comes to no end before the turn, and every clock would wait
+    // for the channel).
+    if (!m_backward || !m_firstShown.load()) {
         if (display)
             Present(t);
         return;

@@ -1,5 +1,6 @@
 #include "Viewer/export/qt/OwnFormatPage.h"
 
+#include "Platform/DeviceWatcher.h"
 #include "Platform/Volumes.h"
 #include "Viewer/export/DirDialog.h"
 #include "Viewer/export/qt/SaveSheet.h"
@@ -287,6 +288,16 @@ void CNorvatFileFormat::UpdateAvailable()
     }
     m_available->setText(QString::fromStdString(exporting::AvailableText(kb)));
     m_format->setEnabled(IsDiscLocation(location) && BurnerReady() && !m_retailVariant && !m_copying);
+}
+
+void CNorvatFileFormat::OnDeviceChange(uint32_t event)
+{
+    if (event == platform::DBT_DEVICEREMOVECOMPLETE) {
+        m_format->setEnabled(false);
+        m_available->setText("0");
+    } else if (event == platform::DBT_DEVICEARRIVAL && !Busy() && !m_formatting) {
+        UpdateAvailable();
+    }
 }
 
 void CNorvatFileFormat::OnFormat()

@@ -65,6 +65,9 @@ public:
     QString AvailableText() const;
     // An estimate or a copy is under way.
     bool Busy() const;
+    // A device arrived (0x8000: the room is read again) or went (0x8004: no
+    // room, no formatting).
+    void OnDeviceChange(uint32_t event);
 
 private:
     void BuildLocations();

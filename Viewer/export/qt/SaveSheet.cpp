@@ -1,5 +1,6 @@
 #include "Viewer/export/qt/SaveSheet.h"
 
+#include "Viewer/export/qt/OwnFormatPage.h"
 #include "Viewer/export/qt/SavePage.h"
 
 #include <QHBoxLayout>
@@ -67,6 +68,8 @@ void clsSaveSheet::DeviceChange(uint32_t event)
     for (int i = 0; i < m_tabs->count(); ++i)
         if (auto* page = dynamic_cast<SavePage*>(m_tabs->widget(i)))
             page->OnDeviceChange(event);
+        else if (auto* own = dynamic_cast<CNorvatFileFormat*>(m_tabs->widget(i)))
+            own->OnDeviceChange(event);
 }
 
 void clsSaveSheet::EnableSheet(bool enable)

@@ -86,6 +86,15 @@ TEST(OwnFormatPage, CamerasRefusalsAndLocations)
     EXPECT_EQ(prompter.FolderRequests()[0].caption, "CD Backup");
     EXPECT_NE(page.AvailableText(), "0");
     EXPECT_TRUE(test::SaveScreenshot(page, "copy-video-page"));
+
+    // A device that goes shows no room and no formatting; one that comes
+    // reads the room again.
+    page.OnDeviceChange(0x8004);
+    EXPECT_EQ(page.AvailableText(), "0");
+    EXPECT_FALSE(page.FormatButton().isEnabled());
+    page.OnDeviceChange(0x8000);
+    EXPECT_NE(page.AvailableText(), "0");
+    EXPECT_FALSE(page.FormatButton().isEnabled()) << "a folder is no disc";
 }
 
 } // namespace

@@ -96,3 +96,44 @@ TEST_F(MakerJump, LandsOnTheAskedMoment)
 }
 
 } // namespace
+
+namespace {
+
+// Backwards from just inside the maker camera's second file: the camera
+// moves on to its first file and shows that file's first picture (its last
+// moment), and the clocks of every channel go on past the change.
+TEST_F(MakerJump, BackwardPlayCrossesIntoThePreviousFile)
+{
+    ASSERT_TRUE(s_archive->error.empty()) << s_archive->error;
+    const MakerArchive& archive = *s_archive;
+    const int asked = archive.RecordingStart(1) + 3;
+    qarn::qsfplay::PlayOptions options{.year = 2024, .month = 1, .day = 5, .hour = asked / 3600,
+        .minute = asked / 60 % 60, .second = asked % 60, .channels = archive.makerChannel + 1, .mode = kPlayBackward,
+        .seconds = 40, .fakeClock = true};
+    std::istringstream passwords("1234\n1234\n1234\n1234\n");
+    options.passwords = &passwords;
+    std::ostringstream out;
+    ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+    const std::string lines = out.str();
+    const std::string maker = std::to_string(archive.makerChannel);
+    const size_t change = lines.find("file " + maker + " ");
+    ASSERT_NE(change, std::string::npos) << lines;
+    EXPECT_NE(lines.find("first " + maker + " ", change), std::string::npos) << lines;
+    // Every clock stands before the maker camera's second file.
+    std::istringstream in(lines);
+    std::string word;
+    int clocks = 0;
+    while (in >> word) {
+        std::string channel, time;
+        if (word == "clock" && in >> channel >> time) {
+            ++clocks;
+            int h = 0, m = 0, s = 0;
+            ASSERT_EQ(std::sscanf(time.c_str(), "%d:%d:%d", &h, &m, &s), 3) << lines;
+            EXPECT_LT(h * 3600 + m * 60 + s, archive.RecordingStart(1)) << "channel " << channel << "\n" << lines;
+        }
+        in.ignore(1 << 20, '\n');
+    }
+    EXPECT_GT(clocks, 0) << lines;
+}
+
+} // namespace

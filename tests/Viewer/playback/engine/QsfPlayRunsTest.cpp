@@ -146,12 +146,10 @@ std::vector<RunCase> AllRuns()
     std::vector<RunCase> runs;
     for (int speed = -3; speed <= 3; ++speed)
         runs.push_back({kPlayForward, speed});
-    // Backward at the fastest speed and fast backward are left out here:
-    // on a loaded machine their run on the engine's own clock has been seen
-    // to lose a channel at the file change.
-    for (int speed = -3; speed <= 2; ++speed)
+    for (int speed = -3; speed <= 3; ++speed)
         runs.push_back({kPlayBackward, speed});
     runs.push_back({kPlayFastForward, 0});
+    runs.push_back({kPlayFastBackward, 0});
     return runs;
 }
 
