@@ -19,6 +19,16 @@ set(QARN_TEST_ENVIRONMENT
   "QT_QPA_PLATFORM=offscreen"
   "QARN_AUDIO=null")
 
+# qarn_line_tables_only(): the targets of the calling folder and the folders
+# below it get line tables only (-g1) instead of full debug information. Test
+# programs are half of the build, and most of their compile time and disk goes
+# into describing gtest's types and each test's locals; line tables still give
+# every failure, backtrace and sanitizer report its file and line, and the code
+# under test keeps its full debug information.
+macro(qarn_line_tables_only)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endmacro()
+
 # qarn_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [LABELS ...]
 #               [FIXTURES_REQUIRED ...] [FIXTURES_SETUP ...])
 # One GoogleTest program; each of its tests becomes a CTest test.
