@@ -22,7 +22,7 @@ constexpr const char* kUsage =
     "through NorvatCodec first, qt shows real video windows offscreen in a grid (where built with Qt) and saves\n"
     "the grid at the end in the --screenshot file. --fake-clock runs the engine on a clock of its own that\n"
     "moves on whenever the channels wait for time, as fast as decoding allows (--seconds counts that clock);\n"
-    "each channel's final play clock is printed at the end. Passwords of protected recordings are read from standard input, a line each: the video\n"
+    "each channel's final play clock and the blocks of sound it handed its output are printed at the end. Passwords of protected recordings are read from standard input, a line each: the video\n"
     "password, then a tab and the audio password. Exit: 0 played, 1 no recording covers the time (an\n"
     "impossible date or time, a day without recordings),\n"
     "2 bad arguments, 3 an error while playing.\n";

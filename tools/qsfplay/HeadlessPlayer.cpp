@@ -93,6 +93,8 @@ private:
     std::vector<ChannelRun> m_runs;
     PlayerWindowFactory m_makeWindow;
     LiveEndCheck m_liveEnds;
+    // Each channel's sound, owned by its site.
+    std::vector<const SiteAudioPlayer*> m_audio;
     PlaybackEngine* m_engine = nullptr;
     uint64_t m_until = 0;
     uint64_t m_nextMasterTick = 0;
@@ -130,7 +132,10 @@ std::unique_ptr<ISiteAudio> Player::MakeAudio(int channel)
                 m_out << "failed\n";
         });
     };
-    return std::make_unique<SiteAudioPlayer>(m_clock, m_prompter, opened);
+    auto audio = std::make_unique<SiteAudioPlayer>(m_clock, m_prompter, opened);
+    m_audio.resize(std::max(m_audio.size(), static_cast<size_t>(channel) + 1), nullptr);
+    m_audio[static_cast<size_t>(channel)] = audio.get();
+    return audio;
 }
 
 void Player::OnShown(int channel, SlotTime t, bool first)
@@ -340,6 +345,10 @@ int Player::Run()
     for (int c = 0; c < m_options.channels; ++c)
         if (!RunOf(c).path.empty())
             m_out << "clock " << c << ' ' << TimeText(engine.Site(c).GetPlayClock()) << '\n';
+    // The blocks of sound each channel handed its output.
+    for (int c = 0; c < m_options.channels; ++c)
+        if (!RunOf(c).path.empty() && static_cast<size_t>(c) < m_audio.size() && m_audio[static_cast<size_t>(c)])
+            m_out << "sound " << c << ' ' << m_audio[static_cast<size_t>(c)]->HandedBlocks() << '\n';
     if (m_options.beforeClose)
         m_options.beforeClose();
     for (int c = 0; c < m_options.channels; ++c) {

@@ -14,6 +14,7 @@
 //   clock <channel> <time>       the channel's play clock when the run ended
 //   audio <channel> <rate> <n>   the channel set up its sound: rate and channels
 //   audio <channel> failed       ... and could not
+//   sound <channel> <blocks>     blocks of sound the channel handed its output, at the end
 //   message <text>               a message box of the engine
 //   view <id> <wParam> <lParam>  a message to the view
 //   pos <channel> <line>         a point-of-sale line selected (PosPrinting.h)

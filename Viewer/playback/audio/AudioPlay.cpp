@@ -79,20 +79,21 @@ int CAudioPlay::Init(const qsf::Guid& guid, uint32_t sampleRate, uint32_t channe
     return 1;
 }
 
-void CAudioPlay::Decode(QsfMediaBlock&& packet)
+bool CAudioPlay::Decode(QsfMediaBlock&& packet)
 {
     const QsfMediaBlock record = std::move(packet); // goes when this returns
     if (!(m_decoderOpen || IsRawPcm()) || m_stopped)
-        return;
+        return false;
     if (record.block.empty() || record.dataOffset > record.block.size()
         || record.dataLength > record.block.size() - record.dataOffset)
-        return;
+        return false;
     if (PassesPcmThrough()) {
         // Whole sample frames only: a stray byte would shift every later sample.
         const uint32_t length = record.dataLength / m_blockAlign * m_blockAlign;
-        if (length > 0)
-            m_output.Append(record.Data(), length, record.time);
-        return;
+        if (length == 0)
+            return false;
+        m_output.Append(record.Data(), length, record.time);
+        return true;
     }
     AudioDecodeBuffer io{};
     io.inLength = static_cast<int32_t>(record.dataLength);
@@ -103,9 +104,10 @@ void CAudioPlay::Decode(QsfMediaBlock&& packet)
         // The user-interface thread may close the decoder meanwhile.
         std::lock_guard lock(m_decoderLock);
         if (!m_decoder || NorvatCodec_AudioDecode(m_decoder.get(), &io) != 0 || io.outLength <= 0)
-            return;
+            return false;
     }
     m_output.Append(reinterpret_cast<const uint8_t*>(m_pcm.data()), static_cast<uint32_t>(io.outLength), record.time);
+    return true;
 }
 
 void CAudioPlay::Shutdown()

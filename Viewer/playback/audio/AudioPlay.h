@@ -41,7 +41,8 @@ public:
     // Sets up decoding and output for a stream: 1 on success, 0 on failure.
     int Init(const qsf::Guid& guid, uint32_t sampleRate, uint32_t channels);
     // Decodes one packet and queues its PCM; the packet goes in every case.
-    void Decode(QsfMediaBlock&& packet);
+    // True when a block of sound went to the output.
+    bool Decode(QsfMediaBlock&& packet);
     void Shutdown();
     void ClearQueue();
 

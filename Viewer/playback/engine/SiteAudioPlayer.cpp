@@ -37,7 +37,8 @@ void SiteAudioPlayer::InitializeAudio(const qsf::Guid& guid, uint32_t sampleRate
 
 void SiteAudioPlayer::AddPacket(QsfMediaBlock&& packet)
 {
-    m_player->Decode(std::move(packet));
+    if (m_player->Decode(std::move(packet)))
+        ++m_handedBlocks;
 }
 
 bool SiteAudioPlayer::IsAudible() const

@@ -56,6 +56,9 @@ public:
     int32_t HeardTime() const override { return static_cast<int32_t>(m_audioTime.load()); }
     void AddDelay(uint32_t ms) override { m_player->Output().AddDelay(ms); }
 
+    // The blocks of sound handed to the output so far.
+    uint64_t HandedBlocks() const { return m_handedBlocks.load(); }
+
     // What the listener would have heard since the last call (the null
     // output keeps it; a sound card's output keeps nothing).
     std::vector<uint8_t> TakePlayed();
@@ -64,6 +67,7 @@ private:
     std::atomic<uint32_t> m_audioTime{0};
     std::atomic<uint32_t> m_clockEnabled{1};
     std::atomic<bool> m_ready{false};
+    std::atomic<uint64_t> m_handedBlocks{0};
     OpenedAudio m_opened;
     std::unique_ptr<CAudioPlay> m_player;
 };

@@ -92,6 +92,14 @@ protected:
         s_generated = qsfgen::GenerateArchive(s_plan, "", 3, report, s_error);
     }
     static void TearDownTestSuite() { s_drives.reset(); }
+
+    // qsfplay's command line with the real-window kind and the sample's passwords.
+    static int RunWithRealWindows(std::vector<const char*> args, std::ostream& out, std::ostream& err)
+    {
+        const qarn::qsfplay::PlayerWindowKind kinds[] = {{"qt", qarn::qsfplay::InstallWindowGrid}};
+        std::istringstream in(Passwords());
+        return qarn::qsfplay::RunCommandLine(static_cast<int>(args.size()), args.data(), in, out, err, kinds);
+    }
     void SetUp() override { ASSERT_TRUE(s_generated) << s_error; }
 
     static std::string Passwords()
@@ -216,15 +224,11 @@ namespace {
 TEST_F(RealWindowsEndToEnd, AChannelWithoutRecordingsShowsTheNoVideoPicture)
 {
     const std::string file = (s_drives->Host('C') / "no-video.png").string();
-    const qarn::qsfplay::PlayerWindowKind kinds[] = {{"qt", qarn::qsfplay::InstallWindowGrid}};
     std::vector<const char*> args{"qsfplay", "2024-01-05", "09:00:45", "--channels", "17", "--seconds", "1",
                                   "--window", "qt", "--screenshot", file.c_str()};
-    std::istringstream in(Passwords());
     std::ostringstream out;
     std::ostringstream err;
-    ASSERT_EQ(qarn::qsfplay::RunCommandLine(static_cast<int>(args.size()), args.data(), in, out, err, kinds),
-              qarn::qsfplay::kExitPlayed)
-        << out.str() << err.str();
+    ASSERT_EQ(RunWithRealWindows(args, out, err), qarn::qsfplay::kExitPlayed) << out.str() << err.str();
     EXPECT_NE(out.str().find("none 16"), std::string::npos) << out.str();
     QImage grid(QString::fromStdString(file));
     ASSERT_FALSE(grid.isNull());
@@ -241,6 +245,35 @@ TEST_F(RealWindowsEndToEnd, AChannelWithoutRecordingsShowsTheNoVideoPicture)
         for (int x = 0; x < display.width(); x += 4, ++samples)
             lit += qGray(display.pixel(x, y)) > 20 ? 1 : 0;
     EXPECT_GT(lit, samples / 2) << "the empty channel's window is black";
+}
+
+} // namespace
+
+namespace {
+
+// The camera maker's channel (the fifth camera of the sample) is heard in a
+// run through real windows: qsfplay counts the blocks of sound each channel's
+// player handed its output, and the maker's count is above zero.
+TEST_F(RealWindowsEndToEnd, TheMakerCamerasSoundReachesTheOutput)
+{
+    constexpr int kMakerChannel = 4;
+    std::vector<const char*> args{"qsfplay", "2024-01-05", "09:00:45", "--channels", "5", "--seconds", "2",
+                                  "--window", "qt"};
+    std::ostringstream out;
+    std::ostringstream err;
+    ASSERT_EQ(RunWithRealWindows(args, out, err), qarn::qsfplay::kExitPlayed) << out.str() << err.str();
+    std::istringstream lines(out.str());
+    long long makerBlocks = -1;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string word;
+        int channel = -1;
+        long long blocks = -1;
+        if (words >> word >> channel >> blocks && word == "sound" && channel == kMakerChannel)
+            makerBlocks = blocks;
+    }
+    EXPECT_NE(out.str().find("audio 4 16000 1"), std::string::npos) << out.str();
+    EXPECT_GT(makerBlocks, 0) << out.str();
 }
 
 } // namespace
