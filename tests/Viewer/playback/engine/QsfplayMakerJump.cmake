@@ -2,7 +2,9 @@
 # generated day and shows first the picture of the moment asked, in windows
 # that decode every frame and in real video windows (offscreen): on a key
 # frame and between key frames (ten seconds apart), in both of its files.
-# Run with -DQSFGEN, -DQSFPLAY and -DDRIVE.
+# Run with -DQSFGEN, -DQSFPLAY, -DDRIVE and -DWINDOWS (comma-separated window
+# kinds of qsfplay to try: decode, qt).
+string(REPLACE "," ";" windows "${WINDOWS}")
 file(REMOVE_RECURSE ${DRIVE})
 execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 5 --hours 1 --minutes 2 --fps 5 --size qcif --threads 2
                 RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
@@ -36,7 +38,7 @@ foreach(recording IN LISTS recordings)
       endif()
     endforeach()
     set(moment "${hour}:${minute}:${second}")
-    foreach(window decode qt)
+    foreach(window IN LISTS windows)
       execute_process(COMMAND ${QSFPLAY} 2024-01-05 ${moment} --channels 5 --seconds 2 --window ${window}
                       INPUT_FILE ${CMAKE_CURRENT_LIST_DIR}/QsfplayPasswords.txt
                       RESULT_VARIABLE played OUTPUT_VARIABLE lines ERROR_QUIET TIMEOUT 60)
