@@ -3,14 +3,8 @@
 # (the skin's text), a recording cut short inside its header or before its
 # first pictures, bytes that are no recording, and a --picture that is
 # missing or no PNG. Run with -DQSFGEN, -DENHANCE and -DDRIVE.
-file(REMOVE_RECURSE ${DRIVE})
-execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 1 --hours 1 --minutes 1 --threads 2
-                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
-if(NOT generated EQUAL 0)
-  message(FATAL_ERROR "qsfgen failed: ${generated}")
-endif()
-set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
-file(MAKE_DIRECTORY ${DRIVE}/../C)
+include(${CMAKE_CURRENT_LIST_DIR}/EnhanceArchive.cmake)
+enhance_archive(1)
 
 file(GLOB recordings ${DRIVE}/QarnTech/Qarn/20240105/*.qsf)
 list(SORT recordings)
