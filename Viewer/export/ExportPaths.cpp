@@ -127,11 +127,21 @@ bool OnOneFileSystem(const fs::path& file, const fs::path& folder)
 }
 
 // Writes every file to its disk with one sync of each file system that
-// holds them (one for an export, whatever its count of files): the data,
+// holds them (one for an export, whatever its count of stills): the data,
 // sizes and blocks of all of them at once rather than a journal commit per
 // file. False when a sync fails or a file cannot be opened.
 bool SyncFileSystems(const std::vector<fs::path>& files)
 {
+    if (files.size() == 1) {
+        // One file (a clip): its own sync, which leaves other programs'
+        // data on that file system alone.
+        const int fd = ::open(files[0].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        return synced;
+    }
     std::vector<dev_t> done;
     for (const fs::path& file : files) {
         const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);

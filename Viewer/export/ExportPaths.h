@@ -60,7 +60,8 @@ struct MoveOutcome {
 
 // Moves staged files into place as MoveIntoPlace does, made durable together:
 // the copies across file systems are made first, then each file system that
-// holds the files is synced once (all their data, sizes and blocks), and
+// holds the files is synced once (all their data, sizes and blocks; a single
+// file is synced on its own), and
 // only then does each take its final name (the target folders are synced
 // once at the end, for the names). The files are moved
 // in order; after the first that cannot be, no later one takes its name,
