@@ -5,14 +5,8 @@
 # recording cannot give (outside it, or inside a damaged stretch) is refused
 # with no pictures written. Run with -DQSFGEN, -DENHANCE and -DDRIVE.
 cmake_policy(SET CMP0007 NEW) # the case table has empty fields
-file(REMOVE_RECURSE ${DRIVE})
-execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 3 --hours 1 --minutes 1 --threads 2
-                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
-if(NOT generated EQUAL 0)
-  message(FATAL_ERROR "qsfgen failed: ${generated}")
-endif()
-set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
-file(MAKE_DIRECTORY ${DRIVE}/../C)
+include(${CMAKE_CURRENT_LIST_DIR}/EnhanceArchive.cmake)
+enhance_archive(3)
 
 # The third camera's first recording; its name starts with its start time.
 file(GLOB protected ${DRIVE}/QarnTech/Qarn/20240105/??????02.qsf)

@@ -130,12 +130,34 @@ public:
     void PostSkinMessage(const std::string& key) override
     {
         std::fprintf(stderr, "enhance: %s\n", m_texts.Text(key).c_str());
+        ++m_said;
     }
-    void PostFixedMessage(const std::string& text) override { std::fprintf(stderr, "enhance: %s\n", text.c_str()); }
+    void PostFixedMessage(const std::string& text) override
+    {
+        std::fprintf(stderr, "enhance: %s\n", text.c_str());
+        ++m_said;
+    }
+    int Said() const { return m_said; }
 
 private:
     SkinTexts m_texts;
+    int m_said = 0;
 };
+
+// Why a file could not be read, for the failures the core passes over in
+// silence (the program just shows no recording).
+std::string Unreadable(const std::filesystem::path& host)
+{
+    std::error_code error;
+    const auto status = std::filesystem::status(host, error);
+    if (!std::filesystem::exists(status))
+        return "there is no file " + host.string();
+    if (std::filesystem::is_directory(status))
+        return host.string() + " is a folder, not a file";
+    if (!std::filesystem::is_regular_file(status))
+        return host.string() + " is not a regular file";
+    return {};
+}
 
 // The core's diagnostic lines: to the trace monitor when one listens, as
 // the program sends them, else to the log instead of the tool's messages.
@@ -192,6 +214,10 @@ BgrPicture SlotPicture(const PictureSlot& slot, int width, int height)
 std::optional<Chosen> FromRecording(const Options& options)
 {
     const auto host = std::filesystem::absolute(options.recording);
+    if (const std::string missing = Unreadable(host); !missing.empty()) {
+        std::fprintf(stderr, "enhance: %s\n", missing.c_str());
+        return std::nullopt;
+    }
     const auto windowsPath = qarn::platform::Volumes::Instance().ToWindowsPath(host);
     if (!windowsPath) {
         std::fprintf(stderr, "enhance: %s lies on no drive (see QARN_DRIVES)\n", host.c_str());
@@ -209,6 +235,9 @@ std::optional<Chosen> FromRecording(const Options& options)
     if (!pipeline.Open(*windowsPath)) {
         if (pipeline.PasswordCancelled())
             std::fprintf(stderr, "enhance: the recording is protected: give its --password\n");
+        else if (messages.Said() == 0)
+            std::fprintf(stderr, "enhance: the recording's header or first pictures cannot be read: the file is cut "
+                                 "short or damaged\n");
         std::fprintf(stderr, "enhance: cannot open %s\n", windowsPath->c_str());
         return std::nullopt;
     }
@@ -341,6 +370,11 @@ int main(int argc, char** argv)
     }
     std::optional<Chosen> chosen;
     if (!options->picture.empty()) {
+        const std::string missing = Unreadable(options->picture);
+        if (!missing.empty()) {
+            std::fprintf(stderr, "enhance: %s\n", missing.c_str());
+            return 1;
+        }
         const BgrPicture picture = LoadPng(options->picture);
         if (picture.width == 0) {
             std::fprintf(stderr, "enhance: %s is no picture\n", options->picture.c_str());

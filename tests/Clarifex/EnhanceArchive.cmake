@@ -1,0 +1,12 @@
+# The enhance tests' archive: qsfgen writes an hour of one-minute files for
+# the given cameras on drive D (the folder DRIVE), drive C beside it.
+function(enhance_archive cameras)
+  file(REMOVE_RECURSE ${DRIVE})
+  execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras ${cameras} --hours 1 --minutes 1 --threads 2
+                  RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
+  if(NOT generated EQUAL 0)
+    message(FATAL_ERROR "qsfgen failed: ${generated}")
+  endif()
+  set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
+  file(MAKE_DIRECTORY ${DRIVE}/../C)
+endfunction()
