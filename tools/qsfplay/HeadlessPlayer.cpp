@@ -112,7 +112,14 @@ std::unique_ptr<IVideoWindow> Player::MakeWindow(int channel)
     context.ui = &m_ui;
     context.view = &m_view;
     context.display = &m_display;
+    // On the window's drawing thread, before the picture is drawn: the
+    // site formats the picture's texts and the window draws them with it;
+    // the player hears of the picture on its main thread.
     context.shown = [this, channel](SlotTime t, bool first) {
+        CClientSite& site = m_engine->Site(channel);
+        const qarn::engine::OverlayTexts texts = site.ShownTimeTexts(t);
+        if (qarn::engine::IVideoWindow* video = site.VideoWindow())
+            video->SetOverlayTexts(texts, t);
         if (m_options.onPicture)
             m_options.onPicture(channel, t, m_engine->Site(channel).GetPlayClock());
         m_ui.Post([this, channel, t, first] { OnShown(channel, t, first); });
@@ -141,7 +148,7 @@ std::unique_ptr<ISiteAudio> Player::MakeAudio(int channel)
 void Player::OnShown(int channel, SlotTime t, bool first)
 {
     CClientSite& site = m_engine->Site(channel);
-    site.UpdateShownTime(t);
+    site.NoteShownTime(t);
     if (first) {
         m_out << "first " << channel << ' ' << TimeText(t) << '\n';
         site.NoteFirstPicture();

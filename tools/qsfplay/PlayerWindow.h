@@ -32,8 +32,8 @@ struct PlayerWindowContext {
     qarn::engine::IUiThread* ui = nullptr;
     ViewServices* view = nullptr;
     DisplayResources* display = nullptr;
-    // Each picture shown, on the thread that showed it (first = the first
-    // since decoding started).
+    // Each picture shown, on the thread that shows it and before it is drawn
+    // (first = the first since decoding started).
     std::function<void(SlotTime time, bool first)> shown;
     // The window holds after a picture until the channel resumes or steps.
     std::function<void()> held;

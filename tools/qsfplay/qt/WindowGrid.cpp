@@ -72,6 +72,7 @@ std::vector<ShownPicture> WindowGrid::Snapshot() const
         ShownPicture shown;
         shown.channel = m_sites[i]->Channel();
         shown.time = m_sites[i]->DrawnTime();
+        shown.text = m_windows[i]->LastDrawnTime().text;
         shown.bgr = m_windows[i]->CurrentPicture(shown.width, shown.height);
         pictures.push_back(std::move(shown));
     }

@@ -23,11 +23,13 @@
 
 namespace qarn::qsfplay {
 
-// What one window shows at a moment: the time of its picture and the
-// converted picture (bottom-up BGR24; empty before the first).
+// What one window shows at a moment: the time of its picture, the time text
+// drawn over it and the converted picture (bottom-up BGR24; empty before the
+// first).
 struct ShownPicture {
     int channel = 0;
     SlotTime time = kNoSlotTime;
+    std::string text;
     std::vector<uint8_t> bgr;
     int width = 0;
     int height = 0;

@@ -5,8 +5,9 @@
 
 namespace qarn::qsfplay {
 
-// The player hands the time on to the engine's site on its main thread (the
-// site's texts come back to the window through SetOverlayTexts).
+// Called under the draw lock before the picture is drawn: the player has
+// the site format the picture's texts for the window here (see
+// PlayerWindowContext::shown).
 void PlayerVideoSite::UpdateShownTime(SlotTime time)
 {
     m_drawn = time;

@@ -277,3 +277,59 @@ TEST_F(RealWindowsEndToEnd, TheMakerCamerasSoundReachesTheOutput)
 }
 
 } // namespace
+
+namespace {
+
+// Each picture a real window draws carries its own time: the player has the
+// site format the texts on the window's drawing thread before the picture
+// is drawn, not afterwards on its main thread (the texts drawn then were the
+// picture before's). With five pictures a second, a picture drawn with the
+// texts of the one before shows the wrong second at every second's start.
+TEST_F(RealWindowsEndToEnd, EachPictureIsDrawnWithItsOwnTime)
+{
+    qarn::qsfplay::WindowGrid grid(kCameras);
+    qarn::qsfplay::PlayOptions options{.year = 2024, .month = 1, .day = 5, .hour = 9, .second = 45,
+        .channels = kCameras, .mode = kPlayForward, .seconds = 4};
+    std::istringstream passwords(Passwords());
+    options.passwords = &passwords;
+    options.makeWindow = grid.Factory();
+    std::vector<std::string> wrong;
+    size_t looked = 0;
+    size_t wrongLooks = 0;
+    std::map<int, SlotTime> last;
+    size_t newPictures = 0;
+    auto lastLook = std::chrono::steady_clock::now();
+    const auto look = [&] {
+        for (const qarn::qsfplay::ShownPicture& shown : grid.Snapshot()) {
+            if (shown.time == kNoSlotTime)
+                continue;
+            int hour = 0, minute = 0, second = 0, millisecond = 0, repeated = 0;
+            SplitTimeValue(shown.time, hour, minute, second, millisecond, repeated);
+            char expected[16];
+            std::snprintf(expected, sizeof expected, "%.2d:%.2d:%.2d", hour, minute, second);
+            ++looked;
+            if (last[shown.channel] != shown.time)
+                ++newPictures;
+            last[shown.channel] = shown.time;
+            if (shown.text == expected)
+                continue;
+            ++wrongLooks;
+            if (wrong.size() < 8)
+                wrong.push_back("channel " + std::to_string(shown.channel) + ": " + expected + " drawn as '"
+                                + shown.text + "'");
+        }
+    };
+    options.onTurn = [&] {
+        if (std::chrono::steady_clock::now() - lastLook < std::chrono::milliseconds(40))
+            return;
+        lastLook = std::chrono::steady_clock::now();
+        look();
+    };
+    options.beforeClose = look;
+    std::ostringstream out;
+    ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+    EXPECT_GT(newPictures, 100u) << out.str();
+    EXPECT_TRUE(wrong.empty()) << wrongLooks << " of " << looked << " looks wrong, first: " << wrong.front();
+}
+
+} // namespace
