@@ -213,7 +213,7 @@ void HeadlessWindow::Present(SlotTime t)
             in.speed = state.speed.load();
             in.skinLoaded = state.skinDialogCount != 0;
             in.paceAdjustment = m_context.paceAdjustment->load();
-            in.started = m_started;
+            in.started = m_started.load();
             in.stopRequested = m_stop.load();
             return in;
         };

@@ -87,7 +87,10 @@ private:
     std::atomic<bool> m_firstShown{false};
     std::atomic<bool> m_backward{false};
     std::atomic<bool> m_stop{false};
-    bool m_started = false; // decode thread: a picture was shown this session
+    // A picture was shown this session. The maker's pictures are shown on its
+    // library's thread, and the held run at a file's beginning on the decode
+    // thread (SwapReverseQueues from the frame supply).
+    std::atomic<bool> m_started{false};
 
     // Pause and step.
     mutable std::mutex m_stateMutex;
