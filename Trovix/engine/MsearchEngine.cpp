@@ -230,6 +230,13 @@ void CMsearchEngine::StopThreads()
         m_readerGo.Set();
     }
     StopDecoder();
+    // The decode thread may have reset the reader's event after it was set
+    // above (a run that ended just then); with that thread joined, setting it
+    // again is the last word, so the reader always wakes to see the stop.
+    {
+        std::lock_guard lock(m_throttleLock);
+        m_readerGo.Set();
+    }
     std::lock_guard lock(m_frameLock);
     StopAnalytics();
 }

@@ -53,7 +53,7 @@ CDlgMsearch::CDlgMsearch(const MsearchDialogParts& parts, QWidget* parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_parts(parts)
     , m_fixedKey(ReadFixedStreamKey(parts.machine))
-    , m_questions(*this)
+    , m_questions(m_calls)
 {
     setWindowTitle("Trovix");
     setWindowIcon(TrovixIcon());

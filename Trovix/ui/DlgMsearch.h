@@ -10,6 +10,7 @@
 #include "Trovix/app/StartCommandLine.h"
 #include "Trovix/engine/ISearchHost.h"
 #include "Trovix/engine/MsearchEngine.h"
+#include "Trovix/ui/GuiCalls.h"
 #include "Trovix/ui/GuiQuestion.h"
 
 #include <QDialog>
@@ -164,6 +165,8 @@ private:
 
     MsearchDialogParts m_parts;
     QsfFixedKeyStream m_fixedKey;
+    // The workers' reports on their way to the GUI thread; it outlives the engine.
+    GuiCalls m_calls;
     CVideoWnd* m_video = nullptr;
     std::unique_ptr<CMsearchEngine> m_engine;
     std::unique_ptr<CSkinLayout> m_skin;

@@ -24,28 +24,23 @@ QString Q(const std::string& text) { return QString::fromStdString(text); }
 
 void CDlgMsearch::SetTimer(SearchTimer timer)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, timer] {
-            // A pending timer of the same id is replaced.
-            QTimer*& shot = m_timers[timer];
-            if (!shot) {
-                shot = new QTimer(this);
-                shot->setSingleShot(true);
-                connect(shot, &QTimer::timeout, this, [this, timer] { OnTimer(timer); });
-            }
-            shot->start(100);
-        },
-        Qt::QueuedConnection);
+    m_calls.Post([this, timer] {
+        // A pending timer of the same id is replaced.
+        QTimer*& shot = m_timers[timer];
+        if (!shot) {
+            shot = new QTimer(this);
+            shot->setSingleShot(true);
+            connect(shot, &QTimer::timeout, this, [this, timer] { OnTimer(timer); });
+        }
+        shot->start(100);
+    });
 }
 
 void CDlgMsearch::ShowMessage(SearchMessage id, const std::string& text)
 {
     const std::string shown = id == SearchMessage::Fixed || TrovixString(int(id)).empty() ? text : TrovixString(int(id));
     const unsigned style = id == SearchMessage::Saved ? 0x40u : platform::MB_OK;
-    QMetaObject::invokeMethod(
-        this, [this, shown, style] { m_parts.prompter.MessageBox(shown, TrovixString(5118), style); },
-        Qt::QueuedConnection);
+    m_calls.Post([this, shown, style] { m_parts.prompter.MessageBox(shown, TrovixString(5118), style); });
 }
 
 std::optional<std::string> CDlgMsearch::AskFilePassword()
@@ -96,79 +91,66 @@ bool CDlgMsearch::AskYesNo(const std::string& question)
         false);
 }
 
-bool CDlgMsearch::HasDefaultPrinter() { return false; }
+bool CDlgMsearch::HasDefaultPrinter()
+{
+    return false;
+}
 
 void CDlgMsearch::ShowScanProgress(int percent)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, percent] {
-            if (!m_scan) {
-                m_scan = new CProcessing(
-                    { QString::fromStdString(SkinText("Process")), QString::fromStdString(SkinText("Setting")) },
-                    this);
-                m_scan->setObjectName("c4035");
-                m_scan->show();
-                m_scan->move(geometry().center() - m_scan->rect().center());
-            }
-            m_scan->SetPos(percent);
-        },
-        Qt::QueuedConnection);
+    m_calls.Post([this, percent] {
+        if (!m_scan) {
+            m_scan = new CProcessing(
+                { QString::fromStdString(SkinText("Process")), QString::fromStdString(SkinText("Setting")) }, this);
+            m_scan->setObjectName("c4035");
+            m_scan->show();
+            m_scan->move(geometry().center() - m_scan->rect().center());
+        }
+        m_scan->SetPos(percent);
+    });
 }
 
 // A scan that reached its time shows 100 for half a second; the GUI thread
 // goes on meanwhile.
 void CDlgMsearch::CloseScanProgress()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            QPointer<CProcessing> scan = m_scan;
-            m_scan = nullptr;
-            if (!scan)
-                return;
-            if (scan->Pos() == 100)
-                QTimer::singleShot(500, scan, [scan] { scan->deleteLater(); });
-            else
-                scan->deleteLater();
-        },
-        Qt::QueuedConnection);
+    m_calls.Post([this] {
+        QPointer<CProcessing> scan = m_scan;
+        m_scan = nullptr;
+        if (!scan)
+            return;
+        if (scan->Pos() == 100)
+            QTimer::singleShot(500, scan, [scan] { scan->deleteLater(); });
+        else
+            scan->deleteLater();
+    });
 }
 
 void CDlgMsearch::AddResultRow(const ResultRow& row)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, row] {
-            auto* list = static_cast<QTreeWidget*>(Control(4006));
-            auto* item = new QTreeWidgetItem(list, { Q(row.start), Q(row.end), Q(row.comment) });
-            (void)item;
-            m_items.push_back(row.item);
-        },
-        Qt::QueuedConnection);
+    m_calls.Post([this, row] {
+        auto* list = static_cast<QTreeWidget*>(Control(4006));
+        auto* item = new QTreeWidgetItem(list, { Q(row.start), Q(row.end), Q(row.comment) });
+        (void)item;
+        m_items.push_back(row.item);
+    });
 }
 
 void CDlgMsearch::DeleteAllResultRows()
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            static_cast<QTreeWidget*>(Control(4006))->clear();
-            m_items.clear();
-        },
-        Qt::QueuedConnection);
+    m_calls.Post([this] {
+        static_cast<QTreeWidget*>(Control(4006))->clear();
+        m_items.clear();
+    });
 }
 
 void CDlgMsearch::SetTimeText(const std::string& text)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [this, text] {
-            auto* edit = static_cast<QLineEdit*>(Control(4002));
-            if (edit->text() != Q(text))
-                edit->setText(Q(text));
-        },
-        Qt::QueuedConnection);
+    m_calls.Post([this, text] {
+        auto* edit = static_cast<QLineEdit*>(Control(4002));
+        if (edit->text() != Q(text))
+            edit->setText(Q(text));
+    });
 }
 
 } // namespace qarn::trovix

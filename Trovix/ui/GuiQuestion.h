@@ -4,7 +4,8 @@
 // dialog closes, every waiting worker is let go with the closing answer, so
 // that stopping the workers cannot wait on a question nobody answers.
 
-#include <QObject>
+#include "Trovix/ui/GuiCalls.h"
+
 #include <QThread>
 
 #include <condition_variable>
@@ -18,7 +19,7 @@ namespace qarn::trovix {
 
 class GuiQuestions {
 public:
-    explicit GuiQuestions(QObject& guiObject) : m_gui(guiObject) {}
+    explicit GuiQuestions(GuiCalls& gui) : m_gui(gui) {}
 
     template <class T> T Ask(std::function<T()> ask, T whenClosing)
     {
@@ -30,15 +31,12 @@ public:
             if (m_closing)
                 return whenClosing;
         }
-        QMetaObject::invokeMethod(
-            &m_gui,
-            [this, ask = std::move(ask), answer] {
-                T value = ask();
-                std::lock_guard lock(m_lock);
-                *answer = std::move(value);
-                m_answered.notify_all();
-            },
-            Qt::QueuedConnection);
+        m_gui.Post([this, ask = std::move(ask), answer] {
+            T value = ask();
+            std::lock_guard lock(m_lock);
+            *answer = std::move(value);
+            m_answered.notify_all();
+        });
         std::unique_lock lock(m_lock);
         m_answered.wait(lock, [&] { return answer->has_value() || m_closing; });
         return answer->has_value() ? std::move(**answer) : whenClosing;
@@ -52,7 +50,7 @@ public:
     }
 
 private:
-    QObject& m_gui;
+    GuiCalls& m_gui;
     std::mutex m_lock;
     std::condition_variable m_answered;
     bool m_closing = false;

@@ -143,20 +143,21 @@ const uint8_t* CVideoWnd::ConvertFrame(const PicturePlanes& picture)
 void CVideoWnd::Redraw() { RequestRepaint(); }
 
 // Deliveries come on the decode thread: the paint is asked for on the
-// window's own thread.
+// window's own thread, by the slot's name, so that Qt's event carries no
+// data of ours between the threads.
 // One request at a time: deliveries faster than the window paints post no
 // further events until the posted one has run.
 void CVideoWnd::RequestRepaint()
 {
     if (m_repaintPosted.exchange(true))
         return;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_repaintPosted = false;
-            update();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "RepaintRequested", Qt::QueuedConnection);
+}
+
+void CVideoWnd::RepaintRequested()
+{
+    m_repaintPosted = false;
+    update();
 }
 
 std::vector<AreaRect> CVideoWnd::SearchRects() const

@@ -79,6 +79,7 @@ private:
     void SetFocus() override { setFocus(); }
 
     void RequestRepaint();
+    Q_INVOKABLE void RepaintRequested();
     // Converts the last delivered picture, when it is not yet, into the
     // shown one; under the draw lock.
     void TakeDeliveredPicture() const;

@@ -154,6 +154,18 @@ void AddDayLogs(const OwnCopySetup& setup, const ParsedEntry& entry, std::vector
             AddOnce(files, AsOnDisk(*setup.volumes, log).value_or(log));
 }
 
+// The set-up for entry `index` of `count`: its gathering moves the progress
+// over that entry's share.
+OwnCopySetup EntrySetup(const OwnCopySetup& setup, size_t index, size_t count)
+{
+    OwnCopySetup entry = setup;
+    if (setup.progress)
+        entry.progress = [&setup, index, count](int percent) {
+            setup.progress(static_cast<int>((static_cast<long>(index) * 100 + percent) / static_cast<long>(count)));
+        };
+    return entry;
+}
+
 void CleanStagingRoot(const OwnCopySetup& setup)
 {
     if (const auto host = setup.volumes->ResolvePath(setup.stagingRoot))
@@ -167,10 +179,16 @@ GatheredSpan CollectCameraSpan(const OwnCopySetup& setup, int camera, const Copy
     GatheredSpan out;
     const int firstDay = YyyymmddOf(DayOf(span.start));
     const int lastDay = YyyymmddOf(DayOf(span.end));
+    constexpr int kDrives = 'X' - 'C' + 1;
+    const long steps = std::max<long>(1, ((DayOf(span.end) - DayOf(span.start)).count() + 1) * kDrives);
+    long step = 0;
     for (chr::sys_days day = DayOf(span.start); day <= DayOf(span.end); day += chr::days{1}) {
         const int yyyymmdd = YyyymmddOf(day);
         const DayRole role = RoleOfDay(yyyymmdd, firstDay, lastDay);
         for (char drive = 'C'; drive <= 'X'; ++drive) {
+            if (setup.progress && step > 0)
+                setup.progress(static_cast<int>(step * 100 / steps));
+            ++step;
             if ((setup.onlyDrive && drive != setup.onlyDrive) || IsCopyDrive(setup, drive))
                 continue;
             const std::string root = std::string(1, drive) + ":\\";
@@ -184,6 +202,8 @@ GatheredSpan CollectCameraSpan(const OwnCopySetup& setup, int camera, const Copy
             ScanDayFolder(setup, folder, camera, role, span, estimate, out);
         }
     }
+    if (setup.progress)
+        setup.progress(100);
     return out;
 }
 
@@ -268,13 +288,14 @@ bool RebuildDayFiles(const OwnCopySetup& setup, std::vector<std::string>& entryF
 OwnCopyEstimate EstimateOwnCopy(const OwnCopySetup& setup, const std::vector<std::string>& entries)
 {
     OwnCopyEstimate estimate;
-    for (const std::string& entry : entries) {
-        const auto parsed = ParseEntry(entry);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto parsed = ParseEntry(entries[i]);
         if (!parsed) {
             estimate.hasData.push_back(false);
             continue;
         }
-        GatheredSpan gathered = CollectCameraSpan(setup, parsed->camera, parsed->span, true);
+        GatheredSpan gathered =
+            CollectCameraSpan(EntrySetup(setup, i, entries.size()), parsed->camera, parsed->span, true);
         estimate.wrongPassword = estimate.wrongPassword || gathered.wrongPassword;
         const bool hasData = gathered.HasData();
         estimate.hasData.push_back(hasData);
@@ -296,11 +317,11 @@ PreparedOwnCopy PrepareOwnCopy(const OwnCopySetup& setup, const std::vector<std:
     OwnCopySetup run = setup;
     if (const char drive = disc ? 0 : CopyDriveOf(runDestination); drive && !IsCopyDrive(run, drive))
         run.copyDrives += drive;
-    for (const std::string& entry : entries) {
-        const auto parsed = ParseEntry(entry);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const auto parsed = ParseEntry(entries[i]);
         if (!parsed)
             continue;
-        GatheredSpan gathered = CollectCameraSpan(run, parsed->camera, parsed->span, false);
+        GatheredSpan gathered = CollectCameraSpan(EntrySetup(run, i, entries.size()), parsed->camera, parsed->span, false);
         prepared.wrongPassword = prepared.wrongPassword || gathered.wrongPassword;
         AddDayLogs(run, *parsed, gathered.files);
         prepared.ok = RebuildDayFiles(run, gathered.files, parsed->span) && prepared.ok;

@@ -27,6 +27,9 @@ struct OwnCopySetup {
     std::string copyDrives;
     // Asked before a recording is cut (its password); false refuses it.
     std::function<bool(const std::string& recordingPath)> mayCut;
+    // How far the gathering has come, 0 to 100, after each drive of each
+    // day (over all entries of an estimate or a run).
+    std::function<void(int percent)> progress;
 };
 
 struct GatheredSpan {

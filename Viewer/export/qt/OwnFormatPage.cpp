@@ -2,9 +2,12 @@
 
 #include "Platform/DeviceWatcher.h"
 #include "Platform/Volumes.h"
+#include "Viewer/export/BurnEngineDll.h"
 #include "Viewer/export/DirDialog.h"
 #include "Viewer/export/qt/SaveSheet.h"
+#include "Viewer/skin/dialogs/Processing.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -22,7 +25,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -59,11 +64,30 @@ bool IsDiscLocation(const std::string& location)
            platform::Volumes::Instance().GetDriveType(location.substr(0, 2)) == platform::DriveType::CdRom;
 }
 
+// A burner status record (burn or format) read by `read` into `record`:
+// its first word is the percentage done, taken into `percent` when the
+// call succeeds.
+template <typename Read>
+void StatusPercent(std::vector<uint8_t>& record, size_t size, int& percent, Read read)
+{
+    record.assign(size, 0);
+    if (read(record.data()) != burn::kBurnSuccess)
+        return;
+    int32_t done = 0;
+    std::memcpy(&done, record.data(), sizeof done);
+    percent = std::clamp<int>(done, 0, 100);
+}
+
 } // namespace
 
 CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter& prompter, QWidget* parent,
                                      CBurnEngineDll* burnDll, bool retailVariant)
-    : QWidget(parent), m_channels(channels), m_prompter(prompter), m_timer(new QTimer(this))
+    : QWidget(parent)
+    , m_channels(channels)
+    , m_prompter(prompter)
+    , m_timer(new QTimer(this))
+    , m_raiseTimer(new QTimer(this))
+    , m_formatTimer(new QTimer(this))
 {
     m_base.m_pBurnDll = burnDll;
     m_retailVariant = retailVariant;
@@ -74,6 +98,8 @@ CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter
         m_cameras[static_cast<size_t>(i)] = new QCheckBox(QString::fromStdString(ChannelName(i)), cameraBox);
         cameraGrid->addWidget(m_cameras[static_cast<size_t>(i)], i % 8, i / 8);
         m_cameras[static_cast<size_t>(i)]->setVisible(i < channelCount);
+        // The cameras the view shows are ticked to begin with.
+        m_cameras[static_cast<size_t>(i)]->setChecked(i < channelCount && m_channels.IsOpen(i));
     }
     m_allCameras = new QCheckBox("All Cameras", cameraBox);
     cameraGrid->addWidget(m_allCameras, 8, 0, 1, 2);
@@ -194,11 +220,23 @@ CNorvatFileFormat::CNorvatFileFormat(ISaveChannels& channels, platform::Prompter
     });
     m_timer->setInterval(1000);
     connect(m_timer, &QTimer::timeout, this, [this] { OnTimer(); });
+    m_raiseTimer->setInterval(1000);
+    connect(m_raiseTimer, &QTimer::timeout, this, [this] { OnRaiseTimer(); });
+    m_formatTimer->setInterval(1000);
+    connect(m_formatTimer, &QTimer::timeout, this, [this] { OnFormatTimer(); });
+    // With formatting locked the operator is reminded to insert a disc
+    // unless the burner already holds one.
+    if (m_retailVariant)
+        QTimer::singleShot(700, this, [this] {
+            if (!m_mediaPresent)
+                Say("Please Insert CD");
+        });
 }
 
 CNorvatFileFormat::~CNorvatFileFormat()
 {
     m_runner.reset();
+    m_processing.reset();
     m_worker.reset();
     ShutdownBurnEngine(m_base);
     CleanStagingRoot();
@@ -216,7 +254,8 @@ QString CNorvatFileFormat::AvailableText() const
 
 bool CNorvatFileFormat::Busy() const
 {
-    return (m_runner && m_runner->Running()) || m_copying || m_timer->isActive();
+    return (m_runner && m_runner->Running()) || m_copying || m_formatting || m_timer->isActive() ||
+           m_formatTimer->isActive();
 }
 
 void CNorvatFileFormat::BuildLocations()
@@ -281,13 +320,13 @@ void CNorvatFileFormat::UpdateAvailable()
     int64_t kb = 0;
     if (IsDiscLocation(location)) {
         // A disc's room is the burner's; without its engine the page knows none.
-        if (BurnerReady())
-            QueryMediaKb(m_base, kb); // a failed query leaves 0
+        m_mediaPresent = BurnerReady() && QueryMediaKb(m_base, kb); // a failed query leaves 0
     } else if (location != kNetwork) {
         kb = FreeKilobytes(platform::Volumes::Instance(), location);
     }
     m_available->setText(QString::fromStdString(exporting::AvailableText(kb)));
-    m_format->setEnabled(IsDiscLocation(location) && BurnerReady() && !m_retailVariant && !m_copying);
+    m_format->setEnabled(IsDiscLocation(location) && BurnerReady() && !m_retailVariant && !m_copying &&
+                         !m_formatting);
 }
 
 void CNorvatFileFormat::OnDeviceChange(uint32_t event)
@@ -302,21 +341,44 @@ void CNorvatFileFormat::OnDeviceChange(uint32_t event)
 
 void CNorvatFileFormat::OnFormat()
 {
+    if (Busy())
+        return;
+    if (m_locations->currentText().isEmpty()) {
+        Say("Please select the CD or DVD drive to Format");
+        return;
+    }
+    // Without the burner's engine there is nothing to format with.
+    if (!BurnerReady())
+        return;
     if (!m_worker)
         m_worker = std::make_unique<BackupWorker>(m_base, m_prompter, *this);
     EnableControls(false);
     EnableSheet(false);
     m_formatting = true;
-    m_copying = true; // the timer runs until the worker reports its end
     m_progressValue = 0;
     if (!m_worker->StartFormat()) {
         m_formatting = false;
-        m_copying = false;
         EnableControls(true);
         EnableSheet(true);
+        UpdateAvailable();
         return;
     }
-    m_timer->start();
+    // The format's end (its text, "Format Completed" or why it failed, is
+    // the worker's) comes as a posted message; the timer shows its progress.
+    m_formatTimer->start();
+}
+
+void CNorvatFileFormat::OnFormatTimer()
+{
+    if (m_formatting && BurnerReady() && m_base.m_pBurnDll) {
+        const CBurnEngineDll& dll = *m_base.m_pBurnDll;
+        StatusPercent(m_base.m_pFormatStatus, burn::kFormatStatusSize, m_progressValue,
+                      [&](void* record) { return dll.GetFormatStatus(m_base.m_hBurnEngine, record); });
+    } else if (!m_formatting) {
+        m_progressValue = 0;
+        m_formatTimer->stop();
+    }
+    ShowProgress(m_progressValue);
 }
 
 void CNorvatFileFormat::OnAdd()
@@ -379,31 +441,54 @@ void CNorvatFileFormat::Recompute()
         return;
     }
     EnableControls(false);
-    ExportCallbacks callbacks;
-    callbacks.finished = [this](ExportResult) {
-        for (size_t i = m_entries.size(); i-- > 0;) {
-            if (i < m_estimate.hasData.size() && m_estimate.hasData[i])
-                continue;
-            const auto entry = ParseEntry(m_entries[i]);
-            if (entry) {
-                Say(NoDataText(entry->camera));
-                m_cameras[static_cast<size_t>(entry->camera)]->setChecked(false);
-                m_cameraFlags[static_cast<size_t>(entry->camera)] = 0;
-            }
-            m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    const std::vector<std::string> entries = m_entries;
+    RunGathering(
+        [this, entries, setup = Setup()](IExportPage&, std::function<void(int)> progress) mutable {
+            setup.progress = std::move(progress);
+            m_estimate = EstimateOwnCopy(setup, entries);
+        },
+        [this] { EstimateEnded(); });
+}
+
+void CNorvatFileFormat::EstimateEnded()
+{
+    for (size_t i = m_entries.size(); i-- > 0;) {
+        if (i < m_estimate.hasData.size() && m_estimate.hasData[i])
+            continue;
+        const auto entry = ParseEntry(m_entries[i]);
+        if (entry) {
+            Say(NoDataText(entry->camera));
+            m_cameras[static_cast<size_t>(entry->camera)]->setChecked(false);
+            m_cameraFlags[static_cast<size_t>(entry->camera)] = 0;
         }
-        for (const std::string& text : m_entries)
-            if (const auto entry = ParseEntry(text))
-                m_list->addItem(QString::fromStdString(PeriodListLine(ChannelName(entry->camera), entry->span)));
-        m_required->setText(QString::fromStdString(exporting::RequiredText(m_estimate.bytes)));
-        EnableControls(true);
-        if (m_estimate.wrongPassword)
-            Say("Incorrect Password. Retry Again.");
+        m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    for (const std::string& text : m_entries)
+        if (const auto entry = ParseEntry(text))
+            m_list->addItem(QString::fromStdString(PeriodListLine(ChannelName(entry->camera), entry->span)));
+    m_required->setText(QString::fromStdString(exporting::RequiredText(m_estimate.bytes)));
+    EnableControls(true);
+    if (m_estimate.wrongPassword)
+        Say("Incorrect Password. Retry Again.");
+}
+
+void CNorvatFileFormat::RunGathering(std::function<void(IExportPage&, std::function<void(int)> progress)> job,
+                                     std::function<void()> finished)
+{
+    m_processing = std::make_unique<CProcessing>(ProcessingTexts{}, this);
+    m_processing->show();
+    ExportCallbacks callbacks;
+    callbacks.progress = [this](int percent) {
+        if (m_processing)
+            m_processing->SetPos(percent);
+    };
+    callbacks.finished = [this, finished = std::move(finished)](ExportResult) {
+        m_processing.reset();
+        finished();
     };
     m_runner = std::make_unique<ExportRunner>(m_prompter, callbacks, this);
-    const std::vector<std::string> entries = m_entries;
-    m_runner->Start([this, entries, setup = Setup()](IExportPage&) {
-        m_estimate = EstimateOwnCopy(setup, entries);
+    m_runner->Start([job = std::move(job)](IExportPage& page) {
+        job(page, [&page](int percent) { page.SetProgress(percent); });
         return ExportResult(0);
     });
 }
@@ -443,51 +528,56 @@ void CNorvatFileFormat::OnStartBackup()
     EnableControls(false);
     EnableSheet(false);
     const std::string destination = RunDestination(location, disc);
-    ExportCallbacks callbacks;
-    callbacks.finished = [this](ExportResult) {
-        if (m_prepared.wrongPassword)
-            Say("Incorrect Password. Retry Again.");
-        if (!m_prepared.ok || m_prepared.sources.empty()) {
-            if (!m_prepared.ok)
-                Say("Unable to prepare the files to copy.");
-            CleanStagingRoot();
-            EnableControls(true);
-            EnableSheet(true);
-            return;
-        }
-        // The copy is the backup's worker's.
-        if (!m_worker)
-            m_worker = std::make_unique<BackupWorker>(m_base, m_prompter, *this);
-        BackupJob job;
-        if (m_preparedForDisc)
-            job.mode = BackupMode::Burn;
-        job.sources = m_prepared.sources;
-        job.destinations = m_prepared.destinations;
-        if (const char drive = CopyDriveOf(m_locations->currentText().toStdString());
-            drive && m_copyDrives.find(drive) == std::string::npos)
-            m_copyDrives += drive;
-        m_copying = true;
-        m_progressValue = 0;
-        if (!m_worker->Start(std::move(job))) {
-            m_copying = false;
-            EnableControls(true);
-            EnableSheet(true);
-            return;
-        }
-        m_timer->start();
-    };
-    m_runner = std::make_unique<ExportRunner>(m_prompter, callbacks, this);
     const std::vector<std::string> entries = m_entries;
     m_preparedForDisc = disc;
-    m_runner->Start([this, entries, destination, disc, setup = Setup()](IExportPage& page) mutable {
-        // A cut of a protected recording asks its password; the page keeps
-        // the passwords given.
-        setup.mayCut = [this, &page](const std::string& path) {
-            return CheckRecordingPassword(path, m_passwords, page.Prompter(), nullptr);
-        };
-        m_prepared = PrepareOwnCopy(setup, entries, destination, disc);
-        return ExportResult(0);
-    });
+    RunGathering(
+        [this, entries, destination, disc, setup = Setup()](IExportPage& page,
+                                                            std::function<void(int)> progress) mutable {
+            // A cut of a protected recording asks its password; the page
+            // keeps the passwords given.
+            setup.mayCut = [this, &page](const std::string& path) {
+                return CheckRecordingPassword(path, m_passwords, page.Prompter(), nullptr);
+            };
+            setup.progress = std::move(progress);
+            m_prepared = PrepareOwnCopy(setup, entries, destination, disc);
+        },
+        [this] { RunPrepared(); });
+}
+
+void CNorvatFileFormat::RunPrepared()
+{
+    if (m_prepared.wrongPassword)
+        Say("Incorrect Password. Retry Again.");
+    if (!m_prepared.ok || m_prepared.sources.empty()) {
+        if (!m_prepared.ok)
+            Say("Unable to prepare the files to copy.");
+        CleanStagingRoot();
+        EnableControls(true);
+        EnableSheet(true);
+        return;
+    }
+    // The copy is the backup's worker's.
+    if (!m_worker)
+        m_worker = std::make_unique<BackupWorker>(m_base, m_prompter, *this);
+    BackupJob job;
+    if (m_preparedForDisc)
+        job.mode = BackupMode::Burn;
+    job.sources = m_prepared.sources;
+    job.destinations = m_prepared.destinations;
+    if (const char drive = CopyDriveOf(m_locations->currentText().toStdString());
+        drive && m_copyDrives.find(drive) == std::string::npos)
+        m_copyDrives += drive;
+    m_copying = true;
+    m_progressValue = 0;
+    if (!m_worker->Start(std::move(job))) {
+        m_copying = false;
+        EnableControls(true);
+        EnableSheet(true);
+        return;
+    }
+    m_timer->start();
+    if (!m_preparedForDisc)
+        m_raiseTimer->start();
 }
 
 void CNorvatFileFormat::PostBackupMessage(uint32_t message)
@@ -495,6 +585,16 @@ void CNorvatFileFormat::PostBackupMessage(uint32_t message)
     QMetaObject::invokeMethod(
         this,
         [this, message] {
+            if (m_formatting && !m_copying) {
+                // The format thread has ended.
+                if (m_worker)
+                    m_worker->Join();
+                m_formatting = false;
+                EnableControls(true);
+                EnableSheet(true);
+                UpdateAvailable();
+                return;
+            }
             if (message == kBackupFailed)
                 EnableSheet(true);
             m_copying = false;
@@ -506,22 +606,47 @@ void CNorvatFileFormat::PostBackupMessage(uint32_t message)
 void CNorvatFileFormat::OnTimer()
 {
     if (m_copying) {
-        m_progressValue = std::min(m_progressValue + 10, 100);
+        if (m_preparedForDisc && BurnerReady() && m_base.m_pBurnDll) {
+            // A burn's progress is the burner's.
+            const CBurnEngineDll& dll = *m_base.m_pBurnDll;
+            StatusPercent(m_base.m_pBurnStatus, burn::kBurnStatusSize, m_progressValue,
+                          [&](void* record) { return dll.BurnStatus(m_base.m_hBurnEngine, record); });
+        } else {
+            // A copy's grows by a tenth a second, whatever its size.
+            m_progressValue = std::min(m_progressValue + 10, 100);
+        }
     } else {
         m_timer->stop();
+        m_raiseTimer->stop();
         if (m_worker)
             m_worker->Join();
         m_progressValue = 0;
         CleanStagingRoot();
-        const bool formatted = m_formatting;
-        m_formatting = false;
-        if (!formatted && m_base.m_bBurnOk.load())
+        if (m_base.m_bBurnOk.load())
             m_prompter.MessageBox("Copying completed.", kViewerCaption, kInformation);
         EnableControls(true);
         EnableSheet(true);
     }
-    m_progress->setValue(m_progressValue);
-    m_percent->setText(QString::number(m_progressValue));
+    ShowProgress(m_progressValue);
+}
+
+// A copy to a drive or folder: should a "Copying..." window come up over
+// the sheet, the sheet is raised over it once.
+void CNorvatFileFormat::OnRaiseTimer()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && top->windowTitle() == "Copying...") {
+            window()->raise();
+            m_raiseTimer->stop();
+            return;
+        }
+    }
+}
+
+void CNorvatFileFormat::ShowProgress(int percent)
+{
+    m_progress->setValue(percent);
+    m_percent->setText(QString::number(percent));
 }
 
 void CNorvatFileFormat::EnableControls(bool enable)

@@ -4,8 +4,8 @@
 // size they need is estimated, and Start Backup copies them in the
 // recorder's own format below the chosen location: the recordings of the
 // span whole, cuts at its edges, the rebuilt hour files and the day logs
-// (OwnCopyRun). Gathering, cuts and estimates run on the page's worker;
-// the copy itself on the backup's copy worker. The staging root is emptied
+// (OwnCopyRun). Gathering, cuts and estimates run on the page's worker
+// under a please-wait window; the copy itself on the backup's copy worker. The staging root is emptied
 // after every estimate and run and when the page goes.
 
 #include "Platform/Prompter.h"
@@ -19,11 +19,13 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CProcessing;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -65,6 +67,9 @@ public:
     QString AvailableText() const;
     // An estimate or a copy is under way.
     bool Busy() const;
+    // The please-wait window while an estimate or a run gathers; null
+    // otherwise.
+    CProcessing* Processing() const { return m_processing.get(); }
     // A device arrived (0x8000: the room is read again) or went (0x8004: no
     // room, no formatting).
     void OnDeviceChange(uint32_t event);
@@ -76,9 +81,14 @@ private:
     void OnAdd();
     void OnRemove();
     void Recompute();
+    void EstimateEnded();
+    void RunPrepared();
     void OnStartBackup();
     void OnTimer();
+    void OnRaiseTimer();
+    void OnFormatTimer();
     void OnFormat();
+    void ShowProgress(int percent);
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     // The burner's engine is held while the page is the sheet's current tab.
@@ -87,6 +97,10 @@ private:
     void EnableSheet(bool enable);
     exporting::OwnCopySetup Setup() const;
     void CleanStagingRoot();
+    // Starts `job` on the page's worker with the please-wait window shown
+    // while it gathers; `finished` runs once the window is gone.
+    void RunGathering(std::function<void(exporting::IExportPage&, std::function<void(int)> progress)> job,
+                      std::function<void()> finished);
     int Say(const std::string& text, unsigned style = platform::MB_OK);
     // IBackupPoster, from the copy worker.
     void PostBackupMessage(uint32_t message) override;
@@ -111,7 +125,9 @@ private:
     QPushButton* m_format;
     QProgressBar* m_progress;
     QLabel* m_percent;
-    QTimer* m_timer; // 1000: the copy's progress and its end
+    QTimer* m_timer;       // 1000: the copy's or burn's progress and its end
+    QTimer* m_raiseTimer;  // 1001: the sheet over the copy's "Copying..." window
+    QTimer* m_formatTimer; // 1003: the format's progress
 
     std::vector<std::string> m_entries;              // "Camera 00: …"
     std::array<int, exporting::kCopyCameras> m_cameraFlags{};
@@ -120,12 +136,14 @@ private:
     exporting::OwnCopyEstimate m_estimate;           // written by the worker, read when it has finished
     exporting::PreparedOwnCopy m_prepared;
     std::unique_ptr<ExportRunner> m_runner;
+    std::unique_ptr<CProcessing> m_processing;
     exporting::CBackupBaseclass m_base;
     bool m_retailVariant = false;
     std::unique_ptr<exporting::BackupWorker> m_worker;
     bool m_copying = false;
     bool m_formatting = false;
     bool m_preparedForDisc = false;
+    bool m_mediaPresent = false; // the last media query of the burner succeeded
     int m_progressValue = 0;
 };
 

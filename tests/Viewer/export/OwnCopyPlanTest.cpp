@@ -1,10 +1,12 @@
 #include "Viewer/export/OwnCopyPlan.h"
+#include "Viewer/export/OwnCopyRun.h"
 
 #include "Platform/Volumes.h"
 #include "TestEnvironment.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -272,6 +274,26 @@ TEST_F(OwnCopyDrives, LogsOfTheSpansDays)
               (std::vector<std::string>{"c:\\QarnTech\\Log\\2024010502.RSF", "c:\\QarnTech\\Log\\20240105.log",
                                         "e:\\QarnTech\\Log\\2024010602.RSF", "e:\\QarnTech\\Log\\20240106.logw"}));
     EXPECT_TRUE(DayLogFiles(*volumes, first, last, 7).size() == 2) << "only the day logs for a camera without hour files";
+}
+
+TEST_F(OwnCopyDrives, GatheringReportsItsProgress)
+{
+    // Two entries, the first over two days: the progress rises to 50 over
+    // the first entry and to 100 over the second, never back.
+    Build(",2");
+    OwnCopySetup setup;
+    setup.volumes = volumes.get();
+    setup.stagingRoot = StagingRoot(*volumes);
+    std::vector<int> seen;
+    setup.progress = [&](int percent) { seen.push_back(percent); };
+    EstimateOwnCopy(setup, {"Camera 00: 01/05/2024 23:45 - 01/06/2024 00:15",
+                            "Camera 01: 01/05/2024 10:00 - 01/05/2024 11:00"});
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << testing::PrintToString(seen);
+    EXPECT_GT(seen.front(), 0);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), 25), seen.end()) << "the first entry's first day";
+    EXPECT_NE(std::find(seen.begin(), seen.end(), 50), seen.end()) << "the first entry's end";
+    EXPECT_EQ(seen.back(), 100);
 }
 
 TEST(OwnCopyRebuild, RepeatedHourIndexOrder)

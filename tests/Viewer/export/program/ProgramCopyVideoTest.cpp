@@ -1,7 +1,7 @@
 // "Copy Video" in the running QarnViewer (default skin), driven through its
 // test agent as a person would: the program shows camera 1 from 09:01,
 // Partial_Save opens the sheet on "Copy Video" with the span 09:01 to 09:31
-// around the view's time; camera 1 is added and copied to the removable E:.
+// around the view's time and camera 1 ticked; camera 1 is added and copied to the removable E:.
 // On E: lie the cuts at both edges of the span with their index files, the
 // rebuilt hour file and the day log; a second program whose drive C: is
 // that copy plays camera 1 from 09:01.
@@ -52,10 +52,9 @@ TEST(ProgramCopyVideo, CameraOneCopiedToEAndPlayedFromTheCopy)
     ASSERT_TRUE(viewer.WaitFor("modal", "Copy Video to CD")) << viewer.Ask("modal");
     ASSERT_TRUE(viewer.WaitFor("find ADD", "1"));
 
-    if (viewer.Ask("checked Camera_1") != "1") {
-        ASSERT_EQ(viewer.Ask("click Camera_1"), "ok");
-    }
-    ASSERT_TRUE(viewer.WaitFor("checked Camera_1", "1"));
+    // The page ticks the camera the view shows, and only that one.
+    EXPECT_EQ(viewer.Ask("checked Camera_1"), "1");
+    EXPECT_EQ(viewer.Ask("checked Camera_2"), "0");
     ASSERT_EQ(viewer.Ask("click ADD"), "ok");
     // The opening span: the view's minute and half an hour after it.
     ASSERT_TRUE(viewer.WaitFor("text 1389", "Camera 1: 01/05/2024 09:01 - 01/05/2024 09:31", 60000))

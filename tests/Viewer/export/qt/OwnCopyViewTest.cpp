@@ -1,6 +1,7 @@
 // QarnViewer's Partial_Save on the "Copy Video" page, offscreen on the view:
-// the sheet opens on the page; cameras 1, 2 and 3 from 09:05 to 10:05 are
-// added and the page fills "Required"; Start Backup to the removable E:
+// the sheet opens on the page with the cameras the view shows ticked;
+// cameras 1, 2 and 3 from 09:05 to 10:05 are added and the page fills
+// "Required" (a please-wait window while it gathers); Start Backup to the removable E:
 // copies the recordings of the span whole, the cuts at its edges named by
 // their new start, the rebuilt hour files and the day log below
 // E:\QarnTech; camera 3's cuts ask for the password once; the same onto
@@ -9,6 +10,7 @@
 
 #include "Viewer/export/qt/OwnFormatPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
+#include "Viewer/skin/dialogs/Processing.h"
 #include "Viewer/playback/archive/HourIndex.h"
 #include "tools_e2e/ToolsRig.h"
 
@@ -61,6 +63,8 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
 
     QString firstTab, required;
     std::vector<std::string> lines;
+    std::vector<bool> shownTicked;
+    bool processingOnAdd = false, processingAfterAdd = true, processingOnStart = false, processingAfterCopy = true;
     bool sheetSeen = false;
     std::vector<std::string> boxesBeforeCopy, boxesAfterCopy, boxesAfterBurn, boxesAfterDisc;
     bool formatEnabledOnDisc = false, formatEnabledOnE = true;
@@ -76,14 +80,21 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
         firstTab = sheet->Tabs().tabText(sheet->Tabs().currentIndex());
         auto* page = dynamic_cast<CNorvatFileFormat*>(sheet->Tabs().currentWidget());
         ASSERT_NE(page, nullptr);
-        for (int camera : {0, 1, 2})
-            page->Camera(camera).setChecked(true);
+        // The four cameras the view shows are ticked as the page opens.
+        for (int camera = 0; camera < 5; ++camera)
+            shownTicked.push_back(page->Camera(camera).isChecked());
+        page->Camera(3).setChecked(false);
         page->StartDate().setDate(QDate(2024, 1, 5));
         page->StartTime().setTime(QTime(9, 5));
         page->EndDate().setDate(QDate(2024, 1, 5));
         page->EndTime().setTime(QTime(10, 5));
         page->AddButton().click();
+        // The estimate gathers under the please-wait window.
+        processingOnAdd = page->Processing() && page->Processing()->isVisible();
+        if (page->Processing())
+            EXPECT_TRUE(qarn::test::SaveScreenshot(*page->Processing(), "copy-video-please-wait"));
         EXPECT_TRUE(RunUntil([&] { return !page->Busy(); }, 60000));
+        processingAfterAdd = page->Processing() != nullptr;
         required = page->RequiredText();
         for (int i = 0; i < page->Periods().count(); ++i)
             lines.push_back(page->Periods().item(i)->text().toStdString());
@@ -97,12 +108,14 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
             boxesBeforeCopy = rig.prompter.boxes;
         }
         page->StartButton().click();
+        processingOnStart = page->Processing() && page->Processing()->isVisible();
         EXPECT_FALSE(sheet->CancelButton().isEnabled());
         // While the copy runs Start Backup is refused: disabled, and a click
         // that still reaches the page starts nothing.
         EXPECT_FALSE(page->StartButton().isEnabled());
         emit page->StartButton().clicked();
         EXPECT_TRUE(RunUntil([&] { return !page->Busy(); }, 120000));
+        processingAfterCopy = page->Processing() != nullptr;
         EXPECT_TRUE(sheet->CancelButton().isEnabled());
         EXPECT_TRUE(qarn::test::SaveScreenshot(*sheet, "copy-video-copied"));
         {
@@ -140,6 +153,11 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
 
     ASSERT_TRUE(sheetSeen);
     EXPECT_EQ(firstTab, "Copy Video");
+    EXPECT_EQ(shownTicked, (std::vector<bool>{true, true, true, true, false}));
+    EXPECT_TRUE(processingOnAdd) << "please wait while the estimate gathers";
+    EXPECT_FALSE(processingAfterAdd);
+    EXPECT_TRUE(processingOnStart) << "please wait while the run gathers";
+    EXPECT_FALSE(processingAfterCopy);
     EXPECT_EQ(lines, (std::vector<std::string>{"Camera 1: 01/05/2024 09:05 - 01/05/2024 10:05",
                                                 "Camera 2: 01/05/2024 09:05 - 01/05/2024 10:05",
                                                 "Camera 3: 01/05/2024 09:05 - 01/05/2024 10:05"}));

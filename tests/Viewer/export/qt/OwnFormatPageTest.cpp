@@ -1,20 +1,32 @@
 // The "Copy Video" page on its own, offscreen: cameras past the channel
-// count are hidden, ADD's refusals, Start Backup without periods,
+// count are hidden, those the view shows ticked, ADD's refusals, Start Backup without periods,
 // "Network..." cancelled falls back to the first location and a chosen
-// folder is added and selected, and formatting stays off without a burner.
+// folder is added and selected, and formatting stays off without a burner;
+// with the burner library's stand-in a format shows the burner's progress
+// and a failing one its text; with formatting locked and no disc the page
+// asks for one.
 
+#include "Platform/Modules.h"
 #include "Platform/Volumes.h"
+#include "Viewer/export/BurnEngineDll.h"
+#include "Viewer/export/BurnResultText.h"
 #include "Viewer/export/qt/OwnFormatPage.h"
 #include "ArchiveTestFiles.h"
 #include "ScriptedPrompter.h"
 #include "Screenshot.h"
 #include "TestEnvironment.h"
+#include "ViewSample.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimeEdit>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +38,9 @@ using qarn::playback::test::TestDrives;
 class SixteenChannels : public exporting::ISaveChannels {
 public:
     int ChannelCount() const override { return 16; }
-    int SelectedChannel() const override { return 0; }
-    bool IsOpen(int) const override { return true; }
+    int SelectedChannel() const override { return 1; }
+    // The view shows cameras 2 and 5.
+    bool IsOpen(int channel) const override { return channel == 1 || channel == 4; }
     SlotTime DisplayTime(int) const override
     {
         SlotTime t = 0;
@@ -50,8 +63,10 @@ TEST(OwnFormatPage, CamerasRefusalsAndLocations)
     CNorvatFileFormat page(channels, prompter, nullptr);
     page.show();
 
-    for (int i = 0; i < 32; ++i)
+    for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(page.Camera(i).isVisible(), i < 16) << i;
+        EXPECT_EQ(page.Camera(i).isChecked(), i == 1 || i == 4) << i << ": ticked when the view shows it";
+    }
     // The view shows 01/05/2024 10:30, another day than today.
     EXPECT_EQ(page.StartDate().date(), QDate(2024, 1, 5));
     EXPECT_EQ(page.StartTime().time(), QTime(10, 30));
@@ -59,6 +74,8 @@ TEST(OwnFormatPage, CamerasRefusalsAndLocations)
     EXPECT_FALSE(page.FormatButton().isEnabled());
     EXPECT_FALSE(page.StartButton().isEnabled());
 
+    page.Camera(1).setChecked(false);
+    page.Camera(4).setChecked(false);
     page.AddButton().click(); // no camera checked
     page.Camera(0).setChecked(true);
     page.EndTime().setTime(page.StartTime().time());
@@ -95,6 +112,76 @@ TEST(OwnFormatPage, CamerasRefusalsAndLocations)
     page.OnDeviceChange(0x8000);
     EXPECT_NE(page.AvailableText(), "0");
     EXPECT_FALSE(page.FormatButton().isEnabled()) << "a folder is no disc";
+}
+
+bool Shown(const test::ScriptedPrompter& prompter, const std::string& text)
+{
+    const std::vector<std::string> texts = prompter.MessageTexts();
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+TEST(OwnFormatPage, FormatShowsTheBurnersProgressAndWhyItFailed)
+{
+    TestDrives drives({{'C', 3}, {'F', 5}});
+    platform::AddInstallFolder(test::BinFolder());
+    const std::filesystem::path script = test::MakeTempFolder("owncopy-format") / "burn.script";
+    setenv("QARN_FAKE_BURN", script.c_str(), 1);
+    struct Case {
+        const char* format;        // the stand-in's answer to FormatDISC
+        burn::BurnResult expected; // what the format ends with
+    };
+    // "hold" runs until the burner is told to stop, which ends it aborted.
+    for (const Case& c : {Case{"hold", burn::kBurnAborted}, Case{"fail C0000031", 0xC0000031u}}) {
+        SCOPED_TRACE(c.format);
+        const std::filesystem::path log = script.parent_path() / "burn.log";
+        std::filesystem::remove(log);
+        test::WriteFile(script, std::string("burners=F:\\\nmedia=700000\nformat=") + c.format +
+                                    "\npercent=40\nlog=" + log.string() + "\n");
+        exporting::CBurnEngineDll dll;
+        test::ScriptedPrompter prompter;
+        dll.Load(platform::Module::Load("FakeNorvatBurn.dll"), prompter);
+        SixteenChannels channels;
+        CNorvatFileFormat page(channels, prompter, nullptr, &dll);
+        page.show();
+        ASSERT_EQ(page.Locations().itemText(0), "F:\\");
+        EXPECT_EQ(page.AvailableText(), "683") << "the burner's disc, 700000 KB";
+        ASSERT_TRUE(page.FormatButton().isEnabled());
+        auto* bar = page.findChild<QProgressBar*>("1401");
+        auto* percent = page.findChild<QLabel*>("1408");
+        ASSERT_TRUE(bar && percent);
+
+        page.FormatButton().click();
+        EXPECT_TRUE(page.Busy());
+        EXPECT_FALSE(page.FormatButton().isEnabled());
+        EXPECT_FALSE(page.StartButton().isEnabled());
+        if (std::string(c.format) == "hold") {
+            // The bar follows the burner's format status while it holds.
+            EXPECT_TRUE(test::RunUntil([&] { return bar->value() == 40; }, 60000));
+            EXPECT_EQ(percent->text(), "40");
+            EXPECT_TRUE(test::SaveScreenshot(page, "copy-video-formatting"));
+            // Stopped once the format is under way (it logs its start).
+            ASSERT_TRUE(test::RunUntil([&] { return test::ReadFile(log).find("FormatDISC") != std::string::npos; }, 60000));
+            dll.AbortBurnProcess(0);
+        }
+        EXPECT_TRUE(test::RunUntil([&] { return !page.Busy(); }, 60000));
+        EXPECT_TRUE(Shown(prompter, exporting::BurnResultText(c.expected))) << testing::PrintToString(prompter.MessageTexts());
+        EXPECT_FALSE(Shown(prompter, "Format Completed"));
+        EXPECT_FALSE(Shown(prompter, "Copying completed."));
+        EXPECT_EQ(bar->value(), 0);
+        EXPECT_TRUE(page.FormatButton().isEnabled()) << "formatting can be tried again";
+    }
+    unsetenv("QARN_FAKE_BURN");
+}
+
+TEST(OwnFormatPage, LockedFormattingAsksForADisc)
+{
+    TestDrives drives({{'C', 3}, {'E', 2}});
+    SixteenChannels channels;
+    test::ScriptedPrompter prompter;
+    CNorvatFileFormat page(channels, prompter, nullptr, nullptr, true);
+    page.show();
+    EXPECT_TRUE(test::RunUntil([&] { return Shown(prompter, "Please Insert CD"); }, 60000));
+    EXPECT_FALSE(page.FormatButton().isEnabled());
 }
 
 } // namespace

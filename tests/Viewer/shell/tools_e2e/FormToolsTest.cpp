@@ -20,6 +20,10 @@ TEST(ToolsEndToEnd, SensorEventListOfTheShownDayLocatesAnEvent)
     ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
     int rows = -1;
     QString caption;
+    rig.view.Controls().Button(kPause)->click();
+    CTrackLookButton* searchEvent = rig.view.Controls().Button(kSearchEvent);
+    ASSERT_TRUE(RunUntil([&] { return searchEvent->isEnabled(); }, 5000));
+    // Only now: the wait above runs the event loop, which would fire it before the list opens.
     QTimer::singleShot(0, [&] {
         auto* list = dynamic_cast<qarn::playback::clsSensorEvent*>(QApplication::activeModalWidget());
         ASSERT_NE(list, nullptr);
@@ -32,9 +36,6 @@ TEST(ToolsEndToEnd, SensorEventListOfTheShownDayLocatesAnEvent)
         EXPECT_TRUE(qarn::test::SaveScreenshot(*list, "sensor_event_list"));
         list->CloseButton().click();
     });
-    rig.view.Controls().Button(kPause)->click();
-    CTrackLookButton* searchEvent = rig.view.Controls().Button(kSearchEvent);
-    ASSERT_TRUE(RunUntil([&] { return searchEvent->isEnabled(); }, 5000));
     searchEvent->click();
     EXPECT_EQ(rows, 2);
     EXPECT_TRUE(caption.contains("05/01/2024")) << caption.toStdString();
