@@ -2,6 +2,8 @@
 
 #include "Platform/DeviceWatcher.h"
 #include "Platform/Volumes.h"
+#include "Viewer/lang/Language.h"
+#include "Viewer/lang/StringTable.h"
 #include "Viewer/export/BurnEngineDll.h"
 #include "Viewer/export/DirDialog.h"
 #include "Viewer/export/qt/SaveSheet.h"
@@ -475,7 +477,11 @@ void CNorvatFileFormat::EstimateEnded()
 void CNorvatFileFormat::RunGathering(std::function<void(IExportPage&, std::function<void(int)> progress)> job,
                                      std::function<void()> finished)
 {
-    m_processing = std::make_unique<CProcessing>(ProcessingTexts{}, this);
+    // The window speaks the user-interface language (English where its
+    // table has no text).
+    const auto strings =
+        lang::StringTable::Load(lang::StringTableFolder(), lang::UiLanguage::FromProcessLocale().TableCode());
+    m_processing = std::make_unique<CProcessing>(ProcessingTextsFor(strings), this);
     m_processing->show();
     ExportCallbacks callbacks;
     callbacks.progress = [this](int percent) {
