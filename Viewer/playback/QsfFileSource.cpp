@@ -84,6 +84,7 @@ int CQSFFileSource3::Attach(IQsfSourceOwner* owner)
     m_stop = false;
     m_end = false;
     m_pending = true;
+    m_indexScan.reset();
     m_index = {};
     return 1;
 }
@@ -129,6 +130,7 @@ int CQSFFileSource3::Open(const std::string& path)
     uint32_t duration = 0;
     loader.ReadDurationField(m_version, duration);
     m_beingWritten = IsFileBeingWritten(path);
+    m_indexScan.reset();
     if (m_beingWritten) {
         m_index = loader.Load(true);
         // Without entries the duration is unknown: no packet lies beyond it.
@@ -136,7 +138,14 @@ int CQSFFileSource3::Open(const std::string& path)
     } else {
         loader.RepairDuration(duration);
         m_duration = duration;
-        m_index = loader.Load(true);
+        // Without a sidecar or an index block the entries are found as the
+        // file is read.
+        m_index = {};
+        if (!loader.LoadSidecar(m_index)) {
+            m_index = {};
+            if (!loader.LoadBlock(m_index))
+                m_indexScan.emplace(m_firstPacket, m_fileSize, guid, m_index);
+        }
     }
     if (!m_file.IsOpen() && !m_file.Open(path)) {
         m_lastError = "File Reading Error 1";
@@ -194,6 +203,7 @@ void CQSFFileSource3::Stop()
     m_file.Close();
     m_reader.Discard();
     m_timer.Stop();
+    m_indexScan.reset();
     m_index = {};
 }
 
@@ -237,6 +247,7 @@ int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extra
         m_pause = command.PayloadU8(0) == 0;
         return 1;
     case streamcmd::kStep:
+        CompleteIndex();
         m_end = false;
         m_pause = true;
         m_playMode = command.PayloadU8(4) ? kPlayFastForward : kPlayFastBackward;
@@ -314,7 +325,42 @@ void CQSFFileSource3::SeekAbsolute(uint64_t offset)
 
 int CQSFFileSource3::ReadHead(uint8_t head[qsf::kDeliveryHeadSize])
 {
-    return static_cast<int>(m_reader.Read(head, qsf::kDeliveryHeadSize));
+    const uint64_t at = m_reader.Position();
+    const size_t got = m_reader.Read(head, qsf::kDeliveryHeadSize);
+    if (m_indexScan && at == m_indexScan->Next()) {
+        m_indexScan->Add(head, got);
+        if (m_indexScan->Done())
+            m_indexScan.reset();
+    }
+    return static_cast<int>(got);
+}
+
+const QsfIndex& CQSFFileSource3::Index()
+{
+    CompleteIndex();
+    return m_index;
+}
+
+void CQSFFileSource3::CompleteIndex()
+{
+    if (!m_indexScan)
+        return;
+    const uint64_t at = m_reader.Position();
+    m_indexScan->Continue(m_reader, [this] { return m_stop; });
+    m_indexScan.reset();
+    m_reader.Seek(at);
+}
+
+void CQSFFileSource3::IndexPast(uint32_t time)
+{
+    if (!m_indexScan)
+        return;
+    const uint64_t at = m_reader.Position();
+    m_indexScan->Continue(m_reader, [this] { return m_stop; },
+                          [time](const QsfIndex& index) { return !index.entries.empty() && index.entries.back().time > time; });
+    if (m_indexScan->Done() || m_stop)
+        m_indexScan.reset();
+    m_reader.Seek(at);
 }
 
 bool CQSFFileSource3::ReadPacket(const uint8_t head[qsf::kDeliveryHeadSize], uint16_t length,
@@ -496,8 +542,9 @@ int CQSFFileSource3::ReadForward(int count)
     }
 }
 
-bool CQSFFileSource3::IndexGoesBeyond(uint64_t offset) const
+bool CQSFFileSource3::IndexGoesBeyond(uint64_t offset)
 {
+    CompleteIndex();
     return HasIndex() && m_index.entries.back().offset > offset;
 }
 
@@ -529,6 +576,7 @@ bool CQSFFileSource3::StepBack()
 
 int CQSFFileSource3::ReadBackward(int count)
 {
+    CompleteIndex();
     if (!HasIndex()) {
         EndData(WM_SOURCE_BEGIN);
         return 1;
@@ -600,6 +648,7 @@ int CQSFFileSource3::ReadBackward(int count)
 int CQSFFileSource3::StepKeyFrames(bool forwards)
 {
     const uint32_t endMessage = forwards ? WM_SOURCE_END : WM_SOURCE_BEGIN;
+    CompleteIndex();
     if (!HasIndex()) {
         EndData(endMessage);
         return 1;
@@ -657,6 +706,7 @@ int CQSFFileSource3::StepKeyFrames(bool forwards)
 
 void CQSFFileSource3::SeekTo(uint32_t time, bool keepTarget)
 {
+    IndexPast(time);
     if (HasIndex()) {
         const auto& entries = m_index.entries;
         const int count = static_cast<int>(entries.size());

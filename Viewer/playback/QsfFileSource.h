@@ -14,6 +14,7 @@
 #include "Viewer/state/PlayMode.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ public:
     bool IsEnded() const { return m_end; }
     bool IsPaused() const { return m_pause; }
     bool IsBeingWritten() const { return m_beingWritten; }
-    const QsfIndex& Index() const { return m_index; }
+    // The whole key-frame index (a recording without one of its own has it
+    // completed first).
+    const QsfIndex& Index();
     // Frames from the chosen key frame up to the seek target; read once.
     int TakeFramesToTarget();
 
@@ -140,7 +143,7 @@ private:
     bool ReadOnPastDamage(uint64_t damagedAt, std::string error);
     // An index entry lies beyond the offset: a zero-length packet before it
     // is damage, not the recorder's growing end.
-    bool IndexGoesBeyond(uint64_t offset) const;
+    bool IndexGoesBeyond(uint64_t offset);
 
     // Reads the 8-byte head at the current position; the number of bytes read.
     int ReadHead(uint8_t head[qsf::kDeliveryHeadSize]);
@@ -163,6 +166,13 @@ private:
     bool IsMakerStream() const;
     void SeekAbsolute(uint64_t offset);
     bool HasIndex() const { return !m_index.entries.empty(); }
+    // A recording without an index of its own has its entries found by the
+    // heads forward reading passes (one pass over the file, no scan at the
+    // open); what needs more of the index first scans on from where that
+    // reading left the walk: all of it, or until an entry lies past `time`.
+    // The reading position is kept.
+    void CompleteIndex();
+    void IndexPast(uint32_t time);
 
     ReadingTimer m_timer;
     SourcePlayState* m_playState;
@@ -193,5 +203,7 @@ private:
     int m_lastKeyFlag = 0;
     int m_framesToTarget = -1;
     QsfIndex m_index;
+    // The walk finding m_index's entries while it is not yet whole.
+    std::optional<QsfIndexScan> m_indexScan;
     std::vector<uint8_t> m_spareBuffer;
 };

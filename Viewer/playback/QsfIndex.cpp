@@ -180,27 +180,58 @@ bool QsfIndexLoader::LoadBlock(QsfIndex& index)
 
 void QsfIndexLoader::Rebuild(QsfIndex& index)
 {
-    index.entries.clear();
-    index.entries.reserve(kRebuildCapacity);
-    const bool maker = m_videoGuid == qsf::kMakerH264Guid;
-    uint32_t previousTime = kPreviousTimeStart;
-    uint64_t position = m_firstPacket;
-    m_reader.Seek(position);
-    ShortHead head;
-    while (!(m_stopping && m_stopping()) && PeekShortHead(m_reader, head) && head.length >= qsf::kMinPacketHeaderSize) {
-        const bool skipped = maker && head.length == qsf::kMakerH264SkippedPacketLength;
-        if (!skipped && (head.flags & qsf::kPacketKeyFrame) && head.time != previousTime) {
-            index.entries.push_back({static_cast<uint32_t>(position), head.time});
-            previousTime = head.time;
-        }
-        position += head.length;
-        if (position >= m_fileSize)
-            break;
-        m_reader.Seek(position);
+    index = {};
+    QsfIndexScan scan(m_firstPacket, m_fileSize, m_videoGuid, index);
+    scan.Continue(m_reader, m_stopping);
+}
+
+QsfIndexScan::QsfIndexScan(uint32_t firstPacket, uint32_t fileSize, qsf::Guid videoGuid, QsfIndex& index)
+    : m_index(index), m_fileSize(fileSize), m_maker(videoGuid == qsf::kMakerH264Guid), m_next(firstPacket),
+      m_previousTime(kPreviousTimeStart), m_done(firstPacket >= fileSize)
+{
+    m_index.entries.clear();
+    m_index.entries.reserve(QsfIndexLoader::kRebuildCapacity);
+    Describe();
+}
+
+void QsfIndexScan::Add(const uint8_t* head, size_t count)
+{
+    if (m_done)
+        return;
+    qarn::ByteReader r(head, count);
+    const uint16_t length = r.U16();
+    const uint8_t flags = r.U8();
+    const uint32_t time = r.U32();
+    if (!r.Ok() || length < qsf::kMinPacketHeaderSize) {
+        m_done = true;
+        Describe();
+        return;
     }
-    index.tag = qsf::kTagIndexBlock;
-    index.count = static_cast<uint16_t>(std::min<size_t>(index.entries.size(), 0xFFFF));
-    index.length = static_cast<uint32_t>(qsf::kIndexEntrySize * index.entries.size() + qsf::kIndexBlockHeadSize);
+    const bool skipped = m_maker && length == qsf::kMakerH264SkippedPacketLength;
+    if (!skipped && (flags & qsf::kPacketKeyFrame) && time != m_previousTime) {
+        m_index.entries.push_back({static_cast<uint32_t>(m_next), time});
+        m_previousTime = time;
+    }
+    m_next += length;
+    m_done = m_next >= m_fileSize;
+    Describe();
+}
+
+void QsfIndexScan::Continue(QsfReadAhead& reader, const std::function<bool()>& stopping,
+                            const std::function<bool(const QsfIndex&)>& enough)
+{
+    while (!m_done && !(stopping && stopping()) && !(enough && enough(m_index))) {
+        reader.Seek(m_next);
+        const std::span<const uint8_t> head = reader.Peek(qsf::kShortHeadSize);
+        Add(head.data(), head.size());
+    }
+}
+
+void QsfIndexScan::Describe()
+{
+    m_index.tag = qsf::kTagIndexBlock;
+    m_index.count = static_cast<uint16_t>(std::min<size_t>(m_index.entries.size(), 0xFFFF));
+    m_index.length = static_cast<uint32_t>(qsf::kIndexEntrySize * m_index.entries.size() + qsf::kIndexBlockHeadSize);
 }
 
 bool QsfIndexLoader::ReadDurationField(uint8_t& version, uint32_t& duration)

@@ -28,6 +28,41 @@ std::string QsfSidecarPath(const std::string& recordingPath);
 // cannot be taken). Where that cannot be told, false.
 bool IsFileBeingWritten(const std::string& path);
 
+// Finds the key-frame entries of a recording that has no index of its own,
+// walking its packets from the first, each head giving the length to the
+// next: a key-frame packet whose time differs from the last entry's is an
+// entry (the camera maker's skipped packets are not). The rebuild scan
+// drives it over the whole file at once; a forward reading drives it with
+// the heads it reads anyway, and the scan goes on from where that reading
+// left the walk.
+class QsfIndexScan {
+public:
+    QsfIndexScan(uint32_t firstPacket, uint32_t fileSize, qsf::Guid videoGuid, QsfIndex& index);
+
+    // The offset of the head the walk takes next.
+    uint64_t Next() const { return m_next; }
+    bool Done() const { return m_done; }
+    // The head at Next(): its first `count` bytes (short head: length, flags,
+    // time). A head too short or too small for a packet ends the walk, as
+    // does the file's end.
+    void Add(const uint8_t* head, size_t count);
+    // Walks on through the reader from Next() (the reader's position is
+    // moved) until the walk is done, `stopping` says so, or `enough` does.
+    void Continue(QsfReadAhead& reader, const std::function<bool()>& stopping,
+                  const std::function<bool(const QsfIndex&)>& enough = {});
+
+private:
+    // The index's block fields, told by its entries.
+    void Describe();
+
+    QsfIndex& m_index;
+    uint32_t m_fileSize;
+    bool m_maker;
+    uint64_t m_next;
+    uint32_t m_previousTime;
+    bool m_done;
+};
+
 class QsfIndexLoader {
 public:
     // Room a rebuilt index starts with; it grows beyond when needed.

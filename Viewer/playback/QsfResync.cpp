@@ -72,6 +72,7 @@ bool CQSFFileSource3::IsResumePoint(uint64_t offset, uint32_t notBefore)
 bool CQSFFileSource3::SkipDamage(uint64_t damagedAt)
 {
     const uint32_t notBefore = m_currentTime;
+    CompleteIndex();
     uint64_t resume = 0;
     for (size_t i = 0; i < m_index.entries.size() && resume == 0; ++i) {
         const uint64_t offset = m_index.entries[i].offset;

@@ -2,9 +2,10 @@
 // after checking the free space), reads it once so that every measurement
 // finds it in the page cache, then measures, --reps=N times each (5 by
 // default): a plain sequential read in 1 MiB blocks, the index rebuild scan,
-// the file source's open (with its index rebuild) and forward pass, and the
-// source's open and forward pass of the same bytes under a second name that
-// has a sidecar index beside it (open rebuilds nothing), and prints the
+// the file source's open and forward pass (the recording has no index: the
+// pass finds its entries, and the whole index is asked for at its end), and
+// the source's open and forward pass of the same bytes under a second name
+// that has a sidecar index beside it, and prints the
 // medians and their ratios to the plain read. Also the plain read with one
 // copy of every packet into a buffer of its own: what handing each packet
 // over in its own block costs at the least. The repetitions run in rounds,
@@ -225,6 +226,8 @@ void ForwardReadOf(benchmark::State& state, const std::filesystem::path& path, c
         source.Command(bytes, static_cast<size_t>(length), 0);
         while (!source.IsEnded())
             timers.Tick();
+        if (source.Index().entries.size() * qsf::kIndexEntrySize != g_sidecar.size())
+            std::fprintf(stderr, "the index is not whole after the forward pass\n");
         const double pass = SecondsSince(passStart);
         benchmark::DoNotOptimize(sink.bytes);
         g_samples[prefix + "open"].push_back(open);
@@ -315,7 +318,7 @@ int main(int argc, char** argv)
                     Median(g_samples["indexed pass"]) * 1e3);
         std::printf("plain read + packet copies  / plain read: %.3f\n", Median(g_samples["copied"]) / plain);
         std::printf("index rebuild scan          / plain read: %.3f\n", Median(g_samples["rebuild"]) / plain);
-        std::printf("open (index rebuild)        / plain read: %.3f\n", Median(g_samples["open"]) / plain);
+        std::printf("open (no index)             / plain read: %.3f\n", Median(g_samples["open"]) / plain);
         std::printf("forward pass                / plain read: %.3f\n", Median(g_samples["pass"]) / plain);
         std::printf("forward read, open included / plain read: %.3f\n", Median(g_samples["forward"]) / plain);
         std::printf("indexed file: forward read, open included / plain read: %.3f\n",

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -642,5 +643,136 @@ TEST_P(PacketStorage, PacketsArriveAsTheFileHoldsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(SinkTakesOrLeaves, PacketStorage, testing::Bool());
+
+} // namespace
+
+namespace {
+
+// A recording without an index of its own has its key-frame entries found as
+// forward reading passes them, and scanned for only where a seek, backward
+// play or key-frame steps need more: every way of reading it gives what the
+// same bytes give with a sidecar index beside them, and its index ends up
+// whole.
+class IndexWhileReading : public testing::Test {
+protected:
+    struct Rig {
+        ManualTimerHost timers;
+        PlayState playState;
+        CQSFFileSource3 source{timers, &playState};
+        FakeOwner owner;
+        RecordingSink sink;
+        StreamCommandBuilder builder;
+
+        void Command(uint32_t type, const uint8_t* args, uint32_t extra = 0)
+        {
+            const uint8_t* bytes = nullptr;
+            int length = 0;
+            builder.Build(type, args, bytes, length);
+            source.Command(bytes, static_cast<size_t>(length), extra);
+        }
+        void Ticks(int count)
+        {
+            const uint8_t go = 1;
+            Command(streamcmd::kPause, &go);
+            for (int i = 0; i < count && !source.IsEnded(); ++i)
+                timers.Tick();
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Rig&)> read;
+    };
+    static std::vector<std::pair<int, uint32_t>> Records(const Rig& rig)
+    {
+        std::vector<std::pair<int, uint32_t>> records;
+        for (const Delivered& d : rig.sink.records)
+            records.emplace_back(d.code * 2 + d.show, d.Time());
+        return records;
+    }
+};
+
+TEST_F(IndexWhileReading, EveryWayOfReadingMatchesTheIndexedRecording)
+{
+    // 40 frames 40 ms apart in two fragments, a key frame every 3.
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    QsfWriter writer(layout);
+    qsftest::AddFrames(writer, 40, 3, 2);
+    const std::vector<uint8_t> recording = writer.Build();
+    const std::vector<QsfIndexEntry> entries = writer.Index();
+    const uint8_t backFrom1000[5] = {0xE8, 0x03, 0, 0, 0};
+    const uint8_t forwardFrom1000[5] = {0xE8, 0x03, 0, 0, 1};
+    const uint8_t seekTo200[4] = {200, 0, 0, 0};
+    const Case cases[] = {
+        {"forward to the end", [](Rig& r) { r.Command(streamcmd::kStart, nullptr, 0); r.Ticks(100); }},
+        {"a few steps forward", [](Rig& r) { r.Command(streamcmd::kStart, nullptr, 0); r.Ticks(2); }},
+        {"start in the middle", [](Rig& r) { r.Command(streamcmd::kStart, nullptr, 700); r.Ticks(3); }},
+        {"start past the end", [](Rig& r) { r.Command(streamcmd::kStart, nullptr, 100000); r.Ticks(3); }},
+        {"backward play", [&](Rig& r) {
+             r.Command(streamcmd::kStart, nullptr, 0);
+             r.Command(streamcmd::kPlay, backFrom1000);
+             r.Ticks(100);
+         }},
+        {"key frames forward", [&](Rig& r) {
+             r.Command(streamcmd::kStart, nullptr, 0);
+             r.Command(streamcmd::kStep, forwardFrom1000);
+             r.Ticks(100);
+         }},
+        {"forward, then a seek back and on", [&](Rig& r) {
+             r.Command(streamcmd::kStart, nullptr, 0);
+             r.Ticks(4);
+             r.Command(streamcmd::kSeek, seekTo200);
+             r.Ticks(100);
+         }},
+        {"a seek ahead of the reading", [&](Rig& r) {
+             const uint8_t seekTo1300[4] = {0x14, 0x05, 0, 0};
+             r.Command(streamcmd::kStart, nullptr, 0);
+             r.Ticks(1);
+             r.Command(streamcmd::kSeek, seekTo1300);
+             r.Ticks(100);
+         }},
+    };
+    const std::string indexedPath = WriteRecording("indexed", recording, writer.BuildSidecar());
+    const std::string barePath = WriteRecording("bare", recording);
+    for (const Case& c : cases) {
+        Rig withIndex;
+        Rig without;
+        for (auto [rig, path] : {std::pair{&withIndex, indexedPath}, std::pair{&without, barePath}}) {
+            rig->source.Attach(&rig->owner);
+            ASSERT_EQ(rig->source.Open(path), 1) << c.name;
+            ASSERT_EQ(rig->source.Start(&rig->sink, 0), 1) << c.name;
+            c.read(*rig);
+        }
+        EXPECT_EQ(Records(without), Records(withIndex)) << c.name;
+        EXPECT_EQ(without.source.IndexCursor(), withIndex.source.IndexCursor()) << c.name;
+        EXPECT_EQ(without.source.IsEnded(), withIndex.source.IsEnded()) << c.name;
+        EXPECT_EQ(without.source.TakeFramesToTarget(), withIndex.source.TakeFramesToTarget()) << c.name;
+        EXPECT_EQ(without.owner.posted, withIndex.owner.posted) << c.name;
+        EXPECT_EQ(without.owner.sent, withIndex.owner.sent) << c.name;
+        EXPECT_EQ(without.source.Index().entries, entries) << c.name;
+    }
+}
+
+// Reading forward to the end finds every entry on the way: the file cut to
+// its header afterwards leaves the index whole, as no second scan of the
+// packets is made for it.
+TEST_F(IndexWhileReading, ForwardReadingToTheEndFindsTheWholeIndex)
+{
+    QsfRecordingLayout layout = Layout(18);
+    layout.index = QsfIndexPlacement::None;
+    QsfWriter writer(layout);
+    qsftest::AddFrames(writer, 40, 3, 2);
+    const std::string path = WriteRecording("bare", writer.Build());
+    Rig rig;
+    rig.source.Attach(&rig.owner);
+    ASSERT_EQ(rig.source.Open(path), 1);
+    ASSERT_EQ(rig.source.Start(&rig.sink, 0), 1);
+    rig.Command(streamcmd::kStart, nullptr, 0);
+    rig.Ticks(100);
+    ASSERT_TRUE(rig.source.IsEnded());
+    ASSERT_EQ(rig.sink.PacketTimes(1).size(), 80u);
+    std::filesystem::resize_file(path, writer.FirstPacketOffset());
+    EXPECT_EQ(rig.source.Index().entries, writer.Index());
+}
 
 } // namespace
