@@ -41,7 +41,7 @@ enum {
 typedef struct HikFrameInfo {
     int32_t width;     // pictures only
     int32_t height;    // pictures only
-    int32_t timeStamp; // milliseconds since the first picture of the stream
+    int32_t timeStamp; // milliseconds since the first picture of the stream (negative before it)
     int32_t type;      // HIK_PLAYM4_T_YV12 or HIK_PLAYM4_T_AUDIO16
     int32_t frameRate; // pictures only
     uint32_t frameNumber; // pictures: 1 for the first; sound: the last picture's

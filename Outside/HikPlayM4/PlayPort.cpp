@@ -335,9 +335,11 @@ std::vector<PlayPort::ReadyOutput> PlayPort::DecodeWork(const Work& work)
 }
 
 // Pictures are numbered from 1 and timed from the first picture's
-// presentation time (or by the frame rate when the stream carries none);
-// sound is timed on the same clock, not before 0, and is handed out only
-// after PlaySound.
+// presentation time (or by the frame rate when the stream carries none). A
+// picture from before the first is timed before 0: backward play hands the
+// groups over latest first, and each earlier group's pictures keep their
+// distance from the first. Sound is timed on the same clock, not before 0,
+// and is handed out only after PlaySound.
 bool PlayPort::DescribeLocked(const ReadyOutput& output, HikFrameInfo* info)
 {
     const bool picture = output.type == HIK_PLAYM4_T_YV12;
@@ -349,8 +351,11 @@ bool PlayPort::DescribeLocked(const ReadyOutput& output, HikFrameInfo* info)
             m_firstPts = output.pts90k;
     }
     int64_t ms = m_lastTime;
-    if (output.pts90k && m_firstPts)
-        ms = std::max<int64_t>(0, (*output.pts90k - *m_firstPts) / 90);
+    if (output.pts90k && m_firstPts) {
+        ms = (*output.pts90k - *m_firstPts) / 90;
+        if (!picture)
+            ms = std::max<int64_t>(0, ms);
+    }
     else if (picture)
         ms = int64_t { m_pictures - 1 } * 1000 / output.frameRate;
     m_lastTime = static_cast<int32_t>(ms);

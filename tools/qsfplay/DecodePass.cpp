@@ -34,12 +34,25 @@ struct SessionCalls {
 
 } // namespace
 
-void CountFrames(const qsf::Guid&, std::span<const uint8_t>, const qarn::engine::FrameSupply& supply,
+void CountFrames(const qsf::Guid& guid, std::span<const uint8_t>, const qarn::engine::FrameSupply& supply,
     const PictureFn& picture)
 {
+    // The maker's frames come with their time stamp in the four bytes after
+    // them: its pictures are counted at their own time, as its decoder gives
+    // them.
+    const bool maker = guid == qsf::kMakerH264Guid;
     std::vector<uint8_t> buffer(kFrameBuffer);
-    while (supply(buffer.data(), static_cast<int>(buffer.size())) > 0)
-        picture(true, kNoSlotTime);
+    for (;;) {
+        const int n = supply(buffer.data(), static_cast<int>(buffer.size()));
+        if (n <= 0)
+            return;
+        SlotTime time = kNoSlotTime;
+        if (maker && static_cast<size_t>(n) + 4 < buffer.size()) {
+            const uint8_t* stamp = buffer.data() + n;
+            time = SlotTime{stamp[0]} | SlotTime{stamp[1]} << 8 | SlotTime{stamp[2]} << 16 | SlotTime{stamp[3]} << 24;
+        }
+        picture(true, time);
+    }
 }
 
 void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, const qarn::engine::FrameSupply& supply,

@@ -22,7 +22,7 @@ using PictureFn = std::function<void(bool decoded, SlotTime time)>;
 using DecodePass = std::function<void(const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
     const qarn::engine::FrameSupply& supply, const PictureFn& picture)>;
 
-// Every frame counts as a picture.
+// Every frame counts as a picture (the maker's at the time stamp it comes with).
 void CountFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, const qarn::engine::FrameSupply& supply,
     const PictureFn& picture);
 

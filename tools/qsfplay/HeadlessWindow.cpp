@@ -125,6 +125,16 @@ void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
     // picture is shown: that picture waits for no slice (the previous file's
     // last group comes to no end before the turn, and every clock would wait
     // for the channel).
+    // The maker's pictures of a backward play go by their own time from the
+    // first on, also those still coming out before the channel is turned.
+    const int global = m_context.playState->playMode.load();
+    const bool backwardPlay = m_backward || global == kPlayBackward || global == kPlayFastBackward
+        || global == kPlayStepBackward;
+    if (ownTime && backwardPlay && m_firstShown.load()) {
+        if (display)
+            KeepTimedPicture(t);
+        return;
+    }
     if (!m_backward || !m_firstShown.load()) {
         if (display)
             Present(t);
@@ -149,6 +159,28 @@ void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
     }
     if (full)
         ShowSlice();
+}
+
+void HeadlessWindow::KeepTimedPicture(SlotTime t)
+{
+    // The maker's frames are handed over in forward order even in backward
+    // play, a group at a time, the latest group first, and its decoder gives
+    // each picture its own time some frames behind the frame handed over:
+    // the run of pictures held ends where the time goes back (the next,
+    // earlier group begins), as the drawing window finds it. A picture later
+    // than the one shown last was decoded before the channel turned round.
+    const SlotTime shown = m_pictureTime.load();
+    if (shown != kNoSlotTime && t >= shown)
+        return;
+    bool runEnds = false;
+    {
+        std::lock_guard lock(m_sliceMutex);
+        runEnds = !m_slice.empty() && t < m_slice.back();
+    }
+    if (runEnds)
+        ShowSlice();
+    std::lock_guard lock(m_sliceMutex);
+    m_slice.push_back(t);
 }
 
 void HeadlessWindow::ShowSlice()

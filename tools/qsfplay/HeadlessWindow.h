@@ -5,7 +5,9 @@
 // paces each picture against the channel's play clock as a drawing window
 // does, and reports it as shown. Backward play hands it the frames of a
 // group in slices in forward order (each key frame starting a slice); it
-// shows each slice in reverse. It holds
+// shows each slice in reverse. The camera maker's pictures, which carry
+// their own time, come a group at a time in forward order and are shown
+// in reverse by runs of time. It holds
 // after a picture while paused and lets one picture through a step.
 
 #include "Viewer/playback/engine/MakerPictureGate.h"
@@ -65,6 +67,9 @@ private:
     void OnPicture(bool decoded, SlotTime time);
     // Paces a picture, reports it and holds while paused.
     void Present(SlotTime t);
+    // Holds a picture of its own time in backward play, showing the held
+    // run first when this picture begins an earlier one.
+    void KeepTimedPicture(SlotTime t);
     // Shows the held slice of backward play, latest picture first.
     void ShowSlice();
     void HoldWhilePaused();

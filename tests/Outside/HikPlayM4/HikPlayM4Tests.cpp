@@ -276,6 +276,36 @@ TEST_F(HikPlayM4Test, ResetSourceBufferDropsDataAndRestartsNumbering)
     ExpectWholeStream(session.Pictures());
 }
 
+// Backward play hands the groups over latest first, each in forward order:
+// the earlier group's pictures are timed before the first picture, each at
+// its own distance from it (key frames every fifth picture).
+TEST_F(HikPlayM4Test, AnEarlierGroupFedAfterALaterOneIsTimedBeforeIt)
+{
+    PortSession session(*m_api, 98);
+    ASSERT_TRUE(session.Open(s_stream->header));
+    const std::vector<size_t> order { 5, 6, 7, 8, 9, 0, 1, 2, 3, 4 };
+    Bytes body;
+    for (const size_t i : order) {
+        const Bytes pack = hikstream::VideoPack(s_stream->annexB[i], s_stream->timesMs[i], i % 5 == 0);
+        body.insert(body.end(), pack.begin(), pack.end());
+    }
+    std::vector<Bytes> pieces { hiktest::Bytes(hikstream::RecorderBlock(40)) };
+    pieces[0].insert(pieces[0].end(), s_stream->header.begin(), s_stream->header.end());
+    const auto cut = hiktest::CutWithRecorderBlocks(body, 5, 700);
+    pieces.insert(pieces.end(), cut.begin(), cut.end());
+    ASSERT_TRUE(session.FeedAll(pieces));
+    ASSERT_TRUE(session.WaitForPictures(order.size()));
+    session.WaitUntilQuiet();
+    const std::vector<Received> pictures = session.Pictures();
+    ASSERT_EQ(pictures.size(), order.size());
+    const auto first = static_cast<int32_t>(s_stream->timesMs[order[0]]);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t i = order[k];
+        EXPECT_EQ(pictures[k].info.timeStamp, static_cast<int32_t>(s_stream->timesMs[i]) - first) << "picture " << i;
+        EXPECT_GT(hiktest::Psnr(pictures[k].i420, s_stream->pictures[i]), 30.0) << "picture " << i;
+    }
+}
+
 TEST_F(HikPlayM4Test, StopJoinsTheThreadAndThePortThenRefusesData)
 {
     PortSession session(*m_api, 3);

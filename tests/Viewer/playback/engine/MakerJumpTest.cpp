@@ -137,3 +137,62 @@ TEST_F(MakerJump, BackwardPlayCrossesIntoThePreviousFile)
 }
 
 } // namespace
+
+namespace {
+
+// The maker camera's frames are handed over in forward order, a group at a
+// time, even in backward play: its pictures are shown latest first, in the
+// windows that count frames and in those that decode them, at each backward
+// speed and across the change to the camera's previous file.
+TEST_F(MakerJump, BackwardPicturesComeLatestFirst)
+{
+    ASSERT_TRUE(s_archive->error.empty()) << s_archive->error;
+    const MakerArchive& archive = *s_archive;
+    struct Run {
+        const char* window;
+        int speed;
+        int intoSeconds; // from the start of the camera's second file
+        int seconds;
+    };
+    for (const Run& run : {Run{"headless", 0, 3, 50}, Run{"decode", 0, 3, 50}, Run{"decode", 2, 33, 12},
+             Run{"decode", 3, 33, 12}}) {
+        const int asked = archive.RecordingStart(1) + run.intoSeconds;
+        qarn::qsfplay::PlayOptions options{.year = 2024, .month = 1, .day = 5, .hour = asked / 3600,
+            .minute = asked / 60 % 60, .second = asked % 60, .channels = archive.makerChannel + 1,
+            .mode = kPlayBackward, .speed = run.speed, .seconds = run.seconds, .fakeClock = true};
+        options.makeWindow = qarn::qsfplay::PlayerWindowNamed(run.window);
+        std::istringstream passwords("1234\n1234\n1234\n1234\n");
+        options.passwords = &passwords;
+        std::ostringstream out;
+        ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+        const std::string lines = out.str();
+        const std::string context = std::string(run.window) + " speed " + std::to_string(run.speed) + "\n" + lines;
+        // Each file's first picture is where it opened; every later one is
+        // earlier than the one before it.
+        const std::string maker = std::to_string(archive.makerChannel);
+        std::istringstream in(lines);
+        std::string kind, channel, time;
+        int previous = -1;
+        int later = 0;
+        while (in >> kind >> channel) {
+            std::getline(in, time);
+            if (channel != maker || (kind != "first" && kind != "picture"))
+                continue;
+            int h = 0, m = 0, s = 0, ms = 0;
+            ASSERT_EQ(std::sscanf(time.c_str(), " %d:%d:%d.%d", &h, &m, &s, &ms), 4) << context;
+            const int t = ((h * 60 + m) * 60 + s) * 1000 + ms;
+            if (kind == "first") {
+                previous = -1;
+                continue;
+            }
+            if (previous >= 0) {
+                EXPECT_LT(t, previous) << time << "\n" << context;
+                ++later;
+            }
+            previous = t;
+        }
+        EXPECT_GE(later, 20) << context;
+    }
+}
+
+} // namespace
