@@ -4,6 +4,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -154,8 +155,19 @@ void CVideoWnd::RequestRepaint()
     QMetaObject::invokeMethod(this, "RepaintRequested", Qt::QueuedConnection);
 }
 
+// Repaints asked for by deliveries come at most every kPaintGapMs: a search
+// delivers pictures far faster than a screen shows them, and every paint
+// converts the picture on this thread. Until the paint, later deliveries
+// only replace the picture it will show.
 void CVideoWnd::RepaintRequested()
 {
+    if (m_sincePaint.isValid()) {
+        const qint64 elapsed = m_sincePaint.elapsed();
+        if (elapsed < kPaintGapMs) {
+            QTimer::singleShot(int(kPaintGapMs - elapsed), this, &CVideoWnd::RepaintRequested);
+            return;
+        }
+    }
     m_repaintPosted = false;
     update();
 }
@@ -266,6 +278,7 @@ QImage CVideoWnd::Painted() const { return DrawPicture(); }
 
 void CVideoWnd::paintEvent(QPaintEvent*)
 {
+    m_sincePaint.start();
     const QImage frame = DrawPicture();
     QPainter painter(this);
     painter.drawImage(0, 0, frame);

@@ -10,6 +10,7 @@
 #include "Trovix/engine/ISearchVideoWindow.h"
 #include "Viewer/display/Dither.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -102,6 +103,9 @@ private:
     mutable std::vector<uint8_t> m_delivered; // Y, then U, then V
     mutable bool m_deliveredPending = false;
     std::atomic<bool> m_repaintPosted { false };
+    // Since the last paint; deliveries' repaints keep this gap.
+    static constexpr qint64 kPaintGapMs = 20;
+    QElapsedTimer m_sincePaint;
     int m_width = 0;
     int m_height = 0;
     // The zoom's working buffers, sized from the picture.

@@ -252,6 +252,15 @@ std::string ProgramAgent::Answer(const std::string& line)
         const std::string title = Flat(modal->windowTitle());
         return title.empty() ? std::string("@") + modal->metaObject()->className() : title;
     }
+    if (verb == "resizable") {
+        // Whether a window manager may resize the window (the open modal
+        // one when none is named): "1", "0", or "none".
+        QWidget* window = first.empty() ? QApplication::activeModalWidget() : FindAgentWidget(first);
+        if (window == nullptr)
+            return "none";
+        window = window->window();
+        return window->minimumSize() != window->maximumSize() ? "1" : "0";
+    }
     if (verb == "probe") {
         const auto it = m_probes.find(rest);
         return it == m_probes.end() ? "none" : it->second();

@@ -13,6 +13,8 @@
 //   windows               visible top-level windows: "title" entries, '\t'-separated
 //   modal                 the title of the active modal dialog ("@<class>"
 //                         when it has none), empty for none
+//   resizable [<sel>]     1 when the window of the widget (or the active
+//                         modal dialog) may be resized, else 0; "none"
 //   find <sel>            1 when a visible widget matches, else 0
 //   text <sel>            its text (label, line edit, button, window title;
 //                         a list's rows, '\t'-separated)

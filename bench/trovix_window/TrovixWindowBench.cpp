@@ -1,8 +1,12 @@
 // Two figures of the motion search's dialog, each against the plain way of
 // doing the same work in the same run, as the median of several runs:
 //  - a D1 motion day searched in the offscreen dialog ("ViewSearchProcess"
-//    on, so every picture is also shown), from Search all to the end of the
-//    run, against motionsearch's headless search of the same day;
+//    on, so every picture is also shown), from Search all to the engine's
+//    report that the run ended, against motionsearch's headless search of
+//    the same day, which is timed to the same report (and also counts
+//    finding the day and the first picture, which the dialog did before).
+//    The time until Search all is enabled again is given beside it: the
+//    dialog takes the report on a 100 ms timer, as the engine asks;
 //  - one paint of the video window zoomed into a 704 x 576 picture, against
 //    a plain QPainter::drawImage of the picture scaled to 320 x 240.
 //   bench_trovix_window [--minutes N] [--runs N]
@@ -71,7 +75,12 @@ struct SilentPrompter : qarn::platform::Prompter {
 
 const AreaRect kLeftHalf { 0, 0, 160, 240 };
 
-double DialogSearch()
+struct DialogTimes {
+    double runEnded = 0; // to the engine's report that the run ended
+    double buttonsBack = 0; // to Search all enabled again
+};
+
+DialogTimes DialogSearch()
 {
     SilentPrompter prompter;
     motionsearch::UnpacedClock clock;
@@ -82,7 +91,7 @@ double DialogSearch()
     CDlgMsearch dialog({ prompter, clock, machine, decoders, activator, request, "C:\\QarnTech\\Bin", {}, {}, {}, {} });
     dialog.show();
     if (!dialog.Initialize())
-        return 0;
+        return {};
     QWidget* searchAll = dialog.Control(4001);
     // Waits as the program's event loop does, asleep until an event comes
     // (the dialog's 100 ms clock brings one at the latest). A time limit
@@ -101,13 +110,19 @@ double DialogSearch()
     board.OnLButtonUp(0, { kLeftHalf.right, kLeftHalf.bottom });
     static_cast<QCheckBox*>(dialog.Control(4026))->setChecked(true);
     static_cast<QCheckBox*>(dialog.Control(4027))->setChecked(true);
-    const double seconds = Seconds([&] {
-        dialog.OnSearchAll();
-        waitFor([&] { return searchAll->isEnabled(); });
-    });
+    // The engine is idle again once the run ended; its report (the run's
+    // timer, queued to this thread) wakes the loop.
+    DialogTimes times;
+    const auto start = std::chrono::steady_clock::now();
+    const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    dialog.OnSearchAll();
+    waitFor([&] { return dialog.Engine().Mode() == SearchMode::Idle; });
+    times.runEnded = since();
+    waitFor([&] { return searchAll->isEnabled(); });
+    times.buttonsBack = since();
     std::fprintf(stderr, "dialog rows: %zu\n", dialog.Items().size());
     dialog.CloseProgram();
-    return seconds;
+    return times;
 }
 
 double HeadlessSearch()
@@ -202,15 +217,20 @@ int main(int argc, char** argv)
     qarn::platform::Volumes::Instance().Reload();
     qarn::platform::SetProgramFolder(fs::path(argv[0]).parent_path().parent_path() / "bin");
 
-    std::vector<double> dialog, headless, ratios;
+    std::vector<double> dialog, buttons, headless, ratios, buttonRatios;
     for (int run = 0; run < runs; ++run) {
-        dialog.push_back(DialogSearch());
+        const DialogTimes times = DialogSearch();
+        dialog.push_back(times.runEnded);
+        buttons.push_back(times.buttonsBack);
         headless.push_back(HeadlessSearch());
         ratios.push_back(dialog.back() / headless.back());
+        buttonRatios.push_back(buttons.back() / headless.back());
     }
     std::printf("search of a D1 motion day (%d minutes a file), median of %d:\n", minutes, runs);
     std::printf("  dialog (ViewSearchProcess on) %.3f s, motionsearch_core %.3f s, ratio %.2f (at most 1.25)\n",
         Median(dialog), Median(headless), Median(ratios));
+    std::printf("  until Search all is enabled again (the end's 100 ms timer) %.3f s, ratio %.2f\n", Median(buttons),
+        Median(buttonRatios));
 
     std::vector<double> zoomed, plain;
     Paints(runs, zoomed, plain);

@@ -91,6 +91,18 @@ void AddTimeProbes(ProgramAgent& agent, viewqt::CViewerView& view, const std::fi
         const QString shown = calendar ? calendar->SelectedDate().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("none");
         return (date + ' ' + time + ' ' + shown).toStdString();
     });
+    // The skin's calendar texts: year, month, date, hour and minute, "-" for
+    // one the skin does not hold, separated by spaces; "none" without a skin.
+    agent.AddProbe("calendarTexts", [&view] {
+        if (!view.Skin().Loaded())
+            return std::string("none");
+        std::string texts;
+        for (const char* name : {"Calendar_Year", "Calendar_Month", "CalendarDate", "Calendar_Hour", "Calendar_Min"}) {
+            const std::string text = view.Skin().Layout().Text(&view, name);
+            texts += (texts.empty() ? "" : " ") + (text.empty() ? std::string("-") : text);
+        }
+        return texts;
+    });
     // The view's year, month, day and hour lists: "<chosen>/<entries>" each,
     // separated by spaces.
     agent.AddProbe("dateLists", [&view] {

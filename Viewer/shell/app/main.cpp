@@ -8,6 +8,7 @@
 #include "Viewer/lang/StringTable.h"
 #include "Viewer/shell/CloseSignals.h"
 #include "Viewer/shell/DialogTitleFit.h"
+#include "Viewer/shell/FixedDialogSize.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/ProgramAgent.h"
 #include "TimeProbes.h"
@@ -116,6 +117,10 @@ int main(int argc, char** argv)
     platform::sound::RouteSoundLibraryMessages(&TraceSoundLibraryMessage);
     QApplication app(argc, argv);
     QApplication::setApplicationName(shell::kFrameTitle);
+    // The filter installed last sees a dialog first: its width follows its
+    // title before its size is fixed.
+    shell::FixedDialogSize fixedDialogSize;
+    app.installEventFilter(&fixedDialogSize);
     shell::DialogTitleFit dialogTitleFit;
     app.installEventFilter(&dialogTitleFit);
     const std::span<const char* const> arguments(argv + 1, static_cast<size_t>(argc > 0 ? argc - 1 : 0));

@@ -75,6 +75,8 @@ CViewerView::CViewerView(ViewerViewSetup setup, QWidget* parent)
         const qarn::view::ViewDateTime& at = m_setup.start.start;
         m_controls.DatePicker()->setDate(QDate(at.year, at.month, at.day));
         m_controls.TimePicker()->setTime(QTime(at.hour, at.minute, at.second));
+        if (m_calendar && QDate::isValid(at.year, at.month, at.day))
+            m_calendar->SetCurrentDate(QDate(at.year, at.month, at.day));
     }
     m_commands = std::make_unique<ViewerViewCommands>(*this);
     m_start->Arm();

@@ -98,9 +98,12 @@ void CViewerView::ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome)
         ShowPosition(outcome.hour, outcome.minute, outcome.second, outcome.sliderPosition);
     // The pickers and the calendar show the day of the pictures shown, also
     // when the go-to asked for a day without recordings and landed on another.
-    if (const QDate shown = ShownRecordingDate(); shown.isValid() && shown != m_controls.DatePicker()->date()) {
-        m_controls.DatePicker()->setDate(shown);
-        if (m_calendar)
+    // Each is compared on its own: a start line sets the pickers before the
+    // skin's calendar, which would otherwise keep today.
+    if (const QDate shown = ShownRecordingDate(); shown.isValid()) {
+        if (shown != m_controls.DatePicker()->date())
+            m_controls.DatePicker()->setDate(shown);
+        if (m_calendar && shown != m_calendar->SelectedDate())
             m_calendar->SetCurrentDate(shown);
     }
     m_commands->Navigation().OnOpened(outcome);

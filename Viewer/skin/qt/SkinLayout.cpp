@@ -305,6 +305,17 @@ bool CSkinLayout::SetText(const QWidget* window, const std::string& name, const 
     return false;
 }
 
+std::string CSkinLayout::Text(const QWidget* window, const std::string& name) const
+{
+    const SkinDialog* dialog = DialogOf(window);
+    if (!dialog)
+        return {};
+    for (const SkinTextOut& out : dialog->texts)
+        if (EqualsNoCase(out.Name(), name))
+            return out.text;
+    return {};
+}
+
 std::string CSkinLayout::GetSkinString(const std::string& key, const std::string& fallback) const
 {
     std::string value = fallback;

@@ -126,6 +126,9 @@ public:
     CBitmapSliderCtrl* FindControl(const QWidget* window, const std::string& name) const;
     SkinRect GetRect(const QWidget* window, const std::string& name) const;
     bool SetText(const QWidget* window, const std::string& name, const std::string& text);
+    // The text the named text element of the dialog on `window` shows; empty
+    // when there is none.
+    std::string Text(const QWidget* window, const std::string& name) const;
     std::string GetSkinString(const std::string& key, const std::string& fallback) const;
     void ShowDialogButtons(const std::string& dialog, bool hide);
     void ShowDialogControls(const std::string& dialog, bool hide);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -171,29 +172,59 @@ void PrintTo(const DamageCase& c, std::ostream* out)
 
 class QsfPlayDamage : public ::testing::TestWithParam<DamageCase> {};
 
-// Bytes overwritten in the middle of a file: the reading skips to the next
-// whole key frame after them, says so, and plays the second half.
-TEST_P(QsfPlayDamage, PlaysPastTheDamagedBytes)
+// Channel 0's recording at 09:00:00 with bytes overwritten in its middle.
+void WriteDamagedRecording(const TestDrives& drives, const DamageCase& c)
 {
-    const DamageCase& c = GetParam();
-    TestDrives drives({{'C', 3}}, "C:\\Viewer\\Bin");
     std::vector<uint8_t> bytes = Recording(0, 0, c.index);
     const size_t middle = bytes.size() / 2;
     std::fill(bytes.begin() + static_cast<long>(middle), bytes.begin() + static_cast<long>(middle + 6000), c.fill);
     WriteBytes(drives.HostOf(kDay + "09000000.qsf"), Text(bytes));
-    qarn::qsfplay::PlayOptions options = At(0, kPlayForward, 3);
-    options.channels = 1;
-    std::ostringstream out;
-    ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+}
+
+// The run said what it skipped and showed pictures of the second half.
+void ExpectPlayedPastTheDamage(const std::string& out)
+{
     std::string last;
     bool told = false;
-    for (const Line& line : Lines(out.str())) {
+    for (const Line& line : Lines(out)) {
         if (line.what == "picture")
             last = line.rest;
         told = told || (line.what == "damage" && line.rest.find("skipped") != std::string::npos);
     }
-    EXPECT_TRUE(told) << out.str();
-    EXPECT_GE(last, "09:00:03.600") << out.str();
+    EXPECT_TRUE(told) << out;
+    EXPECT_GE(last, "09:00:03.600") << out;
+}
+
+// Bytes overwritten in the middle of a file: the reading skips to the next
+// whole key frame after them, says so, and plays the second half.
+TEST_P(QsfPlayDamage, PlaysPastTheDamagedBytes)
+{
+    TestDrives drives({{'C', 3}}, "C:\\Viewer\\Bin");
+    WriteDamagedRecording(drives, GetParam());
+    qarn::qsfplay::PlayOptions options = At(0, kPlayForward, 3);
+    options.channels = 1;
+    std::ostringstream out;
+    ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+    ExpectPlayedPastTheDamage(out.str());
+}
+
+// The same through qsfplay, the program: it says what it skipped, plays the
+// second half and ends the run as played (exit 0).
+TEST_P(QsfPlayDamage, TheProgramPlaysPastTheDamagedBytes)
+{
+    TestDrives drives({{'C', 3}}, "C:\\Viewer\\Bin");
+    WriteDamagedRecording(drives, GetParam());
+    // The drives reach the program through the environment TestDrives set.
+    const std::string command = std::string("QT_QPA_PLATFORM=offscreen QARN_AUDIO=null '") + QSFPLAY_PROGRAM
+        + "' 2024-01-05 09:00:00 --channels 1 --seconds 30 --fake-clock 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        out.append(chunk, n);
+    EXPECT_EQ(pclose(pipe), 0) << out;
+    ExpectPlayedPastTheDamage(out);
 }
 
 INSTANTIATE_TEST_SUITE_P(QsfPlay, QsfPlayDamage,

@@ -1,7 +1,7 @@
 // What the running program shows in its default skin: the mute buttons take
 // turns, the Tools menu's items are as usable as the buttons of the same
-// name, and the dialogs are wide enough for their titles. Each step saves a
-// screenshot in <build>/screenshots/program/.
+// name, and the dialogs are wide enough for their titles and of a fixed
+// size. Each step saves a screenshot in <build>/screenshots/program/.
 
 #include "ProgramSteps.h"
 #include "ViewerProgram.h"
@@ -105,6 +105,49 @@ TEST(ProgramLook, DialogsAreWideEnoughForTheirTitles)
     bold.setBold(true);
     EXPECT_GE(picture.width(), QFontMetrics(bold).horizontalAdvance(QString::fromStdString(title))) << title;
     ASSERT_EQ(viewer.Ask("click Cancel"), "ok");
+    EXPECT_TRUE(viewer.WaitForNoModal());
+    EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
+}
+
+// Every dialog keeps the size it is shown at, so a window manager draws no
+// resize handle below its buttons: the first password and its
+// confirmation, a message box, the protected camera's question and the
+// option sheet.
+TEST(ProgramLook, DialogsCannotBeResized)
+{
+    ViewerProgram viewer("look-fixed");
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    viewer.UseFormLayout();
+    ASSERT_TRUE(viewer.Start({"2024-01-05", "09:00:10", "03"})) << viewer.StandardError();
+    const auto expectFixed = [&viewer](const std::string& shot) {
+        SCOPED_TRACE(shot);
+        const std::string title = viewer.WaitForModal();
+        ASSERT_FALSE(title.empty());
+        EXPECT_EQ(viewer.Ask("resizable"), "0") << title;
+        viewer.Grab(shot);
+    };
+    ASSERT_EQ(viewer.WaitForModal(), "Welcome to Viewer !");
+    ASSERT_NO_FATAL_FAILURE(expectFixed("fixed_first_password"));
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+    ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
+    ASSERT_NO_FATAL_FAILURE(expectFixed("fixed_password_confirmation"));
+    // A confirmation that differs is told in a message box.
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "9"));
+    ASSERT_TRUE(viewer.WaitFor("find @QMessageBox", "1"));
+    ASSERT_NO_FATAL_FAILURE(expectFixed("fixed_message_box"));
+    ASSERT_EQ(viewer.Ask("key @QMessageBox Return"), "ok");
+    ASSERT_TRUE(viewer.WaitFor("find @QMessageBox", "0"));
+    ASSERT_TRUE(viewer.WaitFor("text prompt", "Enter the password again to confirm."));
+    ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
+    ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
+    ASSERT_EQ(viewer.Ask("click 1033"), "ok"); // Search: camera 3 asks
+    ASSERT_TRUE(viewer.WaitFor("find videoEdit", "1"));
+    ASSERT_NO_FATAL_FAILURE(expectFixed("fixed_recording_password"));
+    ASSERT_EQ(viewer.Ask("click cancel"), "ok");
+    ASSERT_TRUE(viewer.WaitForNoModal());
+    ASSERT_EQ(viewer.Ask("click 1108"), "ok"); // Options
+    ASSERT_NO_FATAL_FAILURE(expectFixed("fixed_option_sheet"));
+    ASSERT_EQ(viewer.Ask("key @qarn::shell::OptionSheetDialog Escape"), "ok");
     EXPECT_TRUE(viewer.WaitForNoModal());
     EXPECT_EQ(viewer.Stop(), 0) << viewer.StandardError();
 }
