@@ -91,8 +91,9 @@ TEST(OwnCopyView, CopyVideoPageFromTheToolsMenu)
         page->AddButton().click();
         // The estimate gathers under the please-wait window.
         processingOnAdd = page->Processing() && page->Processing()->isVisible();
-        if (page->Processing())
+        if (page->Processing()) {
             EXPECT_TRUE(qarn::test::SaveScreenshot(*page->Processing(), "copy-video-please-wait"));
+        }
         EXPECT_TRUE(RunUntil([&] { return !page->Busy(); }, 60000));
         processingAfterAdd = page->Processing() != nullptr;
         required = page->RequiredText();
