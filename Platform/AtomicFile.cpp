@@ -131,7 +131,7 @@ std::filesystem::path FileLock::LockPathOf(const std::filesystem::path& target)
     return target.parent_path() / ("." + target.filename().string() + std::string(kLockSuffix));
 }
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes)
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool durable)
 {
     if (!target.has_filename()) {
         return false;
@@ -162,7 +162,7 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     if (ok && exists) {
         ok = ::fchmod(fd, mode) == 0;
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok) {
         ok = ::rename(temp.c_str(), target.c_str()) == 0;
@@ -171,7 +171,9 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
         ::unlink(temp.c_str());
         return false;
     }
-    SyncFolder(folder);
+    if (durable) {
+        SyncFolder(folder);
+    }
     return true;
 }
 

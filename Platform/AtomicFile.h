@@ -44,8 +44,11 @@ private:
 // Writes `bytes` to `target` atomically: temporary file in the same folder,
 // fsync, rename over the target, fsync of the folder. An existing target's
 // permission bits are kept; a new file gets 0666 & ~umask. The folder must
-// exist. Does not lock (see UpdateFile).
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
+// exist. Does not lock (see UpdateFile). With `durable` false the two
+// fsyncs are left out: the file still never shows torn under its name while
+// the system runs, but after a power cut it may be missing or empty; for
+// scratch files whose writer makes them durable later, in one go.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, bool durable = true);
 
 // Reads a whole file; empty optional when it does not exist or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);

@@ -24,6 +24,12 @@
 //
 // The first method after IUnknown's three is not used by our programs and
 // answers E_NOTIMPL.
+//
+// The object also answers IImageSaveWriting: SetDurable(0) leaves out the
+// writes to disk that make each saved file durable on its own (the file is
+// still renamed into place only when whole). For a caller that saves many
+// scratch files and makes them durable together before they take their
+// final names, as the still export's staging does. Durable is the default.
 
 #include "Platform/Com/ComTypes.h"
 
@@ -90,6 +96,16 @@ public:
 
 protected:
     ~IImageSave() = default;
+};
+
+class IImageSaveWriting : public IUnknown {
+public:
+    static constexpr Guid kIid{0x7C1E94B2, 0x3D58, 0x4A0F, {0x9E, 0x61, 0x25, 0xB7, 0x0C, 0xD4, 0x83, 0x1A}};
+
+    virtual HRESULT SetDurable(int32_t durable) = 0; // slot 3
+
+protected:
+    ~IImageSaveWriting() = default;
 };
 
 } // namespace qarn::imagesave

@@ -50,10 +50,32 @@ HRESULT ImageSaver::Save(const char* path, const uint8_t* pixels, int32_t width,
     std::error_code ec;
     if (!std::filesystem::is_directory(host->parent_path(), ec))
         return Fail("The folder does not exist: " + name);
-    if (!platform::WriteFileAtomically(*host, bytes))
+    bool durable = true;
+    {
+        std::lock_guard lock(m_lock);
+        durable = m_durable;
+    }
+    if (!platform::WriteFileAtomically(*host, bytes, durable))
         return Fail("The file cannot be written (the disk may be full or read-only): " + name);
     std::lock_guard lock(m_lock);
     m_lastError.clear();
+    return S_OK;
+}
+
+HRESULT ImageSaver::QueryInterface(const Guid& iid, void** out)
+{
+    if (out && iid == IImageSaveWriting::kIid) {
+        *out = static_cast<IImageSaveWriting*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return ComObject<IImageSave>::QueryInterface(iid, out);
+}
+
+HRESULT ImageSaver::SetDurable(int32_t durable)
+{
+    std::lock_guard lock(m_lock);
+    m_durable = durable != 0;
     return S_OK;
 }
 

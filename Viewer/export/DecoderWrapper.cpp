@@ -32,6 +32,7 @@ int CDecoderWrapper::Start(FrameCollector& source, const NorvatCodecGuid& guid, 
         m_started = false;
         m_sessionEnded = false;
         m_request = false;
+        m_outstanding = false;
         m_delivered = false;
         m_noPicture = false;
         m_ended = false;
@@ -105,7 +106,7 @@ int32_t CDecoderWrapper::SupplyFrame(uint8_t* buffer, int32_t size)
 void CDecoderWrapper::DeliverFrame(YuvPlanes* planes, int32_t frameNumber)
 {
     std::lock_guard lock(m_lock);
-    if (!m_waiting)
+    if (!m_outstanding || m_delivered)
         return; // its request gave up: the picture being read stays as it is
     m_noPicture = !planes || !planes->first || m_stopped;
     m_ended = frameNumber == -1;
@@ -129,11 +130,13 @@ int CDecoderWrapper::GetPicture(const DecodedPicture** picture, bool* noPicture,
     std::unique_lock lock(m_lock);
     if (m_sessionEnded || m_stopped)
         return 0;
-    m_delivered = false;
-    m_noPicture = false;
-    m_waiting = true;
-    m_request = true;
-    m_changed.notify_all();
+    if (!m_outstanding) {
+        m_delivered = false;
+        m_noPicture = false;
+        m_outstanding = true;
+        m_request = true;
+        m_changed.notify_all();
+    }
     const uint64_t deadline = m_clock.TickMs64() + kPictureWaitMs;
     while (!m_delivered && !m_sessionEnded && !m_stopped) {
         const uint64_t now = m_clock.TickMs64();
@@ -141,9 +144,11 @@ int CDecoderWrapper::GetPicture(const DecodedPicture** picture, bool* noPicture,
             break;
         m_changed.wait_for(lock, std::chrono::milliseconds(deadline - now));
     }
-    m_waiting = false;
-    if (!m_delivered)
+    m_outstanding = false;
+    if (!m_delivered) {
+        m_request = false; // a frame not yet taken stays in the source
         m_noPicture = true;
+    }
     if (noPicture)
         *noPicture = m_noPicture;
     if (time)
@@ -154,6 +159,18 @@ int CDecoderWrapper::GetPicture(const DecodedPicture** picture, bool* noPicture,
             *picture = &m_reading;
     }
     return !m_stopped && !m_noPicture ? 1 : 0;
+}
+
+void CDecoderWrapper::RequestNext()
+{
+    std::lock_guard lock(m_lock);
+    if (m_sessionEnded || m_stopped || m_outstanding)
+        return;
+    m_delivered = false;
+    m_noPicture = false;
+    m_outstanding = true;
+    m_request = true;
+    m_changed.notify_all();
 }
 
 VideoFormatInfo CDecoderWrapper::GetFormat()

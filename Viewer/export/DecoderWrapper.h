@@ -1,8 +1,10 @@
 #pragma once
 // CDecoderWrapper runs one NorvatCodec decode session on a worker thread
 // for the still export and hands decoded pictures over one at a time, on
-// request: each GetPicture lets exactly one encoded frame into the codec
-// and waits (at most 2000 ms on the clock) for its picture.
+// request: each picture asked for lets exactly one encoded frame into the
+// codec. GetPicture waits (at most 2000 ms on the clock) for it; RequestNext
+// asks for the next one ahead, so that the codec decodes it while the export
+// saves the picture it has, and the following GetPicture takes it.
 //
 // The codec's pictures are valid only inside its callback, so the worker
 // copies a picture out while the request that asked for it is still
@@ -48,7 +50,14 @@ public:
     // 1 when a picture came (in `picture`, valid until the next call);
     // `noPicture` is set when none came in time or the codec gave an empty
     // one; `time` is that of the last frame taken from the source.
+    // A picture asked for ahead by RequestNext is the one taken; without one
+    // a frame is let in now.
     int GetPicture(const DecodedPicture** picture, bool* noPicture, uint32_t* time);
+
+    // Lets the next frame of the source into the codec now (the caller has
+    // queued it there), unless a picture is already asked for. The source
+    // is not touched by the caller until the next GetPicture returns.
+    void RequestNext();
 
     VideoFormatInfo GetFormat();
     void Stop();
@@ -70,7 +79,7 @@ private:
     bool m_started = false;     // the worker reached its first frame, or ended
     bool m_sessionEnded = true; // no codec session runs
     bool m_request = false;     // one frame may go into the codec
-    bool m_waiting = false;     // a GetPicture waits for a picture
+    bool m_outstanding = false; // a picture is asked for and still wanted
     bool m_delivered = false;
     bool m_noPicture = false;
     bool m_ended = false; // the last delivered frame number was -1

@@ -3,6 +3,7 @@
 #include "Platform/AtomicFile.h"
 #include "Platform/Volumes.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -119,50 +120,124 @@ std::string StagingFolder(char drive)
 
 namespace {
 
-// Writes a file's data to its disk; false when it could not.
-bool SyncFile(const fs::path& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 bool OnOneFileSystem(const fs::path& file, const fs::path& folder)
 {
     struct stat a{}, b{};
     return ::stat(file.c_str(), &a) == 0 && ::stat(folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
 }
 
+// Writes every file to its disk with one sync of each file system that
+// holds them (one for an export, whatever its count of files): the data,
+// sizes and blocks of all of them at once rather than a journal commit per
+// file. False when a sync fails or a file cannot be opened.
+bool SyncFileSystems(const std::vector<fs::path>& files)
+{
+    std::vector<dev_t> done;
+    for (const fs::path& file : files) {
+        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st{};
+        bool ok = ::fstat(fd, &st) == 0;
+        if (ok && std::find(done.begin(), done.end(), st.st_dev) == done.end()) {
+            ok = ::syncfs(fd) == 0;
+            done.push_back(st.st_dev);
+        }
+        ::close(fd);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+void SyncFolders(std::vector<fs::path> folders)
+{
+    std::sort(folders.begin(), folders.end());
+    folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+    for (const fs::path& folder : folders) {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+}
+
 } // namespace
 
-ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath)
+bool MoveCopies(const std::string& finalPath, const std::string& stagedPath)
 {
     const std::optional<fs::path> from = Volumes::Instance().ResolvePath(stagedPath);
     const std::optional<fs::path> to = Volumes::Instance().ResolvePath(finalPath, Access::Write);
-    if (!from || !to)
-        return kNoTarget;
+    return !from || !to || !OnOneFileSystem(*from, to->parent_path());
+}
+
+ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath)
+{
+    return MoveAllIntoPlace({{finalPath, stagedPath}}).result;
+}
+
+MoveOutcome MoveAllIntoPlace(const std::vector<StagedFile>& files)
+{
+    // What each file takes its final name from: the staged file itself on
+    // the target's file system, else a whole copy under a temporary name
+    // in the target folder.
+    struct Step {
+        fs::path from, source, to;
+        bool copied = false;
+    };
+    std::vector<Step> steps;
+    MoveOutcome outcome;
+    for (const StagedFile& file : files) {
+        const std::optional<fs::path> from = Volumes::Instance().ResolvePath(file.stagedPath);
+        const std::optional<fs::path> to = Volumes::Instance().ResolvePath(file.finalPath, Access::Write);
+        if (!from || !to) {
+            outcome.result = kNoTarget;
+            break;
+        }
+        if (OnOneFileSystem(*from, to->parent_path())) {
+            steps.push_back({*from, *from, *to, false});
+            continue;
+        }
+        const fs::path temporary = to->parent_path() / ("." + to->filename().string() + ".qarntmp");
+        std::error_code ec;
+        if (!fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec)) {
+            fs::remove(temporary, ec);
+            outcome.result = kNoTarget;
+            break;
+        }
+        steps.push_back({temporary, *from, *to, true});
+    }
+    std::vector<fs::path> data;
+    data.reserve(steps.size());
+    for (const Step& step : steps)
+        data.push_back(step.from);
+    // Nothing takes its name before its bytes are on the disk.
+    const size_t durable = SyncFileSystems(data) ? data.size() : 0;
+    std::vector<fs::path> folders;
     std::error_code ec;
-    if (OnOneFileSystem(*from, to->parent_path())) {
-        if (!SyncFile(*from))
-            return kNoTarget;
-        fs::rename(*from, *to, ec);
-        return ec ? kNoTarget : 0;
+    bool stopped = false;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (!stopped && i < durable) {
+            fs::rename(step.from, step.to, ec);
+            stopped = bool(ec);
+        } else {
+            stopped = true;
+        }
+        if (stopped) {
+            outcome.result = kNoTarget;
+            if (step.copied)
+                fs::remove(step.from, ec); // the staged file stays
+            continue;
+        }
+        ++outcome.moved;
+        folders.push_back(step.to.parent_path());
+        if (step.copied)
+            fs::remove(step.source, ec);
     }
-    const fs::path temporary = to->parent_path() / ("." + to->filename().string() + ".qarntmp");
-    if (!fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec) || !SyncFile(temporary)) {
-        fs::remove(temporary, ec);
-        return kNoTarget;
-    }
-    fs::rename(temporary, *to, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return kNoTarget;
-    }
-    fs::remove(*from, ec);
-    return 0;
+    SyncFolders(std::move(folders));
+    return outcome;
 }
 
 uint64_t FileSizeOf(const std::string& windowsPath)

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qarn::exporting {
 
@@ -44,6 +45,27 @@ std::string StagingFolder(char drive);
 // when whole, and the staged file removed. 0, or kNoTarget when it fails:
 // the target keeps whatever it had and the staged file stays.
 ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath);
+
+// Whether moving the staged file into place needs a copy of it on the
+// target's file system (it is on another one, or either is unknown).
+bool MoveCopies(const std::string& finalPath, const std::string& stagedPath);
+
+struct StagedFile {
+    std::string finalPath, stagedPath;
+};
+struct MoveOutcome {
+    size_t moved = 0;        // files, from the first, now in place
+    ExportResult result = 0; // kNoTarget when not all of them are
+};
+
+// Moves staged files into place as MoveIntoPlace does, made durable together:
+// the copies across file systems are made first, then each file system that
+// holds the files is synced once (all their data, sizes and blocks), and
+// only then does each take its final name (the target folders are synced
+// once at the end, for the names). The files are moved
+// in order; after the first that cannot be, no later one takes its name,
+// and every one not moved stays staged, its target as it was.
+MoveOutcome MoveAllIntoPlace(const std::vector<StagedFile>& files);
 
 // Size of a file; 0 when it does not exist.
 uint64_t FileSizeOf(const std::string& windowsPath);

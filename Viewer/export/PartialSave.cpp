@@ -119,6 +119,7 @@ ExportResult CPartialSave::Export(SlotTime start)
     m_written.clear();
     m_staged.clear();
     m_finals.clear();
+    m_waitingBytes = 0;
     m_passwords = {};
     const std::string root = m_target.substr(0, 1) + ":\\";
     m_targetIsDisc = platform::Volumes::Instance().GetDriveType(root) == platform::DriveType::CdRom;
@@ -290,51 +291,64 @@ ExportResult CPartialSave::ExportClipFile(SlotTime start)
 
 ExportResult CPartialSave::Deliver(const std::string& finalPath, const std::string& stagedPath)
 {
+    if (!m_finals.empty() && m_finals.back() == finalPath && m_staged.back() == stagedPath)
+        return 0; // the same name again: the staged file was written over
     if (m_targetIsDisc) {
         m_state.written += FileSizeOf(stagedPath);
         if (m_state.written > m_state.freeLimit)
             return kDiskFull;
-        m_staged.push_back(stagedPath);
-        m_finals.push_back(finalPath);
-        return 0;
-    }
-    const ExportResult r = MoveToTarget(finalPath, stagedPath);
-    if (r != 0)
+    } else if (const ExportResult r = RoomFor(finalPath, stagedPath); r != 0) {
         return r;
-    m_written.push_back(finalPath);
+    }
+    // Moved with the others at the end, all made durable together.
+    m_staged.push_back(stagedPath);
+    m_finals.push_back(finalPath);
     return 0;
 }
 
-ExportResult CPartialSave::MoveToTarget(const std::string& finalPath, const std::string& stagedPath)
+ExportResult CPartialSave::RoomFor(const std::string& finalPath, const std::string& stagedPath)
 {
     if (CreateFolderTree(FolderOf(finalPath)) != 0)
         return kNoTarget;
+    // Copies still to be made for the files waiting for their move count
+    // as written already.
     const uint64_t size = FileSizeOf(stagedPath);
-    if (GetFreeSpace(finalPath) < size) {
+    if (GetFreeSpace(finalPath) < m_waitingBytes + size) {
         if (m_mode == 2 && m_page->FillWhenFull())
             return kAbandoned;
         m_page->Message(kNoSpaceText, platform::MB_OK);
         return kAbandoned;
     }
-    return MoveIntoPlace(finalPath, stagedPath);
+    if (MoveCopies(finalPath, stagedPath))
+        m_waitingBytes += size;
+    return 0;
 }
 
 ExportResult CPartialSave::MoveStaged()
 {
+    // A still was given its room when it was delivered; a clip file is
+    // given it here.
+    std::vector<StagedFile> files;
     ExportResult result = 0;
-    while (!m_staged.empty()) {
-        const ExportResult r = MoveToTarget(m_finals.front(), m_staged.front());
-        if (r != 0) {
-            // The staged files stay in the staging folder; nothing is lost.
-            result = r == kAbandoned ? kAbandoned : kNoTarget;
-            break;
-        }
-        m_written.push_back(m_finals.front());
-        m_staged.erase(m_staged.begin());
-        m_finals.erase(m_finals.begin());
+    for (size_t i = 0; i < m_staged.size(); ++i) {
+        if (!IsStills(m_kind))
+            if (const ExportResult r = RoomFor(m_finals[i], m_staged[i]); r != 0) {
+                result = r;
+                break;
+            }
+        files.push_back({m_finals[i], m_staged[i]});
     }
+    const MoveOutcome moved = MoveAllIntoPlace(files);
+    for (size_t i = 0; i < moved.moved; ++i)
+        m_written.push_back(files[i].finalPath);
+    // Files not moved stay in the staging folder; nothing is lost.
+    if (result == 0 && moved.result != 0)
+        result = moved.result;
+    else if (result != 0)
+        result = result == kAbandoned ? kAbandoned : kNoTarget;
     m_staged.clear();
     m_finals.clear();
+    m_waitingBytes = 0;
     return result;
 }
 

@@ -92,8 +92,9 @@ public:
     const std::string& Target() const { return m_target; }
     ExportKind Kind() const { return m_kind; }
     bool TargetIsDisc() const { return m_targetIsDisc; }
-    // Stages (or, for a disc, collects) one finished file: the final path
-    // and the staged path. 0, or the move's failure.
+    // Collects one finished staged file for its move (or, for a disc, its
+    // burn) at the end: the final path and the staged path. 0, or why it
+    // cannot go there (no room, no folder).
     ExportResult Deliver(const std::string& finalPath, const std::string& stagedPath);
     // The staged and final names of an output of this export at `time` of
     // the open recording; false when no staging drive exists.
@@ -106,7 +107,7 @@ private:
     ExportResult ExportClipFile(SlotTime start);
     ExportResult MoveStaged();
     ExportResult BurnStaged();
-    ExportResult MoveToTarget(const std::string& finalPath, const std::string& stagedPath);
+    ExportResult RoomFor(const std::string& finalPath, const std::string& stagedPath);
 
     IExportPage* m_page = nullptr;
     IStillExporter* m_stills = nullptr;
@@ -124,6 +125,7 @@ private:
     std::vector<std::string> m_staged;
     std::vector<std::string> m_finals;
     std::vector<std::string> m_written;
+    uint64_t m_waitingBytes = 0; // staged files still to be moved
 };
 
 } // namespace qarn::exporting

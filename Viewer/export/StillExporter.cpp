@@ -118,6 +118,13 @@ ExportResult StillExporter::ExportStillFrames(CPartialSave& save, int wanted)
         com::ReleaseComServer(hold);
         return 0;
     }
+    // The pictures are staged scratch files: they are made durable together,
+    // before they take their final names, not each on its own.
+    {
+        com::ComPtr<imagesave::IImageSaveWriting> writing;
+        if (saver->QueryInterface(imagesave::IImageSaveWriting::kIid, writing.Out()) == com::S_OK && writing)
+            writing->SetDurable(0);
+    }
     const VideoFormatInfo format = decoder.GetFormat();
     CDither dither;
     dither.Prepare(format.width, format.height, 1, 0);
@@ -127,19 +134,26 @@ ExportResult StillExporter::ExportStillFrames(CPartialSave& save, int wanted)
     ExportResult result = 0;
     int used = 0;  // wanted pictures used up, delivered or not
     int saved = 0; // pictures saved
+    // The next frame is queued and let into the codec as soon as a picture
+    // is taken, so the worker decodes it while this one is saved.
+    bool queued = ReadUntilFrame(recording, frames, position);
     while (used < wanted) {
-        if (!ReadUntilFrame(recording, frames, position)) {
+        if (!queued) {
             result |= kDataEnded;
             break;
         }
         const DecodedPicture* picture = nullptr;
         bool noPicture = false;
         uint32_t time = 0;
-        if (!decoder.GetPicture(&picture, &noPicture, &time)) {
-            if (!noPicture) {
-                result |= kAbandoned;
-                break;
-            }
+        const bool got = decoder.GetPicture(&picture, &noPicture, &time) != 0;
+        if (!got && !noPicture) {
+            result |= kAbandoned;
+            break;
+        }
+        queued = ReadUntilFrame(recording, frames, position);
+        if (queued)
+            decoder.RequestNext();
+        if (!got) {
             ++used; // never came: it uses up a wanted picture, unsaved
             continue;
         }

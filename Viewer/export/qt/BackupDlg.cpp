@@ -6,6 +6,8 @@
 #include "Viewer/export/ClusterSize.h"
 #include "Viewer/export/DirDialog.h"
 #include "Viewer/export/qt/BackupProgress.h"
+#include "Viewer/export/qt/BrowseButton.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 #include "Viewer/skin/calendar/MonthCalCtrlEx.h"
 #include "Viewer/skin/calendar/RecordedDays.h"
 
@@ -18,7 +20,6 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QToolButton>
 
 #include <cctype>
 #include <cstdio>
@@ -94,9 +95,8 @@ clsBackupDlg::clsBackupDlg(BackupDialogContext context, QWidget* owner)
     m_hours->setSelectionMode(QAbstractItemView::MultiSelection);
     m_path = new QLineEdit(this);
     named(m_path, "1109");
-    m_browse = new QToolButton(this);
+    m_browse = exportqt::MakeBrowseButton(this);
     named(m_browse, "1092");
-    m_browse->setText("...");
     m_save = new QPushButton("Save", this);
     named(m_save, "1085");
     m_close = new QPushButton("Close", this);
@@ -141,7 +141,7 @@ clsBackupDlg::clsBackupDlg(BackupDialogContext context, QWidget* owner)
     grid->addWidget(m_save, 7, 2);
     grid->addWidget(m_close, 7, 3);
 
-    connect(m_browse, &QToolButton::clicked, this, [this] { OnBrowse(); });
+    connect(m_browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
     connect(m_save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(m_close, &QPushButton::clicked, this, [this] { OnCancel(); });
     connect(m_formatRw, &QPushButton::clicked, this, [this] { OnFormat(); });

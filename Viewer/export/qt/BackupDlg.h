@@ -28,7 +28,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QToolButton;
+class CBitmapButtonEx;
 
 namespace qarn::exporting {
 
@@ -126,7 +126,7 @@ private:
     QListWidget* m_cameras = nullptr;
     QListWidget* m_hours = nullptr;
     QLineEdit* m_path = nullptr;
-    QToolButton* m_browse = nullptr;
+    CBitmapButtonEx* m_browse = nullptr; // drawn from the browse pictures
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
     QPushButton* m_formatRam = nullptr;

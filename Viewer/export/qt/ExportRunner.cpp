@@ -5,6 +5,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 
 namespace qarn::exportqt {
 
@@ -26,7 +30,31 @@ void ExportRunner::OnUi(F&& f, bool wait)
         f();
         return;
     }
-    QMetaObject::invokeMethod(this, std::forward<F>(f), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    if (!wait) {
+        QMetaObject::invokeMethod(this, std::forward<F>(f), Qt::QueuedConnection);
+        return;
+    }
+    // The worker waits on a lock and condition of its own rather than on a
+    // blocking queued connection, so that the answer written on the
+    // user-interface thread is handed over in an order every checker of
+    // threads sees (Qt's own wait is invisible to the thread sanitizer).
+    struct Done {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    QMetaObject::invokeMethod(
+        this,
+        [call = std::forward<F>(f), done]() mutable {
+            call();
+            std::lock_guard lock(done->lock);
+            done->done = true;
+            done->changed.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(done->lock);
+    done->changed.wait(lock, [&done] { return done->done; });
 }
 
 bool ExportRunner::Start(std::function<exporting::ExportResult(exporting::IExportPage&)> job)

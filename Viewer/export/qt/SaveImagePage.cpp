@@ -2,6 +2,7 @@
 
 #include "Platform/Volumes.h"
 #include "Viewer/export/qt/ProgressCountDialog.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +55,7 @@ clsSaveImage::clsSaveImage(SavePageServices services, IStillExporter& stills, QW
     connect(m_start, &QPushButton::clicked, this, [this] { OnStartCopy(); });
     // After any browse, a cancelled one too, the count is the operator's again.
     disconnect(m_browse, nullptr, this, nullptr);
-    connect(m_browse, &QPushButton::clicked, this, [this] {
+    connect(m_browse, &QAbstractButton::clicked, this, [this] {
         OnBrowse();
         m_count->setEnabled(true);
         m_fill->setChecked(false);

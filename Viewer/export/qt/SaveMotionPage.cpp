@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "Viewer/export/BurnEngineDll.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <algorithm>
 #include <cstring>

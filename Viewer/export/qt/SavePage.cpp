@@ -4,7 +4,9 @@
 #include "Platform/Volumes.h"
 #include "Viewer/export/BurnEngineDll.h"
 #include "Viewer/export/DirDialog.h"
+#include "Viewer/export/qt/BrowseButton.h"
 #include "Viewer/export/qt/SaveSheet.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -43,7 +45,7 @@ public:
 
 SavePage::SavePage(SavePageServices services, QWidget* parent)
     : QWidget(parent), m_services(std::move(services)), m_cameras(new QComboBox(this)),
-      m_destination(new QLineEdit(this)), m_browse(new QPushButton("...", this)),
+      m_destination(new QLineEdit(this)), m_browse(MakeBrowseButton(this)),
       m_format(new QPushButton("   Format CD RW/DVD RW", this)), m_start(new QPushButton("Start Copying", this)),
       m_pause(new QTimer(this))
 {
@@ -60,7 +62,7 @@ SavePage::SavePage(SavePageServices services, QWidget* parent)
     m_start->setObjectName(QString::number(kStartId));
     m_pause->setSingleShot(true);
     m_pause->setInterval(kPauseMs);
-    connect(m_browse, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(m_browse, &QAbstractButton::clicked, this, [this] { OnBrowse(); });
     connect(m_pause, &QTimer::timeout, this, [this] {
         EnableControls(true);
         FormatButtonForMedia();

@@ -21,6 +21,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class CBitmapButtonEx;
 class QTimer;
 
 namespace qarn::exportqt {
@@ -111,7 +112,7 @@ protected:
     clsSaveSheet* m_sheet = nullptr;
     QComboBox* m_cameras;
     QLineEdit* m_destination;
-    QPushButton* m_browse;
+    CBitmapButtonEx* m_browse; // drawn from the browse pictures
     QPushButton* m_format;
     QPushButton* m_start;
     QTimer* m_pause;

@@ -164,4 +164,30 @@ TEST_F(ImageSave, FailuresLeaveNoFileAndSayWhy)
     EXPECT_EQ(qarn::test::ReadFile(drive / "kept.jpg").substr(0, 2), "\xFF\xD8");
 }
 
+// The object's second interface turns off the per-file writes to disk; the
+// saved file is the same either way, a failure still leaves nothing, and
+// both interfaces are one object.
+TEST_F(ImageSave, WritingWithoutDurabilitySavesTheSameFile)
+{
+    ComPtr<IImageSaveWriting> writing;
+    ASSERT_EQ(saver->QueryInterface(IImageSaveWriting::kIid, writing.Out()), S_OK);
+    ComPtr<IImageSave> again;
+    ASSERT_EQ(writing->QueryInterface(IImageSave::kIid, again.Out()), S_OK);
+    EXPECT_EQ(again.Get(), saver.Get());
+
+    const std::vector<uint8_t> bgr = RedUnderBlue();
+    std::string files[2];
+    for (const int durable : {1, 0}) {
+        ASSERT_EQ(writing->SetDurable(durable), S_OK);
+        ASSERT_EQ(saver->Save("C:\\both.bmp", bgr.data(), kWidth, kHeight, 95, nullptr), S_OK) << LastError();
+        files[durable] = qarn::test::ReadFile(drive / "both.bmp");
+        EXPECT_NE(saver->Save("C:\\missing\\x.bmp", bgr.data(), kWidth, kHeight, 95, nullptr), S_OK);
+    }
+    EXPECT_EQ(files[0], files[1]);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(drive))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"both.bmp"}) << "no temporary or partial file";
+}
+
 } // namespace

@@ -3,9 +3,12 @@
 
 #include "Trovix/ui/VideoWnd.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -99,6 +102,58 @@ TEST(TrovixVideoWindow, HeldPictureOutlivesASizeChange)
     ASSERT_EQ(held.bgr.size(), size_t(352 * 288 * 3));
     EXPECT_NEAR(held.bgr[0], 200, 30);
     EXPECT_EQ(window.Picture().width, 704);
+}
+
+// Counts the window's paints and notes when the last one began.
+struct PaintWatch : QObject {
+    QElapsedTimer clock;
+    int paints = 0;
+    qint64 lastPaint = -1;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastPaint = clock.nsecsElapsed();
+        }
+        return false;
+    }
+};
+
+// The decode thread delivers far faster than a screen shows pictures: the
+// window paints at most every 20 ms meanwhile, and still paints once after
+// the last delivery, so the picture it ends on is the last one.
+TEST(TrovixVideoWindow, DeliveriesRepaintAtAGapAndTheLastIsPainted)
+{
+    CVideoWnd window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    Deliver(window, 352, 288, 40);
+    PaintWatch watch;
+    window.installEventFilter(&watch);
+    QTest::qWait(50); // the first picture's paint is behind
+    watch.clock.start();
+    watch.paints = 0;
+
+    std::atomic<qint64> lastDelivery { 0 };
+    std::atomic<bool> done { false };
+    std::thread decoder([&] {
+        std::vector<uint8_t> y(352 * 288), u(176 * 144, 128), v(176 * 144, 128);
+        const QElapsedTimer& clock = watch.clock;
+        while (clock.elapsed() < 300) {
+            std::fill(y.begin(), y.end(), uint8_t(clock.elapsed() % 200));
+            window.SetFrame(PicturePlanes { y.data(), u.data(), v.data(), 352, 288 });
+        }
+        std::fill(y.begin(), y.end(), uint8_t(230));
+        window.SetFrame(PicturePlanes { y.data(), u.data(), v.data(), 352, 288 });
+        lastDelivery = clock.nsecsElapsed();
+        done = true;
+    });
+    const bool lastPainted = QTest::qWaitFor([&] { return done && watch.lastPaint > lastDelivery; }, 5000);
+    decoder.join();
+    ASSERT_TRUE(lastPainted);
+    EXPECT_GE(watch.paints, 2);
+    EXPECT_LE(watch.paints, watch.lastPaint / 20'000'000 + 2);
+    EXPECT_NEAR(qRed(window.Painted().pixel(160, 120)), 230, 30);
 }
 
 } // namespace

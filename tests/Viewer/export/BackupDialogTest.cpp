@@ -13,6 +13,7 @@
 #include "Viewer/export/BurnResultText.h"
 #include "Viewer/export/qt/BackupProgress.h"
 #include "Viewer/skin/calendar/MonthCalCtrlEx.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -158,6 +159,13 @@ TEST_F(BackupDialogTest, CopiesToAFolderOnceAndRefusesWhatDoesNotFit)
     Choose(*dialog, "E:\\");
     EXPECT_EQ(dialog->findChild<QListWidget*>("1075")->count(), 2);
     ASSERT_EQ(dialog->Copies().sources.size(), 5u);
+    auto* browse = dialog->findChild<CBitmapButtonEx*>("1092");
+    ASSERT_NE(browse, nullptr) << "the browse button is drawn from its pictures";
+    EXPECT_EQ((std::vector<unsigned>{browse->PictureId(CBitmapButtonEx::Normal),
+                                     browse->PictureId(CBitmapButtonEx::Selected),
+                                     browse->PictureId(CBitmapButtonEx::Disabled)}),
+              (std::vector<unsigned>{688, 685, 681}));
+    EXPECT_FALSE(browse->PictureOf(CBitmapButtonEx::Disabled).isNull());
     Screenshot(*dialog, "backup-dialog.png");
 
     dialog->findChild<QPushButton*>("1085")->click();

@@ -1,4 +1,5 @@
-// The decode worker on real encoded frames: one picture per request, a
+// The decode worker on real encoded frames: one picture per request (also
+// when the next is asked for ahead), a
 // chunk under 128 bytes refused, a codec that cannot start answers at once,
 // the end of the frames ends the session, Stop on an idle worker is
 // harmless, and a restart stops the running session first.
@@ -71,37 +72,52 @@ void Fill(FrameCollector& queue)
     }
 }
 
+// Asked one at a time, or each next picture asked for ahead as soon as one
+// is taken: the same pictures with the same times, and the picture being
+// read is never touched by the one decoded ahead (read while that decode
+// runs, it equals the picture decoded alone).
 TEST(DecoderWrapper, OnePicturePerRequestUntilTheFramesEnd)
 {
     const RealFrames& real = Frames();
     ASSERT_GT(real.frames.size(), 10u);
-    FrameCollector queue;
-    Fill(queue);
-    const QsfMediaBlock& first = real.frames.front();
-    CDecoderWrapper decoder;
-    ASSERT_EQ(decoder.Start(queue, real.guid, real.width, real.height, first.Data(), 128, 0), 1);
-    EXPECT_EQ(decoder.GetFormat().width, real.width);
-    int pictures = 0;
-    uint32_t lastTime = 0;
-    for (size_t i = 0; i < real.frames.size(); ++i) {
+    std::vector<std::string> seen[2];
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "asked ahead" : "one at a time");
+        FrameCollector queue;
+        Fill(queue);
+        const QsfMediaBlock& first = real.frames.front();
+        CDecoderWrapper decoder;
+        ASSERT_EQ(decoder.Start(queue, real.guid, real.width, real.height, first.Data(), 128, 0), 1);
+        EXPECT_EQ(decoder.GetFormat().width, real.width);
+        int pictures = 0;
+        uint32_t lastTime = 0;
+        for (size_t i = 0; i < real.frames.size(); ++i) {
+            const DecodedPicture* picture = nullptr;
+            bool noPicture = false;
+            uint32_t time = 0;
+            const bool got = decoder.GetPicture(&picture, &noPicture, &time) != 0;
+            if (ahead && i + 1 < real.frames.size())
+                decoder.RequestNext();
+            if (got) {
+                ++pictures;
+                ASSERT_NE(picture, nullptr);
+                EXPECT_EQ(picture->y.size(), size_t(real.width) * real.height);
+                EXPECT_EQ(time, real.frames[i].time) << "the time of the frame just let in";
+                lastTime = time;
+                seen[ahead].push_back(std::string(picture->y.begin(), picture->y.end()) +
+                                      std::string(picture->v.begin(), picture->v.end()));
+            }
+        }
+        EXPECT_GE(pictures, int(real.frames.size()) - 1);
+        EXPECT_EQ(lastTime, real.frames.back().time);
+        // The queue is empty: the session ends, and later requests answer at once.
         const DecodedPicture* picture = nullptr;
         bool noPicture = false;
-        uint32_t time = 0;
-        if (decoder.GetPicture(&picture, &noPicture, &time)) {
-            ++pictures;
-            ASSERT_NE(picture, nullptr);
-            EXPECT_EQ(picture->y.size(), size_t(real.width) * real.height);
-            EXPECT_EQ(time, real.frames[i].time) << "the time of the frame just let in";
-            lastTime = time;
-        }
+        EXPECT_EQ(decoder.GetPicture(&picture, &noPicture, nullptr), 0);
+        decoder.RequestNext();
+        EXPECT_EQ(decoder.GetPicture(&picture, &noPicture, nullptr), 0);
     }
-    EXPECT_GE(pictures, int(real.frames.size()) - 1);
-    EXPECT_EQ(lastTime, real.frames.back().time);
-    // The queue is empty: the session ends, and later requests answer at once.
-    const DecodedPicture* picture = nullptr;
-    bool noPicture = false;
-    EXPECT_EQ(decoder.GetPicture(&picture, &noPicture, nullptr), 0);
-    EXPECT_EQ(decoder.GetPicture(&picture, &noPicture, nullptr), 0);
+    EXPECT_TRUE(seen[0] == seen[1]) << "the same pictures either way";
 }
 
 TEST(DecoderWrapper, StartsAndStopsSafely)

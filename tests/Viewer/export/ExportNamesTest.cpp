@@ -67,6 +67,24 @@ TEST(ExportNames, StagingNeverOnTheTargetsDrive)
     EXPECT_EQ(FindStagingDrive("C:\\out"), std::optional<char>('C')) << "no other drive: the target's own";
 }
 
+namespace {
+
+// Folders for E:: one on the file system of `c`, and one on the memory file
+// system when that is another.
+std::vector<std::filesystem::path> TargetFolders(const std::filesystem::path& c, const std::string& name)
+{
+    namespace fs = std::filesystem;
+    std::vector<fs::path> targets = {qarn::test::MakeTempFolder(name)};
+    struct stat here{}, shm{};
+    if (::stat(c.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev) {
+        targets.push_back(fs::path("/dev/shm") / ("qarn_" + name + "_" + std::to_string(::getpid())));
+        fs::create_directories(targets.back());
+    }
+    return targets;
+}
+
+} // namespace
+
 // The staged file reaches its final name whole, on the target's own file
 // system or across file systems (a memory file system holds E: when one is
 // there): no temporary name left, the staged file gone, an older file of
@@ -76,12 +94,7 @@ TEST(ExportNames, MoveIntoPlaceOnOneAndAcrossFileSystems)
 {
     namespace fs = std::filesystem;
     const fs::path c = qarn::test::MakeTempFolder("move_c");
-    std::vector<fs::path> targets = {qarn::test::MakeTempFolder("move_e")};
-    struct stat here{}, shm{};
-    if (::stat(c.c_str(), &here) == 0 && ::stat("/dev/shm", &shm) == 0 && here.st_dev != shm.st_dev) {
-        targets.push_back(fs::path("/dev/shm") / ("qarn_move_" + std::to_string(::getpid())));
-        fs::create_directories(targets.back());
-    }
+    const std::vector<fs::path> targets = TargetFolders(c, "move_e");
     const std::string bytes(300000, 'q');
     for (const fs::path& e : targets) {
         SCOPED_TRACE(e.string());
@@ -102,6 +115,58 @@ TEST(ExportNames, MoveIntoPlaceOnOneAndAcrossFileSystems)
         EXPECT_EQ(MoveIntoPlace("E:\\day\\b.QSF", "C:\\VTemp\\b.QSF"), kNoTarget);
         EXPECT_EQ(FilesBelow(e), std::vector<std::string>{"day/a.QSF"});
         EXPECT_EQ(FilesBelow(c), std::vector<std::string>{"VTemp/b.QSF"}) << "nothing lost";
+        fs::remove_all(c / "VTemp");
+    }
+    if (targets.size() > 1)
+        fs::remove_all(targets.back());
+}
+
+// Several staged files moved together, in order: when one cannot take its
+// name (a folder holds it), the ones before it are in place and whole, it
+// and every later one stay staged, no later one appears, and no temporary
+// name is left, on one file system and across two.
+TEST(ExportNames, MoveAllIntoPlaceStopsAtTheFirstThatCannotGo)
+{
+    namespace fs = std::filesystem;
+    const fs::path c = qarn::test::MakeTempFolder("batch_c");
+    const std::vector<fs::path> targets = TargetFolders(c, "batch_e");
+    struct {
+        int blocked; // index of the file whose name is taken; -1 none
+        size_t moved;
+        ExportResult result;
+    } const cases[] = {{-1, 4, 0}, {0, 0, kNoTarget}, {2, 2, kNoTarget}, {3, 3, kNoTarget}};
+    for (const fs::path& e : targets) {
+        const std::string table = "C=" + c.string() + ",3;E=" + e.string() + ",2";
+        setenv("QARN_DRIVES", table.c_str(), 1);
+        qarn::platform::Volumes::Instance().Reload();
+        for (const auto& k : cases) {
+            SCOPED_TRACE(e.string() + " blocked " + std::to_string(k.blocked));
+            fs::remove_all(c / "VTemp");
+            fs::remove_all(e / "day");
+            fs::create_directories(c / "VTemp");
+            fs::create_directories(e / "day");
+            std::vector<StagedFile> files;
+            std::vector<std::string> staged, placed;
+            for (int i = 0; i < 4; ++i) {
+                const std::string name = std::to_string(i) + ".jpg";
+                ASSERT_TRUE(qarn::test::WriteFile(c / "VTemp" / name, std::string(50000 + i, char('a' + i))));
+                files.push_back({"E:\\day\\" + name, "C:\\VTemp\\" + name});
+                if (i == k.blocked)
+                    fs::create_directories(e / "day" / name);
+                if (size_t(i) < k.moved)
+                    placed.push_back("day/" + name);
+                else
+                    staged.push_back("VTemp/" + name);
+            }
+            const MoveOutcome outcome = MoveAllIntoPlace(files);
+            EXPECT_EQ(outcome.moved, k.moved);
+            EXPECT_EQ(outcome.result, k.result);
+            EXPECT_EQ(FilesBelow(e), placed);
+            EXPECT_EQ(FilesBelow(c), staged) << "nothing lost";
+            for (size_t i = 0; i < k.moved; ++i)
+                EXPECT_EQ(qarn::test::ReadFile(e / "day" / (std::to_string(i) + ".jpg")),
+                          std::string(50000 + i, char('a' + i)));
+        }
         fs::remove_all(c / "VTemp");
     }
     if (targets.size() > 1)

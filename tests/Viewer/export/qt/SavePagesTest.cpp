@@ -17,6 +17,7 @@
 #include "Viewer/export/qt/SaveMotionPage.h"
 #include "Viewer/export/qt/SaveSheet.h"
 #include "Viewer/playback/archive/FileManager.h"
+#include "Viewer/skin/qt/BitmapButtonEx.h"
 #include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfgen/SamplePlan.h"
 
@@ -186,7 +187,15 @@ TEST_F(SaveSheetPages, FiveJpegStillsWithTheirBandAndCount)
     sheet.show();
     prompter.AnswerFolders({std::string("E:\\")});
     page->Fill().setChecked(true);
-    QTest::mouseClick(sheet.findChild<QPushButton*>("browse"), Qt::LeftButton);
+    auto* browse = sheet.findChild<CBitmapButtonEx*>("browse");
+    ASSERT_NE(browse, nullptr) << "the browse button is drawn from its pictures";
+    EXPECT_EQ((std::vector<unsigned>{browse->PictureId(CBitmapButtonEx::Normal),
+                                     browse->PictureId(CBitmapButtonEx::Selected),
+                                     browse->PictureId(CBitmapButtonEx::Disabled)}),
+              (std::vector<unsigned>{688, 685, 681}));
+    EXPECT_EQ(browse->ShownPicture(), CBitmapButtonEx::Normal);
+    EXPECT_EQ(browse->size(), browse->PictureOf(CBitmapButtonEx::Normal).size()) << "its picture's size";
+    QTest::mouseClick(browse, Qt::LeftButton);
     EXPECT_EQ(page->Destination(), "E:\\") << "chosen in the folder picker";
     EXPECT_FALSE(page->Fill().isChecked()) << "cleared by any browse";
     page->Count().setValue(5);
@@ -194,6 +203,7 @@ TEST_F(SaveSheetPages, FiveJpegStillsWithTheirBandAndCount)
 
     page->OnStartCopy();
     EXPECT_FALSE(sheet.CancelButton().isEnabled()) << "no leaving while the copy runs";
+    EXPECT_EQ(browse->ShownPicture(), CBitmapButtonEx::Disabled);
     EXPECT_FALSE(sheet.Tabs().tabBar()->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->Exporting(); }, 120000));
     ASSERT_NE(page->CountWindow(), nullptr);
