@@ -242,10 +242,19 @@ int CQSFFileSource3::Command(const uint8_t* bytes, size_t length, uint32_t extra
         m_playMode = command.PayloadU8(4) ? kPlayFastForward : kPlayFastBackward;
         SeekTo(command.PayloadU32(0), false);
         // Forwards the key frames from the time on: the one before it was
-        // shown already.
-        if (m_playMode == kPlayFastForward && HasIndex() && m_index.entries[m_cursor].time < command.PayloadU32(0)
-            && m_cursor + 1 < static_cast<int>(m_index.entries.size()))
-            SeekAbsolute(m_index.entries[++m_cursor].offset);
+        // shown already. Past the file's last key frame the file has none
+        // left to show: it ends here (the next file follows) rather than
+        // step back to that key frame.
+        if (m_playMode == kPlayFastForward && HasIndex() && m_index.entries[m_cursor].time < command.PayloadU32(0)) {
+            if (m_cursor + 1 < static_cast<int>(m_index.entries.size())) {
+                SeekAbsolute(m_index.entries[++m_cursor].offset);
+            } else {
+                m_end = true;
+                m_pending = false;
+                if (m_owner)
+                    m_owner->PostOwnerMessage(WM_SOURCE_END);
+            }
+        }
         m_skipCount = 0;
         return 1;
     case streamcmd::kPlay:

@@ -313,7 +313,10 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
         {
             std::lock_guard draw(m_shared.drawLock);
             m_frameNumber = frameNumber;
-            if (!m_dither.NeedsPrepare() && !m_gate.StopRequested()) {
+            // A picture decoded for forward play that waited for its time
+            // while the channel turned backwards lies after the moment the
+            // turn started from: not shown.
+            if (!m_dither.NeedsPrepare() && !m_gate.StopRequested() && !m_backward) {
                 const SlotTime t = GetPictureTime();
                 // What backward play kept for redraws is not on screen any more.
                 if (!m_stored.IsEmpty())

@@ -180,6 +180,11 @@ void CClientSite::ClearPipeline()
 
 void CClientSite::SetPlayMode(PlayMode mode, bool forward)
 {
+    // The picture on screen, read before a paused decoder is let go: running
+    // on until the new mode reaches it, the decoder takes the next picture's
+    // time, and the first step back after steps forward then showed the
+    // picture on screen again.
+    const SlotTime video = GetVideoTime();
     ResetPlayback();
     m_mode = mode;
     m_awaitTurn = false;
@@ -193,7 +198,6 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
     }
     m_noNextFile = false;
     m_noPrevFile = false;
-    const SlotTime video = GetVideoTime();
     const SlotTime start = m_demux.GetStartTime();
     const uint32_t t = RestartTime(video, start, forward);
     if (m_video)

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -456,6 +457,36 @@ TEST_F(SourceFixture, KeyFrameSteppingEndsOnTheLastEntry)
     timers.Tick();
     EXPECT_EQ(sink.PacketTimes(1), (std::vector<uint32_t>{360, 120}));
     EXPECT_EQ(source.IndexCursor(), 0);
+}
+
+// Fast forward from a moment: the key frames after it, never the one before
+// it (already shown); past the last key frame the file ends at once, so the
+// next file follows instead of a step back.
+TEST_F(SourceFixture, KeyFrameSteppingForwardsShowsOnlyKeyFramesAfterTheMoment)
+{
+    struct Case {
+        uint32_t from;
+        std::vector<uint32_t> shown;
+    };
+    const Case cases[] = {{0, {0, 120, 240}}, {1, {120, 240}}, {300, {360}}, {361, {}}, {380, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        ASSERT_TRUE(OpenAndStart(MakeRecording(Layout(18))));
+        Command(streamcmd::kStart, nullptr, 0);
+        sink.records.clear();
+        owner.posted.clear();
+        uint8_t forwards[5] = {0, 0, 0, 0, 1};
+        std::memcpy(forwards, &c.from, sizeof c.from);
+        Command(streamcmd::kStep, forwards);
+        if (!source.IsEnded())
+            Resume();
+        for (int i = 0; i < 4 && !source.IsEnded(); ++i)
+            timers.Tick();
+        EXPECT_EQ(sink.PacketTimes(1), c.shown);
+        EXPECT_TRUE(source.IsEnded());
+        EXPECT_EQ(std::count(owner.posted.begin(), owner.posted.end(), WM_SOURCE_END), 1);
+        source.Stop();
+    }
 }
 
 // The site may stop the source from inside the record callback: the reading

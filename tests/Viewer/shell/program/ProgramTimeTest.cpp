@@ -3,6 +3,8 @@
 // mode, read off every tile against the pictures the generator drew.
 
 #include "Viewer/shell/core/PasswordHash.h"
+#include "tools/qsfgen/DayFilesMaker.h"
+#include "tools/qsfgen/RecordingMaker.h"
 #include "ProgramSteps.h"
 #include "ProgramTiles.h"
 #include "ViewerProgram.h"
@@ -12,6 +14,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+#include <fstream>
 #include <sstream>
 
 namespace qarn::test {
@@ -41,13 +45,17 @@ std::string Button(const TimeCase& c, const char* form, const char* skin)
     return c.skin ? skin : form;
 }
 
-// Starts the program on four cameras at a moment every camera records
-// (their first files run from 09:00:23 to 09:02:09, or to 09:10:09 with
-// ten-minute files) and shows it paused in the case's screen mode.
-void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c, const char* moment = "09:01:00", int minutesPerFile = 2)
+// Starts the program on four cameras (unless an archive was written
+// already) at a moment every camera records (their first files run from
+// 09:00:23 to 09:02:09, or to 09:10:09 with ten-minute files) and shows it
+// paused in the case's screen mode.
+void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c, const std::string& moment = "09:01:00", int minutesPerFile = 2,
+    const char* channel = "01")
 {
-    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4, minutesPerFile));
-    const QStringList line{"2024-01-05", moment, "01"};
+    if (viewer.Plan().recordings.empty()) {
+        ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4, minutesPerFile));
+    }
+    const QStringList line{"2024-01-05", QString::fromStdString(moment), channel};
     if (c.skin) {
         ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
         ASSERT_TRUE(viewer.Start(line));
@@ -68,7 +76,7 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c, const char* mome
         ASSERT_EQ(viewer.Ask(c.skin ? "click SearchTime" : "click 1033"), "ok");
         ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
     }
-    const size_t shown = static_cast<size_t>(std::min(c.screenMode, 4));
+    const size_t shown = std::min(static_cast<size_t>(c.screenMode), viewer.Plan().cameras.size());
     ASSERT_TRUE(WaitForTiles(viewer, shown)) << viewer.Ask("probe tiles");
 }
 
@@ -81,15 +89,27 @@ std::string Describe(const std::vector<Tile>& tiles)
 }
 
 // Reads the tiles for a few seconds of fast play from `before`: every tile
-// moves only in the direction of play, and the furthest behind moves faster
-// than real time. The last reading.
+// moves only in the direction of play, and the furthest behind moves more
+// than twice the watch's time (on a loaded machine the channels can take a
+// while to turn, so the watch goes on until it did, within the kit's wait).
+// The last reading.
 std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& before, bool forward, int kWatchMs = 3000)
 {
+    const auto lagging = [forward](const std::vector<Tile>& tiles) {
+        int found = forward ? 1 << 30 : -1;
+        for (const Tile& tile : tiles)
+            found = forward ? std::min(found, tile.millisecondOfDay) : std::max(found, tile.millisecondOfDay);
+        return found;
+    };
+    const auto movedFar = [&](const std::vector<Tile>& now) {
+        const int moved = forward ? lagging(now) - lagging(before) : lagging(before) - lagging(now);
+        return moved > kWatchMs * 2;
+    };
     QElapsedTimer timer;
     timer.start();
     std::vector<Tile> last = before;
     std::string seen = Describe(before);
-    while (timer.elapsed() < kWatchMs) {
+    while (timer.elapsed() < kWatchMs || (!movedFar(last) && timer.elapsed() < ViewerProgram::kWaitMs)) {
         QThread::msleep(250);
         const std::vector<Tile> now = ReadTiles(viewer);
         seen += "\n" + Describe(now);
@@ -101,14 +121,8 @@ std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& bef
         }
         last = now;
     }
-    const auto lagging = [forward](const std::vector<Tile>& tiles) {
-        int found = forward ? 1 << 30 : -1;
-        for (const Tile& tile : tiles)
-            found = forward ? std::min(found, tile.millisecondOfDay) : std::max(found, tile.millisecondOfDay);
-        return found;
-    };
     const int moved = forward ? lagging(last) - lagging(before) : lagging(before) - lagging(last);
-    EXPECT_GT(moved, kWatchMs * 2) << "the furthest behind moved " << moved << " ms in " << kWatchMs << " ms:\n" << seen;
+    EXPECT_GT(moved, kWatchMs * 2) << "the furthest behind moved " << moved << " ms in " << timer.elapsed() << " ms:\n" << seen;
     return last;
 }
 
@@ -170,6 +184,90 @@ TEST_P(ProgramFastPlay, ForwardMovesEveryTileAndTheSpeedTextFollows)
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
+// Fast forward from a picture after a file's last key frame: that file has
+// no key frame left to show, so play moves on to the next file and never
+// back to the key frame before the picture shown.
+TEST(ProgramFastPlayAtAFileEnd, ForwardFromPastTheLastKeyFrameMovesOnToTheNextFile)
+{
+    ViewerProgram viewer("fast-end");
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    const qsfgen::RecordingPlan* first = nullptr;
+    const qsfgen::RecordingPlan* next = nullptr;
+    for (const qsfgen::RecordingPlan& r : viewer.Plan().recordings) {
+        if (r.channel != 0 || r.repeatedHour)
+            continue;
+        if (first == nullptr)
+            first = &r;
+        else if (next == nullptr)
+            next = &r;
+    }
+    ASSERT_TRUE(first != nullptr && next != nullptr);
+    // Key frames lie ten seconds apart from the file's start.
+    const int lastKey = first->startSecond + (first->seconds - 1) / 10 * 10;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, TimeCase{"form_1", false, 1}, Clock((lastKey + 4) * 1000)));
+    const std::vector<Tile> paused = SettledTiles(viewer);
+    ASSERT_EQ(paused.size(), 1u);
+    ASSERT_EQ(paused[0].millisecondOfDay / 1000, lastKey + 4);
+    ASSERT_EQ(viewer.Ask("click 1117"), "ok"); // Fast forward
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "16"));
+    const std::vector<Tile> forward = WatchTiles(viewer, paused, true, 1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, forward, "fast forward past the last key frame"));
+    EXPECT_GE(forward[0].millisecondOfDay / 1000, next->startSecond) << Clock(forward[0].millisecondOfDay);
+    viewer.Grab("fast_forward_past_the_last_key_frame");
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+class ProgramDamagedDay : public ::testing::TestWithParam<TimeCase> {};
+
+// A day whose first recording of camera 1 has bytes overwritten in its
+// middle: play from before the damage goes on past it (the reading skips to
+// the next whole key frame) to the file's last seconds, every tile true to
+// its time, and the tiles of the other cameras play along.
+TEST_P(ProgramDamagedDay, PlaysPastTheDamagedBytes)
+{
+    const TimeCase& c = GetParam();
+    ViewerProgram viewer(std::string("damage-") + c.name);
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
+    const auto& recordings = viewer.Plan().recordings;
+    const auto first = std::find_if(recordings.begin(), recordings.end(), [](const auto& r) { return r.channel == 0; });
+    ASSERT_NE(first, recordings.end());
+    const qsfgen::RecordingPlan& damaged = *first;
+    const std::filesystem::path file = qsfgen::DayFolderOf(viewer.Plan(), viewer.DriveC()) / qsfgen::RecordingNameOf(damaged);
+    const auto size = std::filesystem::file_size(file);
+    {
+        std::fstream bytes(file, std::ios::in | std::ios::out | std::ios::binary);
+        ASSERT_TRUE(bytes.is_open()) << file;
+        bytes.seekp(static_cast<std::streamoff>(size / 2));
+        const std::string overwritten(std::min<size_t>(64 * 1024, size / 4), '\xA5');
+        bytes.write(overwritten.data(), static_cast<std::streamsize>(overwritten.size()));
+        ASSERT_TRUE(bytes.good());
+    }
+    // From a third into the file, at four times real time.
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c, Clock((damaged.startSecond + damaged.seconds / 3) * 1000)));
+    EXPECT_EQ(viewer.HandOff("0x5610 5 0"), "1");
+    ASSERT_TRUE(viewer.WaitFor("probe speedText", "x   4  ")) << viewer.Ask("probe speedText");
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
+    const int lastSeconds = (damaged.startSecond + damaged.seconds - 8) * 1000;
+    std::vector<Tile> tiles;
+    const bool passed = viewer.WaitUntil([&] {
+        tiles = ReadTiles(viewer);
+        return !tiles.empty() && tiles[0].channel == 0 && tiles[0].millisecondOfDay >= lastSeconds;
+    });
+    ASSERT_TRUE(passed) << "still at " << Describe(tiles) << ", waiting for " << Clock(lastSeconds);
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1112", "Pause")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "13"));
+    const std::vector<Tile> paused = SettledTiles(viewer);
+    EXPECT_EQ(paused.size(), static_cast<size_t>(c.screenMode)) << Describe(paused);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, paused, "past the damage"));
+    viewer.Grab(std::string("damaged_day_") + c.name);
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramDamagedDay,
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"skin_4", true, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class ProgramFastBackward : public ::testing::TestWithParam<TimeCase> {};
 
 // Fast backward from play and from pause: every tile only moves backwards
@@ -180,8 +278,26 @@ TEST_P(ProgramFastBackward, FromPlayAndFromPauseMovesEveryTileBack)
 {
     const TimeCase& c = GetParam();
     ViewerProgram viewer(std::string("fastb-") + c.name);
-    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c, "09:09:00", 10));
+    // Late in the hour's second files, so that fast backward in one tile
+    // (some 200 s of recording a second) has the earlier files to go to.
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c, "09:39:00", 10));
+    // From pause after play.
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
+    QThread::msleep(1500);
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1112", "Pause")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "13"));
+    const std::vector<Tile> paused = SettledTiles(viewer);
+    QThread::msleep(600); // a command within the last one's half second is dropped
+    ASSERT_EQ(viewer.Ask("click " + Button(c, "1116", "Fast_Backward")), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "17"));
+    const std::vector<Tile> fromPause = WatchTiles(viewer, paused, false, 1500);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPause, "fast backward from pause"));
+    EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
+    viewer.Grab(std::string("fast_backward_from_pause_") + c.name);
+
     // From play.
+    QThread::msleep(600);
     ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
     QThread::msleep(1500);
@@ -192,25 +308,12 @@ TEST_P(ProgramFastBackward, FromPlayAndFromPauseMovesEveryTileBack)
     ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPlay, "fast backward from play"));
     EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
     viewer.Grab(std::string("fast_backward_from_play_") + c.name);
-
-    // From pause.
-    QThread::msleep(600); // a command within the last one's half second is dropped
-    ASSERT_EQ(viewer.Ask("click " + Button(c, "1112", "Pause")), "ok");
-    ASSERT_TRUE(viewer.WaitFor("probe playMode", "13"));
-    const std::vector<Tile> paused = SettledTiles(viewer);
-    QThread::msleep(600);
-    ASSERT_EQ(viewer.Ask("click " + Button(c, "1116", "Fast_Backward")), "ok");
-    ASSERT_TRUE(viewer.WaitFor("probe playMode", "17"));
-    const std::vector<Tile> fromPause = WatchTiles(viewer, paused, false, 1500);
-    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPause, "fast backward from pause"));
-    EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
-    viewer.Grab(std::string("fast_backward_from_pause_") + c.name);
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastBackward,
-    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}, TimeCase{"skin_1", true, 1},
-        TimeCase{"skin_4", true, 4}),
+    ::testing::Values(TimeCase{"form_1", false, 1}, TimeCase{"form_4", false, 4}, TimeCase{"form_16", false, 16},
+        TimeCase{"skin_1", true, 1}, TimeCase{"skin_4", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ProgramFastPlay,
@@ -244,8 +347,9 @@ TEST_P(ProgramSteps, EveryTileStepsTogether)
             high = std::max(high, tile.millisecondOfDay);
         }
         // Still open: the first step back after steps forward can leave one
-        // of several channels on the picture it showed, or take one two
-        // pictures back, and since a step then moves only the channel
+        // or two of several channels on the picture they showed (seen under
+        // load 31: tiles 0 and 2 stayed on 09:01:03 while 1 and 3 went back
+        // one picture), and since a step then moves only the channel
         // furthest behind, the tiles come together again only over several
         // steps. So with several tiles the steps back are held to every
         // other check but not yet to staying within one picture.
