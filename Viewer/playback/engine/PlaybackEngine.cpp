@@ -65,7 +65,7 @@ int PlaybackEngine::SiteCount() const
     return count == 8 ? 9 : count;
 }
 
-void PlaybackEngine::InitializeSites()
+void PlaybackEngine::InitializeSites(const std::function<void(int site)>& afterSite)
 {
     const int count = ChannelCount();
     for (int i = 0; i < SiteCount(); ++i) {
@@ -74,6 +74,8 @@ void PlaybackEngine::InitializeSites()
         m_table[static_cast<size_t>(i)] = &site;
         if (i >= count)
             site.SetOutOfUse(true);
+        if (afterSite)
+            afterSite(i);
     }
     // Site 0's flow control; the last site's throttle (site 0 with one channel).
     m_flowTimer = std::make_unique<WindowTimer>(m_services.timers, [this] { RunFlowControl(); });

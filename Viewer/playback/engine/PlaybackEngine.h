@@ -52,8 +52,9 @@ public:
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
     // Initialises the sites below the channel count (and the spare ninth site
-    // of an 8-channel system, out of use) and starts their window timers.
-    void InitializeSites();
+    // of an 8-channel system, out of use) and starts their window timers;
+    // `afterSite` hears of each site done (for a progress bar).
+    void InitializeSites(const std::function<void(int site)>& afterSite = {});
     void SetRecordingIndex(IRecordingIndex* index) { m_index = index; }
 
     CClientSite& Site(int channel) { return *m_sites[static_cast<size_t>(channel)]; }

@@ -6,6 +6,7 @@
 #include "Viewer/playback/windows/TimeLineDayLoad.h"
 #include "Viewer/shell/MainFrame.h"
 #include "Viewer/shell/view/GoToDateTime.h"
+#include "Viewer/shell/view/SiteStart.h"
 #include "Viewer/shell/view/ViewSettingsStores.h"
 #include "Viewer/shell/viewqt/ViewPosWindow.h"
 #include "Viewer/shell/viewqt/ViewerViewCommands.h"
@@ -199,7 +200,11 @@ void CViewerView::StopChannel(int channel)
 void CViewerView::InitializeSites()
 {
     m_files.CatalogueAllRoots();
-    m_engine->InitializeSites();
+    // Behind the please-wait window, its bar moving on with each site.
+    m_archiveUi->ShowProgress();
+    m_engine->InitializeSites(
+        [this](int site) { m_archiveUi->SetProgress(qarn::view::InitProgress(site, m_channelCount)); });
+    m_archiveUi->HideProgress();
     m_sitesInitialized = true;
     m_clockRunning = m_engine->StartClockTimers();
 }

@@ -95,13 +95,17 @@ TEST(ProgramStart, WritesCdSearchKeepsTheProcessorClockAndSearchLeavesTheViewPau
                          .GetDword("HARDWARE\\DESCRIPTION\\System\\CentralProcessor\\0", "~MHz");
     EXPECT_EQ(viewer.Ask("probe processorMhz"), std::to_string(mhz.value_or(0)));
     EXPECT_EQ(viewer.Ask("probe playMode"), "13");
+    // The sites were set up behind the please-wait window.
+    const int atStart = std::stoi(viewer.Ask("probe processing"));
+    EXPECT_GE(atStart, 1);
+    EXPECT_EQ(viewer.Ask("find Please_wait_for_a_moment."), "0");
 
     ASSERT_EQ(viewer.Ask("click 1033"), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe shownChannels", "1"));
     EXPECT_EQ(viewer.Ask("probe playMode"), "13");
     EXPECT_EQ(viewer.Ask("enabled 1111"), "1"); // Play
     // The day's load showed the please-wait window, which is gone again.
-    EXPECT_GE(std::stoi(viewer.Ask("probe processing")), 1);
+    EXPECT_GT(std::stoi(viewer.Ask("probe processing")), atStart);
     EXPECT_EQ(viewer.Ask("find Please_wait_for_a_moment."), "0");
     EXPECT_FALSE(viewer.Grab("search_paused").empty());
     EXPECT_EQ(viewer.Stop(), 0);
