@@ -468,7 +468,9 @@ void CNorvatFileFormat::EstimateEnded()
     for (const std::string& text : m_entries)
         if (const auto entry = ParseEntry(text))
             m_list->addItem(QString::fromStdString(PeriodListLine(ChannelName(entry->camera), entry->span)));
-    m_required->setText(QString::fromStdString(exporting::RequiredText(m_estimate.bytes)));
+    // "Required" stays 0 when no entry had anything to copy.
+    if (!m_entries.empty())
+        m_required->setText(QString::fromStdString(exporting::RequiredText(m_estimate.bytes)));
     EnableControls(true);
     if (m_estimate.wrongPassword)
         Say("Incorrect Password. Retry Again.");

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimeEdit>
@@ -85,6 +86,17 @@ TEST(OwnFormatPage, CamerasRefusalsAndLocations)
     EXPECT_EQ(prompter.MessageTexts(),
               (std::vector<std::string>{"Please select any camera.", "Please give the proper duration to take backup",
                                         "Please select data to be backed up"}));
+    // No recording of camera 1 in the span: the estimate (on the page's
+    // worker, under the please-wait window) says so and takes the entry out.
+    page.EndTime().setTime(QTime(11, 0));
+    page.AddButton().click();
+    EXPECT_NE(page.Processing(), nullptr);
+    EXPECT_TRUE(test::RunUntil([&] { return !page.Busy(); }, 60000));
+    EXPECT_EQ(page.Processing(), nullptr);
+    EXPECT_EQ(prompter.MessageTexts().back(), "There is no data to save in the selected time frame for the Camera 1.");
+    EXPECT_FALSE(page.Camera(0).isChecked());
+    EXPECT_EQ(page.Periods().count(), 0);
+    EXPECT_EQ(page.RequiredText(), "0");
 
     // Locations: the removable E:, then "Network...".
     QComboBox& locations = page.Locations();
