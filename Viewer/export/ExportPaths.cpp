@@ -182,11 +182,6 @@ bool MoveCopies(const std::string& finalPath, const std::string& stagedPath)
     return !from || !to || !OnOneFileSystem(*from, to->parent_path());
 }
 
-ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath)
-{
-    return MoveAllIntoPlace({{finalPath, stagedPath}}).result;
-}
-
 MoveOutcome MoveAllIntoPlace(const std::vector<StagedFile>& files)
 {
     // What each file takes its final name from: the staged file itself on

@@ -39,13 +39,6 @@ std::optional<char> FindStagingDrive(const std::string& target);
 // The staging folder "X:\VTemp".
 std::string StagingFolder(char drive);
 
-// Moves the staged file to `finalPath`, durable before it has that name. On
-// one file system the staged file takes the final name itself; across file
-// systems it is copied to a temporary name in the target folder, renamed
-// when whole, and the staged file removed. 0, or kNoTarget when it fails:
-// the target keeps whatever it had and the staged file stays.
-ExportResult MoveIntoPlace(const std::string& finalPath, const std::string& stagedPath);
-
 // Whether moving the staged file into place needs a copy of it on the
 // target's file system (it is on another one, or either is unknown).
 bool MoveCopies(const std::string& finalPath, const std::string& stagedPath);
@@ -58,7 +51,10 @@ struct MoveOutcome {
     ExportResult result = 0; // kNoTarget when not all of them are
 };
 
-// Moves staged files into place as MoveIntoPlace does, made durable together:
+// Moves staged files into place, each durable before it has its final name.
+// On one file system a staged file takes the final name itself; across file
+// systems it is copied to a temporary name in the target folder, renamed when
+// whole, and the staged file removed. Made durable together:
 // the copies across file systems are made first, then each file system that
 // holds the files is synced once (all their data, sizes and blocks; a single
 // file is synced on its own), and

@@ -11,8 +11,6 @@
 
 #include "Platform/Volumes.h"
 #include "Viewer/export/PartialSave.h"
-#include "tools/qsfgen/RecordingMaker.h"
-#include "tools/qsfgen/SamplePlan.h"
 
 #include "ExportBenchKit.h"
 #include "TestEnvironment.h"
@@ -30,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace qarn::exporting;
 using exportbench::BenchPage;
 using exportbench::Median;
+using exportbench::WriteD1Recording;
 
 int main(int argc, char** argv)
 {
@@ -58,25 +57,10 @@ int main(int argc, char** argv)
     setenv("QARN_DRIVES", drives.c_str(), 1);
     qarn::platform::Volumes::Instance().Reload();
 
-    qsfgen::SamplePlan plan;
-    plan.options.width = 720;
-    plan.options.height = 576;
-    plan.options.frameRate = fps;
-    plan.cameras.push_back({0, qsfgen::VideoCoding::H264, qsfgen::AudioCoding::None, false});
-    qsfgen::RecordingPlan recording;
-    recording.startSecond = 9 * 3600;
-    recording.seconds = seconds;
-    plan.recordings.push_back(recording);
-    const std::string name = qsfgen::RecordingNameOf(recording);
-    const fs::path source = root / "C" / "QarnTech" / "Qarn" / "20240105" / name;
-    fs::create_directories(source.parent_path());
-    std::string error;
-    if (!qsfgen::WriteRecording(plan, recording, source, error)) {
-        std::fprintf(stderr, "bench_export_clip: %s\n", error.c_str());
+    const std::vector<RecordingFile> files = WriteD1Recording(root / "C", fps, seconds, "bench_export_clip");
+    if (files.empty())
         return 1;
-    }
-    const std::vector<RecordingFile> files = {{"C:\\QarnTech\\Qarn\\20240105\\" + name, 9 * 20000000u,
-                                               9 * 20000000u + uint32_t(seconds) * 1000}};
+    const fs::path source = *qarn::platform::Volumes::Instance().ResolvePath(files[0].path);
     std::vector<double> exportTimes, copyTimes, durableTimes;
     for (int run = 0; run < runs; ++run) {
         fs::remove_all(e);
@@ -105,7 +89,7 @@ int main(int argc, char** argv)
         durableTimes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     }
     const double ex = Median(exportTimes), c = Median(copyTimes), d = Median(durableTimes);
-    std::printf("recording %s: %.1f MB, %d s at %d fps, %d runs\n", name.c_str(),
+    std::printf("recording %s: %.1f MB, %d s at %d fps, %d runs\n", source.filename().c_str(),
                 double(fs::file_size(source)) / 1e6, seconds, fps, runs);
     std::printf("export (staging and move) median %.3f s, plain copy median %.3f s, ratio %.2f\n", ex, c, ex / c);
     std::printf("plain copy with fsync median %.3f s, ratio %.2f\n", d, ex / d);

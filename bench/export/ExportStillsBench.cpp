@@ -14,8 +14,6 @@
 #include "Platform/KeyStore.h"
 #include "Viewer/export/PartialSave.h"
 #include "Viewer/export/StillExporter.h"
-#include "tools/qsfgen/RecordingMaker.h"
-#include "tools/qsfgen/SamplePlan.h"
 
 #include "ExportBenchKit.h"
 #include "TestEnvironment.h"
@@ -37,6 +35,7 @@ namespace fs = std::filesystem;
 using namespace qarn::exporting;
 using exportbench::BenchPage;
 using exportbench::Median;
+using exportbench::WriteD1Recording;
 
 namespace {
 
@@ -120,25 +119,9 @@ int main(int argc, char** argv)
     qarn::platform::Volumes::Instance().Reload();
 
     constexpr int kFps = 25;
-    qsfgen::SamplePlan plan;
-    plan.options.width = 720;
-    plan.options.height = 576;
-    plan.options.frameRate = kFps;
-    plan.cameras.push_back({0, qsfgen::VideoCoding::H264, qsfgen::AudioCoding::None, false});
-    qsfgen::RecordingPlan recording;
-    recording.startSecond = 9 * 3600;
-    recording.seconds = count / kFps + 2;
-    plan.recordings.push_back(recording);
-    const std::string name = qsfgen::RecordingNameOf(recording);
-    const fs::path source = root / "C" / "QarnTech" / "Qarn" / "20240105" / name;
-    fs::create_directories(source.parent_path());
-    std::string error;
-    if (!qsfgen::WriteRecording(plan, recording, source, error)) {
-        std::fprintf(stderr, "bench_export_stills: %s\n", error.c_str());
+    const std::vector<RecordingFile> files = WriteD1Recording(root / "C", kFps, count / kFps + 2, "bench_export_stills");
+    if (files.empty())
         return 1;
-    }
-    const std::vector<RecordingFile> files = {{"C:\\QarnTech\\Qarn\\20240105\\" + name, 9 * 20000000u,
-                                               9 * 20000000u + uint32_t(recording.seconds) * 1000}};
     const std::string pattern = "E:\\QarnTech\\'HH'-'mm'-'SS'.'MS'-'CH'";
 
     qarn::platform::KeyStore machine(qarn::platform::Hive::LocalMachine);

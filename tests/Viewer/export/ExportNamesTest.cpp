@@ -105,14 +105,14 @@ TEST(ExportNames, MoveIntoPlaceOnOneAndAcrossFileSystems)
         fs::create_directories(e / "day");
         ASSERT_TRUE(qarn::test::WriteFile(c / "VTemp" / "a.QSF", bytes));
         ASSERT_TRUE(qarn::test::WriteFile(e / "day" / "a.QSF", "older"));
-        EXPECT_EQ(MoveIntoPlace("E:\\day\\a.QSF", "C:\\VTemp\\a.QSF"), 0u);
+        EXPECT_EQ(MoveAllIntoPlace({{"E:\\day\\a.QSF", "C:\\VTemp\\a.QSF"}}).result, 0u);
         EXPECT_EQ(qarn::test::ReadFile(e / "day" / "a.QSF"), bytes);
         EXPECT_EQ(FilesBelow(e), std::vector<std::string>{"day/a.QSF"});
         EXPECT_TRUE(FilesBelow(c).empty()) << "the staged file is gone";
 
         ASSERT_TRUE(qarn::test::WriteFile(c / "VTemp" / "b.QSF", bytes));
         fs::create_directories(e / "day" / "b.QSF"); // the name is taken by a folder
-        EXPECT_EQ(MoveIntoPlace("E:\\day\\b.QSF", "C:\\VTemp\\b.QSF"), kNoTarget);
+        EXPECT_EQ(MoveAllIntoPlace({{"E:\\day\\b.QSF", "C:\\VTemp\\b.QSF"}}).result, kNoTarget);
         EXPECT_EQ(FilesBelow(e), std::vector<std::string>{"day/a.QSF"});
         EXPECT_EQ(FilesBelow(c), std::vector<std::string>{"VTemp/b.QSF"}) << "nothing lost";
         fs::remove_all(c / "VTemp");
