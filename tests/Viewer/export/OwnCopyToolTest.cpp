@@ -1,7 +1,8 @@
 // qsfexport --kind own, started as a program on a generated sample archive:
 // cameras 1, 2 and 3 from 09:05 to 10:05 copied to the removable E:. The
 // recordings inside the span arrive byte for byte; the edges are cuts named
-// by their new start, from the key frame at or before 09:05, with index
+// by their new start, from the key frame at or before 09:05 (the player's
+// file source opens them and finds the same key frames), with index
 // files equal to a scan; the hour files hold the copied recordings only;
 // the protected camera 3 asks for its password once; nothing stays staged;
 // and qsfplay plays the copy.
@@ -12,6 +13,8 @@
 #include "Viewer/export/OwnCopyRun.h"
 #include "Viewer/export/OwnFormatCopy.h"
 #include "Viewer/export/SpanWriters.h"
+#include "Viewer/playback/QsfFileSource.h"
+#include "Viewer/playback/StdTimer.h"
 #include "Viewer/playback/archive/HourIndex.h"
 #include "tools/qsfgen/ArchiveGenerator.h"
 #include "tools/qsfgen/SamplePlan.h"
@@ -59,6 +62,26 @@ std::vector<SlotTime> KeyFrameTimes(const fs::path& path)
     std::vector<SlotTime> times;
     for (const auto& entry : recording.Index())
         times.push_back(recording.StartTime() + entry.time);
+    return times;
+}
+
+// The key-frame times (relative to the recording's start) the player's own
+// file source finds when it opens the recording; empty when it refuses it.
+std::vector<uint32_t> PlayerKeyFrameTimes(const fs::path& path)
+{
+    struct Owner : IQsfSourceOwner {
+        void PostOwnerMessage(uint32_t) override {}
+        void SendOwnerMessage(uint32_t) override {}
+        qsf::Guid CurrentVideoGuid() const override { return {}; }
+        void SetLiveEnd() override {}
+    } owner;
+    ManualTimerHost timers;
+    CQSFFileSource3 source(timers, nullptr);
+    std::vector<uint32_t> times;
+    if (source.Attach(&owner) != 1 || source.Open(path.string()) != 1)
+        return times;
+    for (const auto& entry : source.Index().entries)
+        times.push_back(entry.time);
     return times;
 }
 
@@ -152,6 +175,16 @@ TEST_F(OwnCopyTool, CopiesThreeCamerasOfAnHourWithCutsAndHourFiles)
             if (all[i] >= At(9, 5, 0) || (i + 1 < all.size() && all[i + 1] > At(9, 5, 0)))
                 want.push_back(all[i]);
         EXPECT_EQ(part, want);
+        // The player's file source opens the cut and finds the same key frames.
+        std::vector<uint32_t> relative;
+        for (const SlotTime t : part)
+            relative.push_back(t - part.front());
+        const std::vector<uint32_t> played = PlayerKeyFrameTimes(copy / c.cut);
+        ASSERT_FALSE(played.empty());
+        std::vector<uint32_t> playedRelative;
+        for (const uint32_t t : played)
+            playedRelative.push_back(t - played.front());
+        EXPECT_EQ(playedRelative, relative);
         // Its index file is a scan of the cut.
         const fs::path scanned = qarn::test::MakeTempFolder("own-scan") / "scan.inx";
         ExportFile out;
