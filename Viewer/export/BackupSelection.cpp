@@ -146,7 +146,7 @@ std::vector<std::string> BackupSelection::HourLines(const std::vector<int>& came
     for (int slot = 0; slot < kBackupSlots; ++slot) {
         if (counts[static_cast<size_t>(slot)] <= 0)
             continue;
-        char line[32];
+        char line[48]; // room for any int, so the compiler need not know the hours stay below 24
         const int hour = slot / 2;
         if (slot % 2 == 0)
             std::snprintf(line, sizeof line, "%02d:00   - %02d:59", hour, hour);
