@@ -3,8 +3,8 @@
 # (the skin's text), a recording cut short inside its header or before its
 # first pictures, bytes that are no recording, and a --picture that is
 # missing or no PNG. Run with -DQSFGEN, -DENHANCE and -DDRIVE.
-include(${CMAKE_CURRENT_LIST_DIR}/EnhanceArchive.cmake)
-enhance_archive(1)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/GeneratedHour.cmake)
+generated_hour(1)
 
 file(GLOB recordings ${DRIVE}/QarnTech/Qarn/20240105/*.qsf)
 list(SORT recordings)

@@ -5,8 +5,8 @@
 # recording cannot give (outside it, or inside a damaged stretch) is refused
 # with no pictures written. Run with -DQSFGEN, -DENHANCE and -DDRIVE.
 cmake_policy(SET CMP0007 NEW) # the case table has empty fields
-include(${CMAKE_CURRENT_LIST_DIR}/EnhanceArchive.cmake)
-enhance_archive(3)
+include(${CMAKE_CURRENT_LIST_DIR}/../support/GeneratedHour.cmake)
+generated_hour(3)
 
 # The third camera's first recording; its name starts with its start time.
 file(GLOB protected ${DRIVE}/QarnTech/Qarn/20240105/??????02.qsf)

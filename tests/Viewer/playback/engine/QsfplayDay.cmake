@@ -2,14 +2,8 @@
 # clock: every file of every channel is opened, in the order of their start
 # times, each channel ends, and its final clock lies in its last file.
 # Run with -DQSFGEN, -DQSFPLAY and -DDRIVE.
-file(REMOVE_RECURSE ${DRIVE})
-execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 2 --hours 1 --minutes 1 --threads 2
-                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
-if(NOT generated EQUAL 0)
-  message(FATAL_ERROR "qsfgen failed: ${generated}")
-endif()
-set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
-file(MAKE_DIRECTORY ${DRIVE}/../C)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/GeneratedHour.cmake)
+generated_hour(2)
 
 execute_process(COMMAND ${QSFPLAY} 2024-01-05 09:00:00 --channels 2 --seconds 7200 --fake-clock
                 RESULT_VARIABLE played OUTPUT_VARIABLE lines ERROR_QUIET TIMEOUT 240)

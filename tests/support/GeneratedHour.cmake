@@ -1,6 +1,7 @@
-# The enhance tests' archive: qsfgen writes an hour of one-minute files for
-# the given cameras on drive D (the folder DRIVE), drive C beside it.
-function(enhance_archive cameras)
+# A test script's archive: qsfgen writes an hour of one-minute files for the
+# given cameras on drive D (the folder DRIVE), drive C beside it, and the
+# drive table points at both. Needs -DQSFGEN and -DDRIVE.
+function(generated_hour cameras)
   file(REMOVE_RECURSE ${DRIVE})
   execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras ${cameras} --hours 1 --minutes 1 --threads 2
                   RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
