@@ -24,3 +24,39 @@ void SplitTimeValue(SlotTime value, int& hour, int& minute, int& second, int& mi
     if (hour > 23)
         hour %= 24;
 }
+
+namespace {
+
+constexpr int64_t kHourMs = 3600000;
+
+} // namespace
+
+int64_t SlotSpan(SlotTime to, SlotTime from)
+{
+    const int64_t slotTo = to / kSlotTimeHourSlot;
+    const int64_t slotFrom = from / kSlotTimeHourSlot;
+    const int64_t within = static_cast<int64_t>(to % kSlotTimeHourSlot) - static_cast<int64_t>(from % kSlotTimeHourSlot);
+    const int64_t slots = slotTo - slotFrom;
+    // Two slots make one hour from a first run to the next hour's; one slot
+    // is an hour too, from a first run to its repeated run or from that to
+    // the next hour.
+    const int64_t hours = slots >= 0 ? (slots + 1) / 2 : -((1 - slots) / 2);
+    return hours * kHourMs + within;
+}
+
+SlotTime SlotMove(SlotTime value, int32_t ms)
+{
+    int64_t slot = value / kSlotTimeHourSlot;
+    int64_t within = static_cast<int64_t>(value % kSlotTimeHourSlot) + ms;
+    while (within < 0) {
+        if (slot == 0)
+            return 0;
+        slot -= slot % 2 == 1 ? 1 : 2;
+        within += kHourMs;
+    }
+    while (within >= kSlotTimeHourSlot) {
+        slot += slot % 2 == 1 ? 1 : 2;
+        within -= kHourMs;
+    }
+    return static_cast<SlotTime>(slot * kSlotTimeHourSlot + within);
+}

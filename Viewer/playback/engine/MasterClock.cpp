@@ -6,10 +6,10 @@ namespace qarn::engine {
 
 namespace {
 
-constexpr SlotTime kHoldSpan = 2000;
+constexpr int32_t kHoldSpan = 2000;
 constexpr int32_t kJoinBackLag = 500;
 constexpr int32_t kJoinSpan = 3000;
-constexpr uint32_t kGapJump = 60000;
+constexpr int64_t kGapJump = 60000;
 
 // A channel whose clock the tick moves: open and not at either end (a channel
 // at its end keeps its clock while the others go on).
@@ -26,9 +26,12 @@ bool Runs(const IClockedChannel* c)
     return c->GetPlayClock() != kNoSlotTime;
 }
 
-int32_t Diff(SlotTime a, SlotTime b)
+// Milliseconds from b to a, across the change of the hour too (the clocks of
+// channels on either side of a file change at the hour lie in different hour
+// slots).
+int64_t Diff(SlotTime a, SlotTime b)
 {
-    return static_cast<int32_t>(a - b);
+    return SlotSpan(a, b);
 }
 
 } // namespace
@@ -83,9 +86,9 @@ void MasterClock::HoldBackward(Channels channels, Tick& tick)
         return;
     tick.hold = m_playState.makerH264.load() ? kNoSlotTime : GetMaxTime(channels, TimeKind::Video);
     if (tick.hold != kNoSlotTime) {
-        const SlotTime limit = tick.hold + kHoldSpan;
+        const SlotTime limit = SlotMove(tick.hold, kHoldSpan);
         for (IClockedChannel* c : channels)
-            if (Moves(c) && Runs(c) && c->GetPlayClock() > limit)
+            if (Moves(c) && Runs(c) && Diff(c->GetPlayClock(), limit) > 0)
                 c->SetPlayClock(limit);
     }
     // The tick goes on to step the clocks with or without a skin: ending it
@@ -107,8 +110,8 @@ void MasterClock::HoldForward(Channels channels, Tick& tick)
     // slowest picture and ending the tick let every picture through as soon
     // as it was decoded.
     for (IClockedChannel* c : channels)
-        if (Moves(c) && tick.hold > kHoldSpan && Runs(c) && c->GetPlayClock() + kHoldSpan < tick.hold)
-            c->SetPlayClock(tick.hold - kHoldSpan);
+        if (Moves(c) && tick.hold > static_cast<SlotTime>(kHoldSpan) && Runs(c) && Diff(tick.hold, c->GetPlayClock()) > kHoldSpan)
+            c->SetPlayClock(SlotMove(tick.hold, -kHoldSpan));
 }
 
 void MasterClock::Advance(Channels channels, Tick& tick)
@@ -116,8 +119,8 @@ void MasterClock::Advance(Channels channels, Tick& tick)
     const int mode = m_playState.playMode.load();
     const int speed = m_playState.speed.load();
     const bool maker = m_playState.makerH264.load() != 0;
-    const uint32_t step = ClockStep(speed);
-    const SlotTime pace = static_cast<SlotTime>(m_words.paceAdjustment.load());
+    const int32_t step = static_cast<int32_t>(ClockStep(speed));
+    const int32_t pace = m_words.paceAdjustment.load();
     for (IClockedChannel* c : channels) {
         if (!Moves(c))
             continue;
@@ -125,13 +128,15 @@ void MasterClock::Advance(Channels channels, Tick& tick)
         SlotTime next = clock;
         if (mode == kPlayForward) {
             if (speed == 0 && c->IsAudioPlaying()) {
-                next = clock + step;
+                next = SlotMove(clock, step);
                 tick.audioPaced = true;
             } else {
-                next = clock + step + pace;
+                next = SlotMove(clock, step + pace);
             }
         } else if (mode == kPlayBackward) {
-            next = speed == 0 ? clock - step : clock - (step + pace);
+            // Stepped back past the start of the hour, the clock goes on in
+            // the hour before, where the pictures of that hour lie.
+            next = SlotMove(clock, speed == 0 ? -step : -(step + pace));
         } else {
             next = tick.hold;
         }
@@ -150,7 +155,7 @@ void MasterClock::JoinBackward(Channels channels, const Tick& tick)
         if (Diff(lag, hi) > kJoinBackLag)
             hi = lag;
         if (Diff(hi, lag) > kJoinSpan && tick.settled)
-            hi = lag + kJoinSpan;
+            hi = SlotMove(lag, kJoinSpan);
     }
     if (hi == kNoSlotTime)
         return;
@@ -166,7 +171,7 @@ void MasterClock::JoinForward(Channels channels, const Tick& tick)
     const bool both = lo != kNoSlotTime && lead != kNoSlotTime;
     // A gap in the recording of more than 63 s is skipped.
     if (both && Diff(lead, lo) > kJoinSpan && !tick.audioPaced && tick.settled
-        && lead - lo - static_cast<SlotTime>(kJoinSpan) > kGapJump)
+        && Diff(lead, lo) - kJoinSpan > kGapJump)
         lo = lead;
     if (lo == kNoSlotTime)
         return;

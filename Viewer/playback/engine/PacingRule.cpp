@@ -79,9 +79,10 @@ PacingVerdict JudgePicture(PacingForm form, const PacingInput& input)
         return verdict;
 
     const FormRules rules = RulesOf(form);
-    const int64_t clock = in.clock;
-    const int64_t picture = in.picture;
-    const int64_t d = IsBackward(in.mode) ? picture - clock : clock - picture;
+    // Measured across the change of the hour too: the last picture of a
+    // recording that ran into the next hour and the first of the next
+    // recording lie in different hour slots.
+    const int64_t d = IsBackward(in.mode) ? SlotSpan(in.picture, in.clock) : SlotSpan(in.clock, in.picture);
     if (std::llabs(d) <= rules.window) {
         verdict.sleepMs = OnTimeSleep(form, in);
     } else if (d < -rules.window) {

@@ -36,6 +36,58 @@ TEST(SlotTime, ComposeAndSplitWithCarries)
     }
 }
 
+// Distances and moves of play clocks across the change of the hour: the
+// last picture of a recording that ran into the next hour keeps its start's
+// hour slot (09:60:00), the next recording's first lies in the next slot.
+TEST(SlotTime, SpanAndMoveAcrossTheHour)
+{
+    const auto at = [](int hour, int minute, int second, int ms, int repeated = 0) {
+        SlotTime value = 0;
+        ComposeTimeMs(hour, minute, second, ms, repeated, value);
+        return value;
+    };
+    const SlotTime nineSixty = at(9, 55, 0, 0) + 300000; // 10:00:00 of a recording from 09:55
+    struct Span {
+        SlotTime to, from;
+        int64_t ms;
+    };
+    const Span spans[] = {
+        {at(9, 1, 2, 500), at(9, 1, 0, 0), 2500},
+        {at(9, 1, 0, 0), at(9, 1, 2, 500), -2500},
+        {at(10, 0, 1, 0), nineSixty, 1000},
+        {nineSixty, at(10, 0, 1, 0), -1000},
+        {at(10, 0, 0, 10), at(9, 59, 59, 990), 20},
+        {at(9, 59, 59, 990), at(10, 0, 0, 10), -20},
+        {at(12, 0, 0, 0), at(9, 0, 0, 0), 3 * 3600000},
+        // The repeated run of an hour follows its first run, and the next
+        // hour follows the repeated run.
+        {at(2, 0, 0, 0, 1), at(2, 59, 59, 0), 1000},
+        {at(3, 0, 0, 0), at(2, 59, 59, 0, 1), 1000},
+    };
+    for (const Span& c : spans)
+        EXPECT_EQ(SlotSpan(c.to, c.from), c.ms) << c.to << " from " << c.from;
+
+    struct Move {
+        SlotTime value;
+        int32_t ms;
+        SlotTime expected;
+    };
+    const Move moves[] = {
+        {at(9, 1, 0, 0), 15, at(9, 1, 0, 15)},
+        {at(9, 1, 0, 0), -15, at(9, 0, 59, 985)},
+        // Back past the hour's start into the hour before.
+        {at(10, 0, 0, 5), -15, at(9, 59, 59, 990)},
+        {at(10, 0, 0, 500), -2000, at(9, 59, 58, 500)},
+        {at(2, 0, 0, 5, 1), -15, at(2, 59, 59, 990)},
+        // Forwards a clock stays in its slot, as the pictures of its
+        // recording do.
+        {nineSixty, 15, nineSixty + 15},
+        {at(0, 0, 0, 5), -15, 0},
+    };
+    for (const Move& c : moves)
+        EXPECT_EQ(SlotMove(c.value, c.ms), c.expected) << c.value << " by " << c.ms;
+}
+
 TEST(StreamCommand, EncodingsOfTheTable)
 {
     StreamCommandBuilder builder;

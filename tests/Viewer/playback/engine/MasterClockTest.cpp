@@ -226,6 +226,52 @@ TEST_F(Clocked, ForwardGapOfMoreThan63SecondsIsSkipped)
         EXPECT_EQ(f.clock, 10015u);
 }
 
+// Backward play over a file change at the hour: one channel went on into
+// the file before (its pictures counted in the hour slot of 09:55, so
+// 10:00:00 is 09:60:00) and waits with its next picture while the others,
+// with none waiting, still show the next file's first second. The clocks
+// step back into the earlier hour and stay together, never jumping to three
+// seconds above the waiting picture (which rushed the other channels
+// through their pictures).
+TEST_F(Clocked, BackwardClocksCrossTheHourTogether)
+{
+    playState.playMode = 15;
+    const SlotTime nineSixty = 183600000;
+    for (FakeChannel& f : fakes) {
+        f.clock = 200000500;
+        f.video = kNoSlotTime;
+        f.shown = 200000600;
+    }
+    fakes[1].clock = nineSixty - 100;
+    fakes[1].shown = nineSixty - 100;
+    fakes[1].video = nineSixty - 200;
+    Tick();
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, 200000485u);
+    for (FakeChannel& f : fakes)
+        f.clock = 200000010;
+    Tick();
+    for (const FakeChannel& f : fakes)
+        EXPECT_EQ(f.clock, nineSixty - 5);
+}
+
+// Forwards the gap jump measures across the hour too: a second between the
+// files is no gap, seventy seconds are.
+TEST_F(Clocked, ForwardGapIsMeasuredAcrossTheHour)
+{
+    const SlotTime nineSixty = 183600000;
+    for (SlotTime next : {200001000u, 200070000u}) {
+        for (FakeChannel& f : fakes) {
+            f.clock = nineSixty;
+            f.shown = nineSixty;
+            f.video = next;
+        }
+        Tick();
+        for (const FakeChannel& f : fakes)
+            EXPECT_EQ(f.clock, next == 200001000u ? nineSixty + 15 : next) << next;
+    }
+}
+
 TEST_F(Clocked, ChannelAtItsEndKeepsItsClock)
 {
     fakes[0].noNext = true;

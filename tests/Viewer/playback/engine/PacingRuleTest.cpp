@@ -75,6 +75,13 @@ INSTANTIATE_TEST_SUITE_P(Forms, PacingRule,
         Case{"Late", kPicture, 5000, 5041, 14, 0, true, 0, true, kShow, 0, false},
         Case{"BackwardAhead", kPicture, 5000, 5041, 15, 0, true, 0, true, kAhead, 20, false},
         Case{"BackwardLate", kPicture, 5000, 4959, 15, 0, true, 0, true, kShow, 0, false},
+        // Across the change of the hour: 10:00:00 of a recording from 09:55
+        // (its start's hour slot) and 10:00:00.020 of the next slot are
+        // 20 ms apart; so are the next recording's 10:00:01 and a clock of
+        // 10:00:00.990 still counted in the earlier slot.
+        Case{"BackwardOnTimeOverTheHour", kPicture, 183600000, 200000020, 15, 0, true, 0, true, kShow, 0, false},
+        Case{"ForwardOnTimeOverTheHour", kPicture, 200001000, 183600990, 14, 0, true, 0, true, kShow, 0, false},
+        Case{"BackwardAheadOverTheHour", kPicture, 183599000, 200000020, 15, 0, true, 0, true, kAhead, 20, false},
         Case{"ListWindowIs20", kList, 5000, 4979, 14, 0, true, 0, true, kAhead, 10, false},
         Case{"ListOnTimeNoSleep", kList, 5000, 4980, 14, 3, true, -16, true, kShow, 0, false},
         Case{"DueAheadIsNotDue", kDue, 5000, 4959, 14, 0, true, 0, true, kNotDue, 0, false},
