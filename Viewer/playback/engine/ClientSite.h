@@ -133,6 +133,8 @@ public:
     void ClearLiveEnd() { m_liveEnd = false; }
     bool IsAudioStarted() const { return m_audioStarted; }
     PlayMode Mode() const { return m_mode; }
+    // Given `mode` and not paused.
+    bool PlaysInMode(int mode) const { return static_cast<int>(m_mode.load()) == mode && !m_paused; }
     int EndStateValue() const { return m_endState; }
     const std::string& Path() const { return m_path; }
     int GetQueuedFrameCount();

@@ -58,6 +58,7 @@ public:
     SlotTime GetPlayClock() const override { return m_site->GetPlayClock(); }
     void SetPlayClock(SlotTime time) override { m_site->SetPlayClock(time); }
     bool ExecuteCommand(int type, uint32_t value) override { return m_site->ExecuteCommand(type, value); }
+    bool PlaysInMode(int mode) const override { return m_site->PlaysInMode(mode); }
     void SetAudioVolume(int value) override { m_site->SetAudioVolume(value); }
 
 private:

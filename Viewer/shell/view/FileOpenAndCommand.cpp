@@ -35,15 +35,18 @@ SlotTime CommonStartTime(IViewSiteTable& sites, int mode)
     return first != kNoSlotTime ? first : sites.LatestTime();
 }
 
-uint32_t CommandValue(int mode, const PlayState& state)
+// What the channels play in the current mode: play at the top speeds is
+// fast play, as the direction buttons start it (issued as plain play, a
+// channel that changed files went on through every picture while the others
+// showed key frames).
+ChannelCommand ModeCommand(int mode, const PlayState& state)
 {
-    if (mode == kPlayForward) {
-        return 1;
+    const int speed = state.speed.load();
+    const bool skin = state.bSkin.load() != 0;
+    if (mode == kPlayForward || mode == kPlayBackward) {
+        return DirectionCommand(mode == kPlayForward, speed, skin);
     }
-    if (mode == kPlayFastForward || mode == kPlayFastBackward) {
-        return KeyFrameSkip(state.speed.load(), state.bSkin.load() != 0);
-    }
-    return 0;
+    return {mode, KeyFrameSkip(speed, skin)};
 }
 
 } // namespace
@@ -151,9 +154,22 @@ FileOpenOutcome JoinReportedChannels(IViewSiteTable& sites, PlayState& state, Vi
     }
 
     if (mode >= kPlayForward && mode <= kPlayFastBackward) {
+        // A channel that moved on to its next (or previous) file reports
+        // while the others play on: those keep playing as they are. Issued
+        // the mode again, each of them restarted with its clock stopped and
+        // showed its next picture at once, so every file change of one
+        // channel rushed the others on by a picture and the tiles scattered.
+        // The channels that take the mode start on the common time, so that
+        // their next picture waits for it like the others'.
+        const ChannelCommand command = ModeCommand(mode, state);
         for (int n = 0; n < sites.ChannelCount(); ++n) {
-            if (sites.Site(n).IsOpen()) {
-                sites.Site(n).ExecuteCommand(mode, CommandValue(mode, state));
+            IViewSite& site = sites.Site(n);
+            if (!site.IsOpen() || site.PlaysInMode(command.type)) {
+                continue;
+            }
+            site.ExecuteCommand(command.type, command.value);
+            if (current != kNoSlotTime) {
+                site.SetPlayClock(current);
             }
         }
     }

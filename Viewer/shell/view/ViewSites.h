@@ -46,6 +46,9 @@ public:
     virtual SlotTime GetPlayClock() const = 0;
     virtual void SetPlayClock(SlotTime time) = 0;
     virtual bool ExecuteCommand(int type, uint32_t value) = 0;
+    // Plays in `mode` already (given it and not paused): issuing it again
+    // would only restart the channel from its picture.
+    virtual bool PlaysInMode(int mode) const = 0;
     virtual void SetAudioVolume(int value) = 0;
 };
 

@@ -106,6 +106,11 @@ ViewerProgram::~ViewerProgram()
 
 void ViewerProgram::WriteArchive(int cameras, int minutesPerFile)
 {
+    WriteArchive(cameras, minutesPerFile, [](qsfgen::SamplePlan&) {});
+}
+
+void ViewerProgram::WriteArchive(int cameras, int minutesPerFile, const std::function<void(qsfgen::SamplePlan&)>& edit)
+{
     qsfgen::GeneratorOptions options;
     options.drive = DriveC();
     options.cameras = cameras;
@@ -116,6 +121,7 @@ void ViewerProgram::WriteArchive(int cameras, int minutesPerFile)
     qsfgen::GeneratorReport report;
     std::string error;
     m_plan = qsfgen::PlanSample(options);
+    edit(m_plan);
     ASSERT_TRUE(qsfgen::GenerateArchive(m_plan, "", 2, report, error)) << error;
 }
 

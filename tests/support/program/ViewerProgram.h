@@ -67,6 +67,9 @@ public:
     // third camera's files protected by "1234"). Use under
     // ASSERT_NO_FATAL_FAILURE.
     void WriteArchive(int cameras = 4, int minutesPerFile = 2);
+    // The same with the plan's recordings changed by `edit` before they are
+    // written (other moments and lengths of files).
+    void WriteArchive(int cameras, int minutesPerFile, const std::function<void(qsfgen::SamplePlan&)>& edit);
     // What WriteArchive generated (its cameras, recordings and options).
     const qsfgen::SamplePlan& Plan() const { return m_plan; }
     // The same archive as a copy holds it: without the day index files, so

@@ -383,6 +383,121 @@ INSTANTIATE_TEST_SUITE_P(Layouts, ProgramSteps,
         TimeCase{"skin_4", true, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct BackwardCase {
+    TimeCase layout;
+    int cameras;         // 5 with the maker's camera
+    const char* channel; // of the start line
+    int speedPosition;   // of the speed slider, 0 (x1/8) .. 6 (x8)
+    const char* speedText;
+    int changeSecond;    // of the day: the first file ends there, the next begins a second later
+};
+
+void PrintTo(const BackwardCase& c, std::ostream* out)
+{
+    *out << c.layout.name << " from channel " << c.channel << " at " << c.speedText << " over " << Clock(c.changeSecond * 1000);
+}
+
+class ProgramBackPlay : public ::testing::TestWithParam<BackwardCase> {};
+
+// Backward play for half a minute over a file change, at the change of the
+// hour or within the hour: every camera (the maker's among them when there
+// are five; with its stream the view offers backward play in up to eight
+// tiles) recorded the five minutes up to the change in one file and the
+// 89 s after it in the next, and play starts two seconds after the change.
+// At every reading the tiles lie within one picture of each other, none
+// moves forwards, each label is its picture's time and the picture the
+// generated one; by the end every tile has passed the change.
+TEST_P(ProgramBackPlay, KeepsTheTilesTogetherAcrossAFileAndAnHourChange)
+{
+    const BackwardCase& c = GetParam();
+    ViewerProgram viewer(std::string("back-") + c.layout.name + "-" + std::to_string(c.speedPosition));
+    ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(c.cameras, 2, [&c](qsfgen::SamplePlan& plan) {
+        plan.recordings.clear();
+        for (const qsfgen::CameraPlan& camera : plan.cameras) {
+            qsfgen::RecordingPlan before;
+            before.channel = camera.channel;
+            before.startSecond = c.changeSecond - 300;
+            before.seconds = 301;
+            qsfgen::RecordingPlan after = before;
+            after.startSecond = c.changeSecond + 1;
+            after.seconds = 89;
+            plan.recordings.push_back(before);
+            plan.recordings.push_back(after);
+        }
+    }));
+    if (c.cameras > 4) {
+        ASSERT_EQ(viewer.Plan().cameras[4].video, qsfgen::VideoCoding::MakerH264);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c.layout, Clock((c.changeSecond + 2) * 1000), 2, c.channel));
+    EXPECT_EQ(viewer.HandOff("0x5610 " + std::to_string(c.speedPosition) + " 0"), "1");
+    ASSERT_TRUE(viewer.WaitFor("probe speedText", c.speedText)) << viewer.Ask("probe speedText");
+    const std::vector<Tile> start = SettledTiles(viewer);
+    ASSERT_FALSE(start.empty());
+    const std::string backPlay = Button(c.layout, "1113", "Backward_Play");
+    ASSERT_EQ(viewer.Ask("click " + backPlay), "ok");
+    ASSERT_TRUE(viewer.WaitFor("probe playMode", "15"))
+        << "mode " << viewer.Ask("probe playMode") << ", enabled " << viewer.Ask("enabled " + backPlay);
+
+    const int change = c.changeSecond * 1000;
+    // Within one picture: a second, the generator's picture rate. Fast play
+    // shows key frames only, ten seconds apart, except on the Motion JPEG
+    // camera, whose every picture is one: there the tiles lie within one key
+    // frame's distance.
+    const bool fast = c.speedPosition - 3 >= (c.layout.skin ? 2 : 3);
+    const int spread = fast ? 11000 : 1000;
+    const auto allPassed = [change](const std::vector<Tile>& tiles) {
+        return std::all_of(tiles.begin(), tiles.end(), [change](const Tile& t) { return t.millisecondOfDay < change; });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<Tile> last = start;
+    std::string seen = Describe(start);
+    int readings = 0;
+    while (timer.elapsed() < 30000 || (!allPassed(last) && timer.elapsed() < 30000 + ViewerProgram::kWaitMs)) {
+        QThread::msleep(250);
+        const std::vector<Tile> now = ReadTiles(viewer);
+        seen += "\n" + Describe(now);
+        const std::string where = "reading " + std::to_string(++readings) + ": " + Describe(now);
+        ASSERT_EQ(now.size(), start.size()) << seen;
+        int low = 1 << 30, high = 0;
+        for (size_t k = 0; k < now.size(); ++k) {
+            low = std::min(low, now[k].millisecondOfDay);
+            high = std::max(high, now[k].millisecondOfDay);
+            EXPECT_LE(now[k].millisecondOfDay, last[k].millisecondOfDay) << where;
+        }
+        EXPECT_LE(high - low, spread) << where;
+        ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, now, where));
+        last = now;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_TRUE(allPassed(last)) << seen;
+    viewer.Grab(std::string("backward_play_") + c.layout.name + "_" + std::to_string(c.speedPosition));
+    EXPECT_EQ(viewer.Stop(), 0);
+}
+
+std::vector<BackwardCase> BackwardCases()
+{
+    static const char* const kTexts[] = {"x1/8  ", "x1/4  ", "x1/2  ", "x   1  ", "x   2  ", "x   4  ", "x   8  "};
+    constexpr int kHour = 10 * 3600;
+    constexpr int kWithinTheHour = (9 * 60 + 55) * 60;
+    const TimeCase form4{"form_4", false, 4};
+    std::vector<BackwardCase> cases;
+    for (int position = 0; position <= 6; ++position)
+        cases.push_back({form4, 4, "01", position, kTexts[position], kHour});
+    // Nine tiles with the four cameras, and the skin (fast play from x4).
+    cases.push_back({TimeCase{"form_9", false, 9}, 4, "01", 3, kTexts[3], kHour});
+    cases.push_back({TimeCase{"skin_4", true, 4}, 4, "01", 5, kTexts[5], kHour});
+    cases.push_back({TimeCase{"skin_4", true, 4}, 4, "01", 3, kTexts[3], kWithinTheHour});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, ProgramBackPlay, ::testing::ValuesIn(BackwardCases()), [](const auto& info) {
+    const int minute = info.param.changeSecond / 60;
+    const std::string at = std::to_string(100 + minute / 60).substr(1) + std::to_string(100 + minute % 60).substr(1);
+    return std::string(info.param.layout.name) + "_speed" + std::to_string(info.param.speedPosition) + "_at" + at;
+});
+
 // A start line for a day without recordings: the view lands on the day it
 // finds, and the pickers show that day and the moment shown, so Search from
 // them shows the same pictures again.

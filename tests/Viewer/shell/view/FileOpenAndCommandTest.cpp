@@ -203,6 +203,8 @@ TEST_F(FileOpenFixture, TheCurrentPlayModeIsIssuedAgain)
         std::vector<std::pair<int, uint32_t>> commands;
     } cases[] = {
         {kPlayForward, 0, 1, {{14, 1}}}, {kPlayBackward, 0, 1, {{15, 0}}}, {kPlayFastForward, 2, 1, {{16, 0}}},
+        // Play at the top speeds is fast play, as the buttons start it.
+        {kPlayBackward, 3, 0, {{17, 0}}}, {kPlayForward, 2, 0, {{14, 1}}}, {kPlayForward, 3, 1, {{16, 1}}},
         {kPlayFastForward, 3, 1, {{16, 1}}}, {kPlayFastBackward, 3, 0, {{17, 0}}}, {kPlayPause, 0, 1, {}},
         {kPlayStepForward, 0, 1, {}},
     };
@@ -218,6 +220,55 @@ TEST_F(FileOpenFixture, TheCurrentPlayModeIsIssuedAgain)
         OnFileOpenAndCommand(table, playState, viewTimes, 0, 0);
         EXPECT_EQ(table.sites[0].commands, c.commands) << "mode " << c.mode << " speed " << c.speed;
         EXPECT_TRUE(table.sites[1].commands.empty());
+    }
+}
+
+// One channel moved on to its previous (or next) file while the others play
+// on: only the reporter takes the play mode, and it starts on the common
+// time the others play on (issued the mode again, the others restarted and
+// showed their next pictures at once). Forwards and backwards, fast or not.
+TEST_F(FileOpenFixture, AFileChangeLeavesTheOtherChannelsPlaying)
+{
+    for (const int mode : {kPlayForward, kPlayBackward, kPlayFastForward, kPlayFastBackward}) {
+        FakeSiteTable table(4);
+        const bool backward = mode == kPlayBackward || mode == kPlayFastBackward;
+        table.latest = Packed(10, 0, 1);
+        table.earliest = Packed(9, 59, 59);
+        for (FakeSite& site : table.sites) {
+            site.open = true;
+            site.ready = true;
+            site.playing = mode;
+            site.clock = Packed(10, 0, 0);
+            site.commandStopsClock = true;
+        }
+        table.sites[2].playing = kPlayPause; // opened its file, not yet given the mode
+        PlayState playState;
+        playState.playMode = mode;
+        ViewTimes viewTimes;
+        OnFileOpenAndCommand(table, playState, viewTimes, 2, 0);
+        const SlotTime expected = backward ? Packed(10, 0, 1) : Packed(9, 59, 59);
+        for (int n = 0; n < 4; ++n) {
+            EXPECT_EQ(table.sites[n].commands.size(), n == 2 ? 1u : 0u) << "mode " << mode << " channel " << n;
+            EXPECT_EQ(table.sites[n].clock, expected) << "mode " << mode << " channel " << n;
+        }
+    }
+}
+
+// After a go-to every channel takes the mode; their clocks start on the
+// common time, not stopped (a channel that took it first showed its next
+// pictures before the others had started).
+TEST_F(FileOpenFixture, ChannelsTakingTheModeStartOnTheCommonTime)
+{
+    OpenGroup();
+    for (int n = 4; n < 8; ++n) {
+        sites.sites[n].commandStopsClock = true;
+    }
+    for (const int channel : {5, 4, 7, 6}) {
+        Report(channel);
+    }
+    for (int n = 4; n < 8; ++n) {
+        EXPECT_EQ(sites.sites[n].commands.size(), 1u) << n;
+        EXPECT_EQ(sites.sites[n].clock, Packed(9, 12, 34)) << n;
     }
 }
 

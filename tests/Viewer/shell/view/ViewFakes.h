@@ -45,8 +45,11 @@ struct FakeSite : qarn::view::IViewSite {
     bool ExecuteCommand(int type, uint32_t value) override
     {
         commands.emplace_back(type, value);
+        if (commandStopsClock)
+            clock = kNoSlotTime; // as a site's change of play mode does
         return true;
     }
+    bool PlaysInMode(int mode) const override { return playing == mode; }
     void SetAudioVolume(int value) override { volume = value; }
 
     bool open = false;
@@ -66,6 +69,8 @@ struct FakeSite : qarn::view::IViewSite {
     SlotTime decoded = 0;
     int volume = 0;
     std::vector<std::pair<int, uint32_t>> commands;
+    int playing = 0; // the mode the channel plays in
+    bool commandStopsClock = false;
     std::vector<std::array<int, 8>> opens;
     bool hasRecording = true;
     bool refusePassword = false;
