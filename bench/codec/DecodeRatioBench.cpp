@@ -108,17 +108,20 @@ void PlainDecode(benchmark::State& state, Shape shape)
     }
 }
 
-// Keeps each run's time per iteration beside the console output.
+// Keeps each run's time per iteration (wall clock and the thread's CPU
+// time) beside the console output.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 };
 
 } // namespace
@@ -154,18 +157,24 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The medians of the repetitions (a single run when one was asked for).
-    const auto timeOf = [&](const std::string& name) {
-        const auto median = reporter.times.find(name + "_median");
-        return median != reporter.times.end() ? median->second : reporter.times[name];
+    const auto timeOf = [](std::map<std::string, double>& times, const std::string& name) {
+        const auto median = times.find(name + "_median");
+        return median != times.end() ? median->second : times[name];
     };
+    // On a loaded machine the CPU time leaves out the time the thread waited
+    // for a core.
+    std::printf("\n");
     for (const auto& c : cases) {
-        const double session = timeOf(std::string("Session/") + c.name);
-        const double asWide = timeOf(std::string("SessionAsWide/") + c.name);
-        const double plain = timeOf(std::string("Plain/") + c.name);
-        if (plain > 0.0) {
-            std::printf("decode time ratio %s (session / libavcodec, %dx%d, %d frames): %.3f"
-                        " (rows as wide as the picture: %.3f)\n",
-                        c.name, c.shape.width, c.shape.height, kFrames, session / plain, asWide / plain);
+        for (auto* times : {&reporter.times, &reporter.cpuTimes}) {
+            const double session = timeOf(*times, std::string("Session/") + c.name);
+            const double asWide = timeOf(*times, std::string("SessionAsWide/") + c.name);
+            const double plain = timeOf(*times, std::string("Plain/") + c.name);
+            if (plain > 0.0) {
+                std::printf("decode %s ratio %s (session / libavcodec, %dx%d, %d frames): %.3f"
+                            " (rows as wide as the picture: %.3f)\n",
+                            times == &reporter.times ? "time" : "cpu", c.name, c.shape.width, c.shape.height,
+                            kFrames, session / plain, asWide / plain);
+            }
         }
     }
     benchmark::Shutdown();
