@@ -143,15 +143,20 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("Plain/") + c.name).c_str(), PlainDecode, c.shape)
             ->Unit(benchmark::kMillisecond);
     }
-    // Five repetitions unless the command line says otherwise: the ratio is
-    // that of the medians, never of one sample.
+    // Unless the command line says otherwise: five repetitions, as the ratio
+    // is that of the medians, never of one sample; and the repetitions of all
+    // the cases interleaved in random order, so that a change in the
+    // machine's load falls on the session and on its yardstick alike.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-        args.push_back(repetitions.data());
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"};
+    for (std::string& option : defaults) {
+        const size_t nameLength = option.find('=');
+        bool given = false;
+        for (int i = 1; i < argc; ++i)
+            given = given || std::strncmp(argv[i], option.c_str(), nameLength) == 0;
+        if (!given)
+            args.push_back(option.data());
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
