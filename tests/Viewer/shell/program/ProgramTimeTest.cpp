@@ -453,11 +453,20 @@ TEST_P(ProgramBackPlay, KeepsTheTilesTogetherAcrossAFileAndAnHourChange)
     std::vector<Tile> last = start;
     std::string seen = Describe(start);
     int readings = 0;
+    int changing = 0;
     while (timer.elapsed() < 30000 || (!allPassed(last) && timer.elapsed() < 30000 + ViewerProgram::kWaitMs)) {
         QThread::msleep(250);
         const std::vector<Tile> now = ReadTiles(viewer);
         seen += "\n" + Describe(now);
         const std::string where = "reading " + std::to_string(++readings) + ": " + Describe(now);
+        // The probe leaves out a tile whose channel is opening its next
+        // file, until that file's first picture (the screen keeps the last
+        // one): such a reading is skipped, but never for long.
+        if (now.size() < start.size()) {
+            ASSERT_LT(++changing, 8) << "a tile stayed away for two seconds:\n" << seen;
+            continue;
+        }
+        changing = 0;
         ASSERT_EQ(now.size(), start.size()) << seen;
         int low = 1 << 30, high = 0;
         for (size_t k = 0; k < now.size(); ++k) {
