@@ -26,8 +26,26 @@ set(QARN_TEST_ENVIRONMENT
 # every failure, backtrace and sanitizer report its file and line, and the code
 # under test keeps its full debug information.
 macro(qarn_line_tables_only)
-  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  add_compile_options($<$<CONFIG:Debug,RelWithDebInfo>:-g1> ${QARN_TEST_COMPILE_OPTIONS})
 endmacro()
+
+# Options for the test programs' own code only (the code under test keeps the
+# build's): scripts/test compiles them unoptimised, which saves a third of
+# their compile time; what they test runs as optimised as ever.
+set(QARN_TEST_COMPILE_OPTIONS "" CACHE STRING
+  "Extra compile options of the test and fuzz-replay programs' own code (e.g. -O0)")
+
+# The qsfgen that writes the archives the tests share (the fixtures' generate
+# steps). A sanitizer build may name an ordinary build's qsfgen: it writes the
+# same bytes many times faster, and the generator's code is still checked under
+# the sanitizers by the tests that link it and by qsfgen's own command-line tests.
+set(QARN_ARCHIVE_GENERATOR "" CACHE FILEPATH
+  "qsfgen that writes the tests' generated archives (empty: the one this build makes)")
+if(QARN_ARCHIVE_GENERATOR)
+  set(QARN_QSFGEN "${QARN_ARCHIVE_GENERATOR}")
+else()
+  set(QARN_QSFGEN "$<TARGET_FILE:qsfgen>")
+endif()
 
 # qarn_add_test(<name> SOURCES ... [LIBS ...] [QT] [TIMEOUT s] [LABELS ...]
 #               [FIXTURES_REQUIRED ...] [FIXTURES_SETUP ...])

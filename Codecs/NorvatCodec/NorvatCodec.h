@@ -1,7 +1,7 @@
 #pragma once
 
 // NorvatCodec: decodes the recorder's video and audio, and encodes and
-// converts pictures, through 23 plain C functions.
+// converts pictures, through 24 plain C functions.
 //
 // Results: 0 success, 1 failure (also when a session kind lacks the
 // operation or a handle holds no session), 2 a NULL handle, decoder or
@@ -167,6 +167,18 @@ NORVATCODEC_API int32_t NorvatCodecWrapper_GetZoomInfo(struct NorvatCodecWrapper
                                                        int32_t* outputHeight);
 NORVATCODEC_API int32_t NorvatCodecWrapper_DirectInit(struct NorvatCodecWrapper* h);
 NORVATCODEC_API int32_t NorvatCodecWrapper_Decode(struct NorvatCodecWrapper* h, DecodeRequest* request);
+// Lets a session of kinds 0 to 4 hand its pictures with rows longer than the
+// picture is wide: luma rows of *lumaPitch bytes, Cb and Cr rows of
+// *chromaPitch bytes, each plane where YuvPlanes points (the planes need not
+// follow each other). The decoder then writes each picture of the session's
+// size where it is handed over, with the rows it aligns, and none is copied.
+// Called after Initialize and before BeginDecode; the pitches hold for the
+// session (a session that copies its pictures anyway, such as a downscaled
+// one, gives the width and half of it). Without this call every row is as
+// wide as the picture and the planes follow each other. 1 for kind 5 and a
+// session not initialized.
+NORVATCODEC_API int32_t NorvatCodecWrapper_UsePitchedPictures(struct NorvatCodecWrapper* h, int32_t* lumaPitch,
+                                                              int32_t* chromaPitch);
 NORVATCODEC_API int32_t NorvatCodecWrapper_Close(struct NorvatCodecWrapper* h);
 
 // Direct video decoder.

@@ -1,7 +1,10 @@
 // Decodes the same H.264 and MPEG-4 streams through a NorvatCodecWrapper
 // session and through a plain libavcodec loop, and prints the time ratio:
-// at D1 (720 x 576, where the session copies each picture out of the
-// decoder) and at 640 x 480 (where the decoder writes the session's pictures).
+// at D1 (720 x 576) and at 640 x 480. Sessions run as the players run them,
+// taking pictures with the decoder's row pitches (the decoder writes every
+// picture where the session hands it over), and, for comparison, with rows
+// as wide as the picture (at D1 the session then copies each picture out of
+// the decoder, whose rows are aligned to 64 bytes).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -73,7 +76,7 @@ struct Feed {
     }
 };
 
-void SessionDecode(benchmark::State& state, Shape shape)
+void SessionDecode(benchmark::State& state, Shape shape, bool pitched)
 {
     const Stream& stream = StreamOf(shape);
     for (auto _ : state) {
@@ -82,6 +85,11 @@ void SessionDecode(benchmark::State& state, Shape shape)
         VideoFormatInfo format{};
         NorvatCodecWrapper_Initialize(handle, stream.frames[0].data(), static_cast<int32_t>(stream.frames[0].size()),
                                       1, 0, &format, &Feed::Read, &feed, &Feed::Deliver, &feed);
+        int32_t lumaPitch = 0;
+        int32_t chromaPitch = 0;
+        if (pitched && NorvatCodecWrapper_UsePitchedPictures(handle, &lumaPitch, &chromaPitch) != 0) {
+            state.SkipWithError("the session takes no pitches");
+        }
         NorvatCodecWrapper_BeginDecode(handle);
         NorvatCodecWrapper_Close(handle);
         if (feed.pictures != kFrames) {
@@ -125,7 +133,9 @@ int main(int argc, char** argv)
                  {"H264@640x480", {4, 640, 480}},
                  {"MPEG4@640x480", {0, 640, 480}}};
     for (const auto& c : cases) {
-        benchmark::RegisterBenchmark((std::string("Session/") + c.name).c_str(), SessionDecode, c.shape)
+        benchmark::RegisterBenchmark((std::string("Session/") + c.name).c_str(), SessionDecode, c.shape, true)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("SessionAsWide/") + c.name).c_str(), SessionDecode, c.shape, false)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("Plain/") + c.name).c_str(), PlainDecode, c.shape)
             ->Unit(benchmark::kMillisecond);
@@ -150,10 +160,12 @@ int main(int argc, char** argv)
     };
     for (const auto& c : cases) {
         const double session = timeOf(std::string("Session/") + c.name);
+        const double asWide = timeOf(std::string("SessionAsWide/") + c.name);
         const double plain = timeOf(std::string("Plain/") + c.name);
         if (plain > 0.0) {
-            std::printf("decode time ratio %s (session / libavcodec, %dx%d, %d frames): %.3f\n", c.name,
-                        c.shape.width, c.shape.height, kFrames, session / plain);
+            std::printf("decode time ratio %s (session / libavcodec, %dx%d, %d frames): %.3f"
+                        " (rows as wide as the picture: %.3f)\n",
+                        c.name, c.shape.width, c.shape.height, kFrames, session / plain, asWide / plain);
         }
     }
     benchmark::Shutdown();

@@ -71,8 +71,15 @@ void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, co
         : &SessionCalls::Deliver;
     if (NorvatCodecWrapper_Initialize(session, firstChunk.data(), static_cast<int32_t>(firstChunk.size()), 1, 0,
             &format, &SessionCalls::Read, &calls, deliver, &calls)
-        == 0)
+        == 0) {
+        // Only whether a picture came is read, so any row pitch will do, and
+        // the decoder writes its pictures where the session hands them over
+        // (the maker's session has no pitches and keeps its own).
+        int32_t lumaPitch = 0;
+        int32_t chromaPitch = 0;
+        NorvatCodecWrapper_UsePitchedPictures(session, &lumaPitch, &chromaPitch);
         NorvatCodecWrapper_BeginDecode(session);
+    }
     NorvatCodecWrapper_Close(session);
 }
 

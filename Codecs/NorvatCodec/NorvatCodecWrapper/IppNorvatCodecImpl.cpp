@@ -107,8 +107,12 @@ CodecResult IppNorvatCodecImpl::Initialize(const uint8_t* firstChunk, int32_t fi
                               SameGuid(m_compression, kDeinterlacedH264Guid);
     const int32_t ownBuffer = deinterlaced && delivered.height >= kOwnPictureHeight ? 2 : 0;
     const CodecResult created = CreateDecoder(ownBuffer);
+    m_lumaPitch = delivered.width;
+    m_chromaPitch = delivered.width / 2;
     if (created == CODEC_OK && ownBuffer == 0 && !delivered.downscaled) {
-        m_decoder->PreferSessionLayout(delivered.width, delivered.height);
+        m_decoder->PreferSessionLayout(delivered.width, delivered.height, m_lumaPitch, m_chromaPitch);
+        // Stacked fields are interleaved in a picture of the session's own.
+        m_pitchable = m_kind != NORVATCODEC_KIND_H263_FIELDS;
     }
     return created;
 }
@@ -119,7 +123,9 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
         return CODEC_FAILED;
     }
     const size_t readSize = std::max(Pixels(m_sourceWidth, m_sourceHeight), kMinimumReadBuffer);
-    const size_t pictureSize = 2 * Pixels(m_sourceWidth, m_sourceHeight);
+    const DeliveredSize size = Delivered();
+    const size_t pictureSize = std::max(2 * Pixels(m_sourceWidth, m_sourceHeight),
+                                        SessionPictureBytes(size.width, size.height, m_lumaPitch, m_chromaPitch));
     // Zeroed by calloc: large blocks come as zero pages from the system, so
     // a page is only touched once a frame or a copied picture reaches it.
     const ZeroedBytes readBuffer(static_cast<uint8_t*>(std::calloc(readSize, 1)));
@@ -128,6 +134,7 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
         return CODEC_FAILED;
     }
     const int32_t readLimit = static_cast<int32_t>(std::min<size_t>(readSize, INT_MAX));
+    const SessionPicture own{size.width, size.height, m_lumaPitch, m_chromaPitch, picture.get(), pictureSize};
     int32_t info = 0;
     int32_t counter = 0;
     int32_t n = m_read(readBuffer.get(), readLimit, &info, m_readUser);
@@ -135,11 +142,11 @@ CodecResult IppNorvatCodecImpl::BeginDecode()
         // A callback that claims more than the buffer holds gets what is there.
         const size_t length = std::min(static_cast<size_t>(n), readSize);
         const size_t skipped = ChunkHeaderLength(readBuffer.get(), length, m_kind);
-        DecodeRequest request{readBuffer.get() + skipped, static_cast<int32_t>(length - skipped), picture.get(), 0, 0,
-                              static_cast<int32_t>(std::min<size_t>(pictureSize, INT_MAX))};
-        const uint8_t* decodedPicture = nullptr;
-        const bool decoded = length > skipped && DecodeRequestTo(request, &decodedPicture) == CODEC_OK;
-        YuvPlanes planes = decoded ? PlanesOver(const_cast<uint8_t*>(decodedPicture)) : YuvPlanes{};
+        YuvPlanes planes{};
+        if (length <= skipped ||
+            DecodeSessionFrame(readBuffer.get() + skipped, length - skipped, own, planes) != CODEC_OK) {
+            planes = {};
+        }
         if (m_frame != nullptr) {
             m_frame(&planes, counter, m_frameUser);
         }
@@ -157,20 +164,41 @@ CodecResult IppNorvatCodecImpl::Decode(DecodeRequest* request)
     if (request == nullptr) {
         return CODEC_FAILED;
     }
-    return DecodeRequestTo(*request, nullptr);
-}
-
-CodecResult IppNorvatCodecImpl::DecodeRequestTo(const DecodeRequest& request, const uint8_t** inPlace)
-{
     if (!m_decoder) {
         return CODEC_FAILED;
     }
     const DeliveredSize size = Delivered();
-    const EncodedPacket packet{{0, 0, 0}, request.length, request.data};
-    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, size.width, size.height, request.outSize, request.outBuffer};
-    const int32_t result =
-        inPlace != nullptr ? m_decoder->DecodeForSession(&packet, &frame, inPlace) : m_decoder->Decode(&packet, &frame);
-    return result == 0 ? CODEC_OK : CODEC_FAILED;
+    const EncodedPacket packet{{0, 0, 0}, request->length, request->data};
+    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, size.width, size.height, request->outSize, request->outBuffer};
+    return m_decoder->Decode(&packet, &frame) == 0 ? CODEC_OK : CODEC_FAILED;
+}
+
+CodecResult IppNorvatCodecImpl::DecodeSessionFrame(const uint8_t* data, size_t length, const SessionPicture& own,
+                                                   YuvPlanes& planes)
+{
+    const EncodedPacket packet{{0, 0, 0}, static_cast<int32_t>(std::min<size_t>(length, INT_MAX)), data};
+    return m_decoder->DecodeForSession(&packet, own, planes) == 0 ? CODEC_OK : CODEC_FAILED;
+}
+
+// Rows a multiple of 128 bytes long (chroma rows half that) meet the row
+// alignment libavcodec's decoders ask for (64 bytes at most), so the decoder
+// writes each picture where the session hands it over and none is copied; a
+// picture the decoder writes elsewhere is copied into that same layout.
+CodecResult IppNorvatCodecImpl::UsePitchedPictures(int32_t* lumaPitch, int32_t* chromaPitch)
+{
+    constexpr int32_t kRowAlignment = 128;
+    if (lumaPitch == nullptr || chromaPitch == nullptr || !m_decoder || m_read == nullptr) {
+        return CODEC_FAILED;
+    }
+    if (m_pitchable) {
+        const DeliveredSize size = Delivered();
+        m_lumaPitch = (size.width + kRowAlignment - 1) / kRowAlignment * kRowAlignment;
+        m_chromaPitch = m_lumaPitch / 2;
+        m_decoder->PreferSessionLayout(size.width, size.height, m_lumaPitch, m_chromaPitch);
+    }
+    *lumaPitch = m_lumaPitch;
+    *chromaPitch = m_chromaPitch;
+    return CODEC_OK;
 }
 
 CodecResult IppNorvatCodecImpl::DirectInit()

@@ -27,13 +27,12 @@ public:
                             int32_t* outputHeight) override;
     CodecResult DirectInit() override;
     CodecResult Decode(DecodeRequest* request) override;
+    CodecResult UsePitchedPictures(int32_t* lumaPitch, int32_t* chromaPitch) override;
 
 private:
     CodecResult CreateDecoder(int32_t ownBuffer);
-    // Decodes the request's frame; with `inPlace`, a picture the decoder
-    // wrote in the session's layout is not copied, and *inPlace tells where
-    // the picture is.
-    CodecResult DecodeRequestTo(const DecodeRequest& request, const uint8_t** inPlace);
+    // Decodes one frame of the pass; `planes` tell where the picture is.
+    CodecResult DecodeSessionFrame(const uint8_t* data, size_t length, const SessionPicture& own, YuvPlanes& planes);
     DeliveredSize Delivered() const;
     YuvPlanes PlanesOver(uint8_t* picture) const;
 
@@ -47,6 +46,10 @@ private:
     void* m_readUser = nullptr;
     DecodedFrameCallback m_frame = nullptr;
     void* m_frameUser = nullptr;
+    // The decoder writes the pass's pictures itself at its own row alignment.
+    bool m_pitchable = false;
+    int32_t m_lumaPitch = 0;
+    int32_t m_chromaPitch = 0;
     std::vector<uint8_t> m_update;
     int32_t m_zoomLeft = 0;
     int32_t m_zoomRight = 0;

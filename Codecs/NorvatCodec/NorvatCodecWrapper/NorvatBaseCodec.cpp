@@ -40,3 +40,8 @@ CodecResult NorvatBaseCodec::Decode(DecodeRequest*)
 {
     return CODEC_E_NOTIMPL;
 }
+
+CodecResult NorvatBaseCodec::UsePitchedPictures(int32_t*, int32_t*)
+{
+    return CODEC_E_NOTIMPL;
+}

@@ -31,4 +31,7 @@ public:
     // Prepares synchronous decoding through Decode.
     virtual CodecResult DirectInit();
     virtual CodecResult Decode(DecodeRequest* request);
+    // Between Initialize and BeginDecode: the pass hands its pictures with
+    // these row pitches.
+    virtual CodecResult UsePitchedPictures(int32_t* lumaPitch, int32_t* chromaPitch);
 };

@@ -93,6 +93,14 @@ int32_t NorvatCodecWrapper_Decode(NorvatCodecWrapper* h, DecodeRequest* request)
     return Forward(h, [&](NorvatBaseCodec& session) { return session.Decode(request); });
 }
 
+int32_t NorvatCodecWrapper_UsePitchedPictures(NorvatCodecWrapper* h, int32_t* lumaPitch, int32_t* chromaPitch)
+{
+    if (lumaPitch == nullptr || chromaPitch == nullptr) {
+        return 2;
+    }
+    return Forward(h, [&](NorvatBaseCodec& session) { return session.UsePitchedPictures(lumaPitch, chromaPitch); });
+}
+
 int32_t NorvatCodecWrapper_Close(NorvatCodecWrapper* h)
 {
     if (h == nullptr) {

@@ -1,6 +1,7 @@
 #include "Codecs/NorvatCodec/VideoDecoder/CVideoDecoder.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 extern "C" {
@@ -57,7 +58,34 @@ uint8_t* CopyPlaneRows(uint8_t* out, const uint8_t* plane, int pitch, int rowByt
     return out;
 }
 
+PictureView ViewOfSessionPicture(const SessionPicture& picture)
+{
+    PictureView view;
+    view.format = AV_PIX_FMT_YUV420P;
+    view.width = picture.width;
+    view.height = picture.height;
+    const size_t lumaBytes = static_cast<size_t>(picture.lumaPitch) * static_cast<size_t>(picture.height);
+    const size_t chromaBytes = static_cast<size_t>(picture.chromaPitch) * static_cast<size_t>(picture.height / 2);
+    view.data[0] = picture.buffer;
+    view.data[1] = picture.buffer + lumaBytes;
+    view.data[2] = picture.buffer + lumaBytes + chromaBytes;
+    view.linesize[0] = picture.lumaPitch;
+    view.linesize[1] = picture.chromaPitch;
+    view.linesize[2] = picture.chromaPitch;
+    return view;
+}
+
 } // namespace
+
+size_t SessionPictureBytes(int32_t width, int32_t height, int32_t lumaPitch, int32_t chromaPitch)
+{
+    if (!UsablePictureSides(NORVATCODEC_FORMAT_YUV420, width, height) || lumaPitch < width ||
+        chromaPitch < width / 2) {
+        return 0;
+    }
+    const size_t rows = static_cast<size_t>(height);
+    return static_cast<size_t>(lumaPitch) * rows + static_cast<size_t>(chromaPitch) * rows;
+}
 
 CVideoDecoder::CVideoDecoder(int32_t type, int32_t ownBuffer) : m_type(type), m_ownBuffer(ownBuffer) {}
 
@@ -79,30 +107,47 @@ int32_t CVideoDecoder::Decode(const EncodedPacket* packet, VideoFrameDesc* frame
     return result != 0 ? result : Deliver(*frame);
 }
 
-void CVideoDecoder::PreferSessionLayout(int32_t width, int32_t height)
+void CVideoDecoder::PreferSessionLayout(int32_t width, int32_t height, int32_t lumaPitch, int32_t chromaPitch)
 {
     m_sessionWidth = width;
     m_sessionHeight = height;
+    m_sessionLumaPitch = lumaPitch;
+    m_sessionChromaPitch = chromaPitch;
     if (m_decoder) {
-        m_decoder->PreferSessionLayout(width, height);
+        m_decoder->PreferSessionLayout(width, height, lumaPitch, chromaPitch);
     }
 }
 
-int32_t CVideoDecoder::DecodeForSession(const EncodedPacket* packet, VideoFrameDesc* frame, const uint8_t** picture)
+int32_t CVideoDecoder::DecodeForSession(const EncodedPacket* packet, const SessionPicture& own, YuvPlanes& planes)
 {
-    *picture = nullptr;
-    const int32_t result = DecodePacket(packet, frame);
+    planes = {};
+    const size_t bytes = SessionPictureBytes(own.width, own.height, own.lumaPitch, own.chromaPitch);
+    if (bytes == 0 || own.size < bytes || own.size > static_cast<size_t>(INT32_MAX)) {
+        return 2;
+    }
+    VideoFrameDesc frame{NORVATCODEC_FORMAT_YUV420, own.width, own.height, static_cast<int32_t>(own.size), own.buffer};
+    const int32_t result = DecodePacket(packet, &frame);
     if (result != 0) {
         return result;
     }
     const AVFrame& decoded = *m_decoder->Picture();
-    if (!m_ownPictureMode && m_decoder->PictureInSessionLayout() && decoded.width == frame->width &&
-        decoded.height == frame->height) {
-        *picture = decoded.data[0];
+    if (!m_ownPictureMode && m_decoder->PictureInSessionLayout() && decoded.width == own.width &&
+        decoded.height == own.height) {
+        planes = {decoded.data[0], decoded.data[1], decoded.data[2]};
         return 0;
     }
-    *picture = static_cast<const uint8_t*>(frame->buffer);
-    return Deliver(*frame);
+    const PictureView out = ViewOfSessionPicture(own);
+    const bool tight = own.lumaPitch == own.width && own.chromaPitch == own.width / 2;
+    int32_t delivered = 1;
+    if (tight) {
+        delivered = Deliver(frame);
+    } else if (!m_ownPictureMode) {
+        delivered = m_scaler.Scale(ViewOfDecodedFrame(decoded), out, SWS_BICUBIC) == 0 ? 0 : 1;
+    }
+    if (delivered == 0) {
+        planes = {out.data[0], out.data[1], out.data[2]};
+    }
+    return delivered;
 }
 
 // Decodes the packet; 0 when a picture is there to deliver.
@@ -149,7 +194,7 @@ bool CVideoDecoder::Start(const uint8_t* data, size_t length, int& decodeError)
         CODEC_LOG_W(NORVATLOG_INFO, kSource, kFunction, L"CVideoDecoder::Decode - Init returned error %d", error);
         return false;
     }
-    decoder->PreferSessionLayout(m_sessionWidth, m_sessionHeight);
+    decoder->PreferSessionLayout(m_sessionWidth, m_sessionHeight, m_sessionLumaPitch, m_sessionChromaPitch);
     decodeError = decoder->Decode(data, length);
     const PictureSize size = ReportedSize(*decoder, m_type, data, length);
     const int32_t width = size.width & ~1;

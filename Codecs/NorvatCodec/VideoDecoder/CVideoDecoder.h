@@ -8,6 +8,21 @@
 #include "Codecs/NorvatCodec/VideoDecoder/KitVideoDecoder.h"
 #include "Codecs/NorvatCodec/VideoProcessor/PictureScaler.h"
 
+// A decode session's picture: 4:2:0 at the session's size, in `buffer` the
+// luma plane (rows of `lumaPitch` bytes), then Cb and Cr (rows of
+// `chromaPitch`), each plane's rows one after the other.
+struct SessionPicture {
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t lumaPitch = 0;
+    int32_t chromaPitch = 0;
+    uint8_t* buffer = nullptr;
+    size_t size = 0;
+};
+
+// Bytes a session picture takes; 0 for unusable sides or pitches.
+size_t SessionPictureBytes(int32_t width, int32_t height, int32_t lumaPitch, int32_t chromaPitch);
+
 // Decodes one video stream packet by packet and renders each picture into
 // the caller's frame (format 0 at the frame's size), or, in own-picture
 // mode, into a picture of its own that is then converted into the frame.
@@ -23,13 +38,16 @@ public:
 
     int32_t Decode(const EncodedPacket* packet, VideoFrameDesc* frame);
 
-    // A decode session delivers pictures of this size (format 0, no padding).
-    void PreferSessionLayout(int32_t width, int32_t height);
+    // A decode session delivers pictures of this size in the layout of a
+    // session picture with these pitches (`width` and `width / 2`: rows as
+    // wide as the picture).
+    void PreferSessionLayout(int32_t width, int32_t height, int32_t lumaPitch, int32_t chromaPitch);
     // Decode for such a session: a picture that the kit decoder wrote in the
-    // session's layout at the frame's size is not copied, and `*picture`
-    // points at it (valid until the next decode); any other picture is
-    // rendered into the frame, and `*picture` is the frame's buffer.
-    int32_t DecodeForSession(const EncodedPacket* packet, VideoFrameDesc* frame, const uint8_t** picture);
+    // session's layout is not copied, and `planes` point at it (valid until
+    // the next decode); any other picture is rendered into `own`, and
+    // `planes` point at its planes. Own-picture mode renders only into
+    // pictures whose rows are as wide as the picture.
+    int32_t DecodeForSession(const EncodedPacket* packet, const SessionPicture& own, YuvPlanes& planes);
 
     // Renders the last picture (frame formats 0 and 1): whole and scaled to
     // the frame's size when the rectangle covers the picture, else the
@@ -58,6 +76,8 @@ private:
     bool m_ownPictureMode = false;
     int32_t m_sessionWidth = 0;
     int32_t m_sessionHeight = 0;
+    int32_t m_sessionLumaPitch = 0;
+    int32_t m_sessionChromaPitch = 0;
     int32_t m_pictureWidth = 0;
     int32_t m_pictureHeight = 0;
     std::vector<uint8_t> m_picture;

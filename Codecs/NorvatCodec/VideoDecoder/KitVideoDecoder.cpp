@@ -1,5 +1,6 @@
 #include "Codecs/NorvatCodec/VideoDecoder/KitVideoDecoder.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -113,51 +114,70 @@ int KitVideoDecoder::CodedHeight() const
     return m_context != nullptr ? m_context->height : 0;
 }
 
-void KitVideoDecoder::PreferSessionLayout(int width, int height)
+void KitVideoDecoder::PreferSessionLayout(int width, int height, int lumaPitch, int chromaPitch)
 {
     m_layoutWidth = width;
     m_layoutHeight = height;
+    m_layoutLumaPitch = lumaPitch;
+    m_layoutChromaPitch = chromaPitch;
+}
+
+bool KitVideoDecoder::TightLayout() const
+{
+    return m_layoutLumaPitch == m_layoutWidth && m_layoutChromaPitch == m_layoutWidth / 2;
 }
 
 bool KitVideoDecoder::PictureInSessionLayout() const
 {
     const AVFrame* picture = Picture();
     if (picture == nullptr || m_layoutWidth <= 0 || picture->width != m_layoutWidth ||
-        picture->height != m_layoutHeight) {
+        picture->height != m_layoutHeight || picture->linesize[0] != m_layoutLumaPitch ||
+        picture->linesize[1] != m_layoutChromaPitch || picture->linesize[2] != m_layoutChromaPitch) {
         return false;
     }
+    if (!TightLayout()) {
+        return true;
+    }
     const size_t luma = static_cast<size_t>(m_layoutWidth) * static_cast<size_t>(m_layoutHeight);
-    return picture->linesize[0] == m_layoutWidth && picture->linesize[1] == m_layoutWidth / 2 &&
-           picture->linesize[2] == m_layoutWidth / 2 && picture->data[1] == picture->data[0] + luma &&
-           picture->data[2] == picture->data[0] + luma * 5 / 4;
+    return picture->data[1] == picture->data[0] + luma && picture->data[2] == picture->data[0] + luma * 5 / 4;
 }
 
 // The decoder writes whole macroblock rows and wants its row strides and
-// planes aligned: the session layout takes a picture only when its size
-// needs no padding rows or columns (H.264 reads, never writes, two rows
-// more) and its strides meet the decoder's alignment.
-bool KitVideoDecoder::FitsSessionLayout(AVCodecContext& context, const AVFrame& frame) const
+// planes aligned. Rows exactly as wide as the picture take a picture only
+// when its size needs no padding rows or columns (H.264 reads, never
+// writes, two rows more) and its width meets the decoder's alignment;
+// longer rows take it when they hold the padded width and meet the
+// alignment, and then each plane gets the padded rows.
+int KitVideoDecoder::SessionRows(AVCodecContext& context, const AVFrame& frame) const
 {
     if (m_layoutWidth <= 0 || frame.width != m_layoutWidth || frame.height != m_layoutHeight ||
         (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P) || (frame.width & 1) ||
         (frame.height & 1)) {
-        return false;
+        return 0;
     }
     int width = frame.width;
     int height = frame.height;
     int strideAlign[AV_NUM_DATA_POINTERS] = {};
     avcodec_align_dimensions2(&context, &width, &height, strideAlign);
-    const int readOnlyRows = context.codec_id == AV_CODEC_ID_H264 ? 2 : 0;
-    const int chromaStride = frame.width / 2;
-    return width == frame.width && height - readOnlyRows <= frame.height && strideAlign[0] > 0 &&
-           strideAlign[1] > 0 && strideAlign[2] > 0 && frame.width % strideAlign[0] == 0 &&
-           chromaStride % strideAlign[1] == 0 && chromaStride % strideAlign[2] == 0;
+    const bool aligned = strideAlign[0] > 0 && strideAlign[1] > 0 && strideAlign[2] > 0 &&
+                         m_layoutLumaPitch % strideAlign[0] == 0 && m_layoutChromaPitch % strideAlign[1] == 0 &&
+                         m_layoutChromaPitch % strideAlign[2] == 0;
+    if (!aligned) {
+        return 0;
+    }
+    if (TightLayout()) {
+        const int readOnlyRows = context.codec_id == AV_CODEC_ID_H264 ? 2 : 0;
+        return width == frame.width && height - readOnlyRows <= frame.height ? frame.height : 0;
+    }
+    const bool holds = width <= m_layoutLumaPitch && (width + 1) / 2 <= m_layoutChromaPitch;
+    return holds ? std::max(height + (height & 1), frame.height) : 0;
 }
 
-int KitVideoDecoder::TakeSessionBuffer(AVFrame& frame)
+int KitVideoDecoder::TakeSessionBuffer(AVFrame& frame, int lumaRows)
 {
-    const size_t luma = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
-    const size_t size = luma * 3 / 2 + SessionPadding(frame.width);
+    const size_t lumaBytes = static_cast<size_t>(m_layoutLumaPitch) * static_cast<size_t>(lumaRows);
+    const size_t chromaBytes = static_cast<size_t>(m_layoutChromaPitch) * static_cast<size_t>(lumaRows / 2);
+    const size_t size = lumaBytes + 2 * chromaBytes + SessionPadding(m_layoutLumaPitch);
     if (!m_pool || m_poolBufferSize != size) {
         m_pool.reset(av_buffer_pool_init(size, nullptr));
         m_poolBufferSize = size;
@@ -171,11 +191,11 @@ int KitVideoDecoder::TakeSessionBuffer(AVFrame& frame)
     }
     uint8_t* picture = frame.buf[0]->data;
     frame.data[0] = picture;
-    frame.data[1] = picture + luma;
-    frame.data[2] = picture + luma * 5 / 4;
-    frame.linesize[0] = frame.width;
-    frame.linesize[1] = frame.width / 2;
-    frame.linesize[2] = frame.width / 2;
+    frame.data[1] = picture + lumaBytes;
+    frame.data[2] = picture + lumaBytes + chromaBytes;
+    frame.linesize[0] = m_layoutLumaPitch;
+    frame.linesize[1] = m_layoutChromaPitch;
+    frame.linesize[2] = m_layoutChromaPitch;
     frame.extended_data = frame.data;
     return 0;
 }
@@ -183,8 +203,9 @@ int KitVideoDecoder::TakeSessionBuffer(AVFrame& frame)
 int KitVideoDecoder::GetBuffer(AVCodecContext* context, AVFrame* frame, int flags)
 {
     auto* self = static_cast<KitVideoDecoder*>(context->opaque);
-    if (self != nullptr && self->FitsSessionLayout(*context, *frame)) {
-        return self->TakeSessionBuffer(*frame);
+    const int rows = self != nullptr ? self->SessionRows(*context, *frame) : 0;
+    if (rows > 0) {
+        return self->TakeSessionBuffer(*frame, rows);
     }
     return avcodec_default_get_buffer2(context, frame, flags);
 }

@@ -27,10 +27,13 @@ public:
     const AVFrame* Picture() const { return m_hasPicture ? m_picture.get() : nullptr; }
 
     // From now on pictures of this size come out in the layout of a session
-    // picture (Y, then Cb at w·h, then Cr at w·h·5/4, rows of w and w/2
-    // bytes) when the decoder's alignment and padding allow that layout;
-    // other pictures come out in the decoder's own buffers.
-    void PreferSessionLayout(int width, int height);
+    // picture when the decoder's alignment and padding allow that layout;
+    // other pictures come out in the decoder's own buffers. Rows of exactly w
+    // and w/2 bytes (the pitches given as w and w/2) hold Y, then Cb at w·h,
+    // then Cr at w·h·5/4; longer rows (pitches the decoder's row alignment
+    // divides) let every picture of the size come out so, each plane with
+    // the rows the decoder asks for.
+    void PreferSessionLayout(int width, int height, int lumaPitch, int chromaPitch);
     // The last picture lies in the session layout.
     bool PictureInSessionLayout() const;
 
@@ -40,12 +43,17 @@ public:
 
 private:
     static int GetBuffer(AVCodecContext* context, AVFrame* frame, int flags);
-    bool FitsSessionLayout(AVCodecContext& context, const AVFrame& frame) const;
-    int TakeSessionBuffer(AVFrame& frame);
+    bool TightLayout() const;
+    // Luma rows of a session buffer for the frame; 0 when the layout cannot
+    // hold what the decoder writes.
+    int SessionRows(AVCodecContext& context, const AVFrame& frame) const;
+    int TakeSessionBuffer(AVFrame& frame, int lumaRows);
     int FillPacket(const uint8_t* data, size_t length);
 
     int m_layoutWidth = 0;
     int m_layoutHeight = 0;
+    int m_layoutLumaPitch = 0;
+    int m_layoutChromaPitch = 0;
     kit::BufferPoolPtr m_pool;
     size_t m_poolBufferSize = 0;
     kit::CodecContextPtr m_context;

@@ -321,6 +321,8 @@ struct PlaneRecorder {
     SessionRunner feed;
     int32_t width = 0;
     int32_t height = 0;
+    int32_t lumaPitch = 0;
+    int32_t chromaPitch = 0;
     std::vector<const uint8_t*> lumaPlanes;
     std::vector<Picture> pictures;
 
@@ -329,17 +331,23 @@ struct PlaneRecorder {
         auto& self = *static_cast<PlaneRecorder*>(user);
         self.lumaPlanes.push_back(planes->first);
         if (planes->first != nullptr) {
-            self.pictures.push_back(CopyPlanes(*planes, self.width, self.height));
+            self.pictures.push_back(CopyPlanes(*planes, self.width, self.height, self.lumaPitch, self.chromaPitch));
         }
     }
 };
+
+enum class Rows { AsWide, Pitched };
 
 struct LayoutCase {
     std::string name;
     NorvatCodecGuid guid;
     Coder coder;
     int32_t width, height;
-    bool inPlace; // the decoder writes the session's pictures itself
+    int32_t downscale;
+    Rows rows;                    // what the session's user asks for
+    int32_t deliveredWidth, deliveredHeight;
+    int32_t lumaPitch;            // the rows the session then hands over
+    bool inPlace;                 // the decoder writes the session's pictures itself
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os)
@@ -353,28 +361,44 @@ class SessionPictureLayout : public testing::TestWithParam<LayoutCase> {};
 // decodes into pictures of that layout, which the session hands over without
 // a copy (so successive pictures, each kept as the next one's reference, lie
 // in different buffers); elsewhere every picture is copied into the session's
-// one picture buffer. Either way each picture matches its source.
+// one picture buffer. A user that takes longer rows gets every picture of
+// the session's size in place, with the pitches the session named. Either
+// way each picture matches its source.
 TEST_P(SessionPictureLayout, PicturesComeInPlaceWhereTheLayoutAllowsAndAreRightEitherWay)
 {
     const LayoutCase& c = GetParam();
     const std::vector<Picture> sources = MakeSequence(c.width, c.height, kFrames);
     PlaneRecorder recorder;
     recorder.feed.frames = Encode(c.coder, sources);
-    recorder.width = c.width;
-    recorder.height = c.height;
+    recorder.width = c.deliveredWidth;
+    recorder.height = c.deliveredHeight;
     ASSERT_EQ(recorder.feed.frames.size(), sources.size());
     NorvatCodecWrapper* handle = NorvatCodecWrapper_Create(c.guid);
+    int32_t lumaPitch = -1;
+    int32_t chromaPitch = -1;
+    EXPECT_EQ(NorvatCodecWrapper_UsePitchedPictures(handle, &lumaPitch, &chromaPitch), 1) << "before Initialize";
     VideoFormatInfo format{};
     const Bytes& first = recorder.feed.frames[0];
-    ASSERT_EQ(NorvatCodecWrapper_Initialize(handle, first.data(), static_cast<int32_t>(first.size()), 0, 0, &format,
-                                            &SessionRunner::Read, &recorder.feed, &PlaneRecorder::Deliver, &recorder),
+    ASSERT_EQ(NorvatCodecWrapper_Initialize(handle, first.data(), static_cast<int32_t>(first.size()), c.downscale, 0,
+                                            &format, &SessionRunner::Read, &recorder.feed, &PlaneRecorder::Deliver,
+                                            &recorder),
               0);
+    if (c.rows == Rows::Pitched) {
+        ASSERT_EQ(NorvatCodecWrapper_UsePitchedPictures(handle, &lumaPitch, &chromaPitch), 0);
+        EXPECT_EQ(lumaPitch, c.lumaPitch);
+        EXPECT_EQ(chromaPitch, c.lumaPitch / 2);
+        recorder.lumaPitch = lumaPitch;
+        recorder.chromaPitch = chromaPitch;
+    }
     EXPECT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
     EXPECT_EQ(NorvatCodecWrapper_Close(handle), 0);
 
     ASSERT_EQ(recorder.pictures.size(), sources.size());
     for (size_t i = 0; i < sources.size(); ++i) {
-        EXPECT_GT(Psnr(recorder.pictures[i], sources[i]), kMinimumPsnr) << "picture " << i;
+        const Picture expected = c.deliveredWidth == c.width && c.deliveredHeight == c.height
+                                     ? sources[i]
+                                     : Convert(sources[i], c.deliveredWidth, c.deliveredHeight);
+        EXPECT_GT(Psnr(recorder.pictures[i], expected), kMinimumPsnr) << "picture " << i;
     }
     const bool oneBuffer = std::all_of(recorder.lumaPlanes.begin(), recorder.lumaPlanes.end(),
                                        [&](const uint8_t* luma) { return luma == recorder.lumaPlanes[0]; });
@@ -383,10 +407,31 @@ TEST_P(SessionPictureLayout, PicturesComeInPlaceWhereTheLayoutAllowsAndAreRightE
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, SessionPictureLayout,
-    testing::Values(LayoutCase{"Mpeg4At640x480", kMpeg4Guid, Coder::Mpeg4, 640, 480, true},
-                    LayoutCase{"H264At640x480", kH264Guid, Coder::H264, 640, 480, true},
-                    LayoutCase{"Mpeg4At720x576", kMpeg4Guid, Coder::Mpeg4, 720, 576, false},
-                    LayoutCase{"H264At720x576", kH264Guid, Coder::H264, 720, 576, false}),
+    testing::Values(
+        LayoutCase{"Mpeg4At640x480", kMpeg4Guid, Coder::Mpeg4, 640, 480, 0, Rows::AsWide, 640, 480, 640, true},
+        LayoutCase{"H264At640x480", kH264Guid, Coder::H264, 640, 480, 0, Rows::AsWide, 640, 480, 640, true},
+        LayoutCase{"Mpeg4At720x576", kMpeg4Guid, Coder::Mpeg4, 720, 576, 0, Rows::AsWide, 720, 576, 720, false},
+        LayoutCase{"H264At720x576", kH264Guid, Coder::H264, 720, 576, 0, Rows::AsWide, 720, 576, 720, false},
+        LayoutCase{"Mpeg4At720x576Pitched", kMpeg4Guid, Coder::Mpeg4, 720, 576, 0, Rows::Pitched, 720, 576, 768,
+                   true},
+        LayoutCase{"H264At720x576Pitched", kH264Guid, Coder::H264, 720, 576, 0, Rows::Pitched, 720, 576, 768, true},
+        LayoutCase{"Mpeg4At704x576Pitched", kMpeg4Guid, Coder::Mpeg4, 704, 576, 0, Rows::Pitched, 704, 576, 768,
+                   true},
+        LayoutCase{"H264At704x480Pitched", kH264Guid, Coder::H264, 704, 480, 0, Rows::Pitched, 704, 480, 768, true},
+        LayoutCase{"H263At352x288Pitched", kH263Guid, Coder::H263, 352, 288, 0, Rows::Pitched, 352, 288, 384, true},
+        // 240 rows: the decoder writes whole macroblock rows past them.
+        LayoutCase{"Mpeg4At352x240Pitched", kMpeg4Guid, Coder::Mpeg4, 352, 240, 0, Rows::Pitched, 352, 240, 384,
+                   true},
+        LayoutCase{"MjpegAt720x576Pitched", kMjpegGuid, Coder::Jpeg, 720, 576, 0, Rows::Pitched, 720, 576, 768,
+                   true},
+        LayoutCase{"Mpeg4At640x480Pitched", kMpeg4Guid, Coder::Mpeg4, 640, 480, 0, Rows::Pitched, 640, 480, 640,
+                   true},
+        // Pictures the session scales or interleaves are copied anyway, with
+        // rows as wide as the picture.
+        LayoutCase{"H264HdDownscaledPitched", kH264Guid, Coder::H264, 1280, 720, 1, Rows::Pitched, 704, 576, 704,
+                   false},
+        LayoutCase{"H263FieldsCifPitched", kH263FieldsGuid, Coder::H263, 352, 288, 1, Rows::Pitched, 352, 288, 352,
+                   false}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
 
 } // namespace

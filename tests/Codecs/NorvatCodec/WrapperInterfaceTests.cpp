@@ -26,7 +26,8 @@ std::vector<int32_t> CallEveryOperation(NorvatCodecWrapper* h)
             NorvatCodecWrapper_GetUpdatedImage(h, &planes, 0, 0),
             NorvatCodecWrapper_GetZoomInfo(h, &a, &b, &c, &d),
             NorvatCodecWrapper_DirectInit(h),
-            NorvatCodecWrapper_Decode(h, &request)};
+            NorvatCodecWrapper_Decode(h, &request),
+            NorvatCodecWrapper_UsePitchedPictures(h, &a, &b)};
 }
 
 } // namespace

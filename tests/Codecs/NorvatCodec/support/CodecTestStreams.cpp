@@ -85,13 +85,22 @@ double Psnr(const Picture& a, const Picture& b)
     return mse == 0.0 ? 99.0 : 10.0 * std::log10(255.0 * 255.0 / mse);
 }
 
-Picture CopyPlanes(const YuvPlanes& planes, int32_t width, int32_t height)
+Picture CopyPlanes(const YuvPlanes& planes, int32_t width, int32_t height, int32_t lumaPitch, int32_t chromaPitch)
 {
     Picture picture = BlankPicture(width, height);
+    const auto copyRows = [](uint8_t* out, const uint8_t* plane, int32_t rowBytes, int32_t pitch, int32_t rows) {
+        for (int32_t row = 0; row < rows; ++row) {
+            std::memcpy(out + static_cast<size_t>(row) * rowBytes, plane + static_cast<size_t>(row) * pitch,
+                        static_cast<size_t>(rowBytes));
+        }
+    };
     const size_t pixels = static_cast<size_t>(width) * height;
-    std::memcpy(picture.bytes.data(), planes.first, pixels);
-    std::memcpy(picture.bytes.data() + pixels, planes.second, pixels / 4);
-    std::memcpy(picture.bytes.data() + pixels * 5 / 4, planes.third, pixels / 4);
+    const int32_t chromaRow = width / 2;
+    copyRows(picture.bytes.data(), planes.first, width, lumaPitch > 0 ? lumaPitch : width, height);
+    copyRows(picture.bytes.data() + pixels, planes.second, chromaRow, chromaPitch > 0 ? chromaPitch : chromaRow,
+             height / 2);
+    copyRows(picture.bytes.data() + pixels * 5 / 4, planes.third, chromaRow,
+             chromaPitch > 0 ? chromaPitch : chromaRow, height / 2);
     return picture;
 }
 

@@ -41,8 +41,10 @@ Picture BlankPicture(int32_t width, int32_t height);
 // Peak signal-to-noise ratio of the luma and both chroma planes together.
 double Psnr(const Picture& a, const Picture& b);
 
-// The picture at the three plane pointers of a delivered picture.
-Picture CopyPlanes(const YuvPlanes& planes, int32_t width, int32_t height);
+// The picture at the three plane pointers of a delivered picture, whose rows
+// are `lumaPitch` and `chromaPitch` bytes long (0: as wide as the picture).
+Picture CopyPlanes(const YuvPlanes& planes, int32_t width, int32_t height, int32_t lumaPitch = 0,
+                   int32_t chromaPitch = 0);
 
 // Scales or converts a picture through the library's converter.
 Picture Convert(const Picture& source, int32_t width, int32_t height, int32_t deinterlace = 0);
