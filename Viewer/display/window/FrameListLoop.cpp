@@ -1,11 +1,13 @@
 // The render thread of a video window: it draws the pictures that arrive
 // whole in the frame list (the maker's stream), one chunk Y, V, U with its
-// time each, in order or, while the play state reads backwards, from the end
-// of each forward run towards its start.
+// time each, in order or, while play runs backwards (the maker's decoder
+// gives each group forwards, the groups latest first), from the end of each
+// forward run towards its start.
 
 #include "Viewer/display/window/VideoWindowCore.h"
 
 #include "Platform/Messages.h"
+#include "Viewer/state/PlayMode.h"
 
 #include <chrono>
 #include <cstring>
@@ -22,16 +24,46 @@ constexpr uint32_t kMaxChunkBytes = 1000000;
 constexpr uint32_t kTimeBreak = 100000;
 constexpr SlotTime kHourSpan = 3600000;
 constexpr SlotTime kHalfHourUnits = 10000000;
+// The maker's decoder works behind the frames handed over: it counts as done
+// with them once no picture came for this long.
+constexpr uint64_t kMakerQuietMs = 300;
 
 } // namespace
 
-bool VideoWindowCore::ShouldWorkOnList(int count) const
+bool VideoWindowCore::ListReadsBackward()
+{
+    switch (m_playState.playMode.load()) {
+    case kPlayForward:
+    case kPlayFastForward:
+    case kPlayStepForward:
+        m_listBackward = false;
+        break;
+    case kPlayBackward:
+    case kPlayFastBackward:
+    case kPlayStepBackward:
+        m_listBackward = true;
+        break;
+    default:
+        break;
+    }
+    return m_listBackward;
+}
+
+bool VideoWindowCore::ShouldWorkOnList(int count, bool reverse) const
 {
     if (m_hold)
         return false;
-    const bool reverse = m_playState.reverseRead.load() == 1;
-    return count > kListBacklog || (count > 1 && reverse && m_reverseIndex >= 0)
-        || (count > 0 && m_idleTurns > kIdleTurnsBeforeDraining) || (count > 0 && !reverse);
+    // A session's first picture is drawn at once: a file opened in backward
+    // play reads forwards until the channel is turned round at that picture,
+    // so no later picture comes to end its run.
+    if (count > 0 && (!m_firstShown || m_listFlush))
+        return true;
+    if (!reverse)
+        return count > 0;
+    // Reading backwards a run is drawn from its end once it is whole (see
+    // RenderThread), at the file's beginning (the flush) or when no picture
+    // came for a while; a full list alone does not end a long group's run.
+    return (count > 1 && m_reverseIndex >= 0) || (count > 0 && m_idleTurns > kIdleTurnsBeforeDraining);
 }
 
 void VideoWindowCore::RenderThread()
@@ -44,7 +76,12 @@ void VideoWindowCore::RenderThread()
             std::lock_guard lock(m_listLock);
             count = m_frameList.GetCount();
         }
-        if (!ShouldWorkOnList(count)) {
+        const bool reverse = ListReadsBackward();
+        // A whole run (a later picture of an earlier group ends it) is drawn
+        // without waiting for the list to fill.
+        if (reverse && m_firstShown && m_reverseIndex < 0 && count > 1 && !m_hold && FindReverseIndex(true))
+            continue;
+        if (!ShouldWorkOnList(count, reverse)) {
             ++m_idleTurns;
             if (m_playState.playMode.load() != kPlayPause)
                 m_hold = false;
@@ -52,21 +89,22 @@ void VideoWindowCore::RenderThread()
             m_listChanged.wait_for(lock, kIdleWait, [this] { return m_gate.StopRequested(); });
             continue;
         }
-        if (m_playState.reverseRead.load() == 1 && m_reverseIndex < 0) {
-            FindReverseIndex();
+        if (reverse && m_firstShown && m_reverseIndex < 0) {
+            FindReverseIndex(false);
             continue;
         }
-        ShowListPicture();
+        m_idleTurns = 0;
+        ShowListPicture(reverse);
     }
 }
 
-void VideoWindowCore::FindReverseIndex()
+bool VideoWindowCore::FindReverseIndex(bool wholeRunOnly)
 {
     std::unique_lock lock(m_listLock);
     const int count = m_frameList.GetCount();
     if (count == 0) {
         m_listChanged.wait_for(lock, kEmptyWait, [this] { return m_gate.StopRequested(); });
-        return;
+        return false;
     }
     long index = count;
     uint32_t previous = 0;
@@ -80,10 +118,13 @@ void VideoWindowCore::FindReverseIndex()
         }
         previous = value;
     }
+    if (wholeRunOnly && index == count)
+        return false;
     m_reverseIndex = index;
+    return true;
 }
 
-void VideoWindowCore::ShowListPicture()
+void VideoWindowCore::ShowListPicture(bool reverse)
 {
     if (m_playState.playMode.load() == kPlayPause)
         m_hold = true;
@@ -106,7 +147,12 @@ void VideoWindowCore::ShowListPicture()
         std::lock_guard draw(m_shared.drawLock);
         width = m_format.width;
     }
-    if (!chunk.empty() && width > 0) {
+    // Reading backwards, a picture after the one drawn last was decoded
+    // ahead before the channel turned round: drawn, the tile would move
+    // forwards.
+    const SlotTime drawnLast = m_listShown.load();
+    const bool decodedAhead = reverse && m_firstShown && drawnLast != kNoSlotTime && time > drawnLast;
+    if (!chunk.empty() && width > 0 && !decodedAhead) {
         const int height = static_cast<int>(chunk.size() * 2 / (static_cast<size_t>(width) * 3));
         {
             std::lock_guard draw(m_shared.drawLock);
@@ -128,6 +174,7 @@ void VideoWindowCore::ShowListPicture()
                 ++m_frameNumber;
                 const SlotTime shown = time % kHalfHourUnits > kHourSpan ? m_supplyTime.load() : time;
                 ShowPicture(&planes, shown);
+                m_listShown = time;
                 if (!m_firstShown)
                     MarkFirstPicture(time);
             }
@@ -142,14 +189,37 @@ void VideoWindowCore::ShowListPicture()
             m_frameList.DropHead();
         }
     }
+    if (count <= 1)
+        m_listFlush = false;
     if (m_reverseIndex == 0) {
         m_reverseIndex = -1;
-        if (count < kListBacklog) {
+        if (count < kListBacklog && !m_listFlush) {
             std::unique_lock lock(m_listLock);
             m_listChanged.wait_for(lock, kEmptyWait, [this] { return m_gate.StopRequested(); });
         }
     }
     m_gate.WaitWhilePaused();
+}
+
+bool VideoWindowCore::ReverseQueuesEmpty() const
+{
+    if (m_queues.IsEmpty() == 0)
+        return false;
+    if (m_streamGuid != qsf::kMakerH264Guid)
+        return true;
+    {
+        std::lock_guard lock(m_listLock);
+        if (m_frameList.GetCount() > 0)
+            return false;
+    }
+    return m_clockSource.TickMs64() - m_makerPictureTick.load() >= kMakerQuietMs;
+}
+
+void VideoWindowCore::SwapReverseQueues()
+{
+    m_queues.Swap();
+    m_listFlush = true;
+    m_listChanged.notify_all();
 }
 
 } // namespace qarn::display

@@ -101,6 +101,9 @@ bool VideoWindowCore::StartDecoding(int streamKind, const qsf::Guid& guid, std::
     m_idleTurns = 0;
     m_reverseIndex = -1;
     m_hold = false;
+    m_listBackward = m_playState.reverseRead.load() == 1;
+    m_listShown = kNoSlotTime;
+    m_listFlush = false;
     m_decodeThreadStarted = true;
     m_decodeThread = qarn::platform::StartThread([this] { DecodeThread(); });
     m_renderThread = qarn::platform::StartThread([this] { RenderThread(); });
@@ -224,6 +227,8 @@ void VideoWindowCore::MakerPicture(YuvPlanes* planes, int32_t frameNumber, void*
     auto* self = static_cast<VideoWindowCore*>(user);
     if (!planes || !planes->first || self->m_gate.StopRequested())
         return;
+    if (frameNumber >= 0)
+        self->m_makerPictureTick = self->m_clockSource.TickMs64();
     if (frameNumber < 0)
         self->PassSound(*planes, timestamp);
     else
@@ -443,6 +448,8 @@ void VideoWindowCore::ClearBuffer()
         std::lock_guard lock(m_listLock);
         m_frameList.Clear();
         m_reverseIndex = -1;
+        m_listShown = kNoSlotTime;
+        m_listFlush = false;
     }
     m_seeking = false;
 }

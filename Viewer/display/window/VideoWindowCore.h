@@ -106,8 +106,12 @@ public:
     void SetBackwardMode(bool backward) override;
 
     void ResetReverseQueues() override { m_queues.Reset(); }
-    bool ReverseQueuesEmpty() const override { return m_queues.IsEmpty() != 0; }
-    void SwapReverseQueues() override { m_queues.Swap(); }
+    // The maker's pictures wait in the frame list, not in the queues: they
+    // count as queued until the list is drawn and the maker's decoder has
+    // gone quiet; the swap at a file's beginning also lets the list's last
+    // run be drawn at once (no further picture will end it).
+    bool ReverseQueuesEmpty() const override;
+    void SwapReverseQueues() override;
 
     void SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime time) override;
     void SetStreamInfo(int year, int month, int day, bool audioReady) override;
@@ -213,9 +217,14 @@ private:
     void MarkFirstPicture(SlotTime postedTime);
 
     void RenderThread();
-    bool ShouldWorkOnList(int count) const;
-    void FindReverseIndex();
-    void ShowListPicture();
+    // The direction the frame list is drawn in: that of the play mode, kept
+    // while paused.
+    bool ListReadsBackward();
+    bool ShouldWorkOnList(int count, bool reverse) const;
+    // Sets the reverse index at the end of the list's first run; with
+    // `wholeRunOnly` only when a later picture ends that run. True when set.
+    bool FindReverseIndex(bool wholeRunOnly);
+    void ShowListPicture(bool reverse);
 
     // Drawing steps (under drawLock).
     void RenderFrame(const YuvPlanes* planes);
@@ -280,12 +289,18 @@ private:
     RenderQueues m_queues;
 
     // Frame list of the render thread.
-    RenderBuffer m_frameList{"video frame list"};
-    std::mutex m_listLock;
+    mutable RenderBuffer m_frameList{"video frame list"};
+    mutable std::mutex m_listLock;
     std::condition_variable m_listChanged;
     bool m_hold = false;
     std::atomic<long> m_reverseIndex{-1};
     int m_idleTurns = 0;
+    bool m_listBackward = false; // render thread
+    // The time of the list's picture drawn last while reading backwards:
+    // pictures after it were decoded ahead before the turn, none shown.
+    std::atomic<SlotTime> m_listShown{kNoSlotTime};
+    std::atomic<bool> m_listFlush{false};
+    std::atomic<uint64_t> m_makerPictureTick{0};
 
     // Picture state (under drawLock).
     VideoFormatInfo m_format{};
