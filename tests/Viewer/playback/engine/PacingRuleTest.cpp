@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, PacingRule,
         // 10:00:00.990 still counted in the earlier slot.
         Case{"BackwardOnTimeOverTheHour", kPicture, 183600000, 200000020, 15, 0, true, 0, true, kShow, 0, false},
         Case{"ForwardOnTimeOverTheHour", kPicture, 200001000, 183600990, 14, 0, true, 0, true, kShow, 0, false},
-        Case{"BackwardAheadOverTheHour", kPicture, 183599000, 200000020, 15, 0, true, 0, true, kAhead, 20, false},
+        Case{"BackwardAheadOverTheHour", kPicture, 183599000, 200000020, 15, 0, true, 0, true, kAhead, 60, false},
         Case{"ListWindowIs20", kList, 5000, 4979, 14, 0, true, 0, true, kAhead, 10, false},
         // Turns the picture surely stays ahead through (the clock moves two
         // steps a turn at most) are slept at once, three at most.
