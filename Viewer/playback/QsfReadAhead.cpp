@@ -57,28 +57,44 @@ size_t QsfReadAhead::Buffered() const
     return static_cast<size_t>(m_blockStart + m_blockBytes - m_position);
 }
 
+uint64_t QsfReadAhead::FillStart(size_t count) const
+{
+    const uint64_t page = m_position - m_position % kPageSize;
+    if (m_position - page + count > m_capacity / 2)
+        return m_position;
+    const bool reachesBlock = m_position >= m_blockStart && m_position <= m_blockStart + m_blockBytes;
+    return !reachesBlock || page >= m_blockStart ? page : m_position;
+}
+
 size_t QsfReadAhead::Fill(size_t count)
 {
-    size_t held = Buffered();
+    const size_t held = Buffered();
     if (held >= count)
         return held;
     Reserve(count);
-    size_t want = m_capacity - held;
+    const uint64_t oldStart = m_blockStart;
+    const uint64_t oldEnd = m_blockStart + m_blockBytes;
+    const uint64_t start = FillStart(count);
+    // The block's bytes from the new start on are kept, moved to the front,
+    // and reading goes on behind them; a position outside the block keeps
+    // nothing.
+    const bool reachesBlock = m_position >= oldStart && m_position <= oldEnd;
+    const size_t kept = reachesBlock ? static_cast<size_t>(oldEnd - start) : 0;
+    if (kept > 0 && start != oldStart)
+        std::memmove(Block(), Block() + (start - oldStart), kept);
+    m_blockStart = start;
+    m_blockBytes = kept;
+    if (!m_file.IsOpen())
+        return Buffered();
+    const uint64_t readFrom = start + kept;
+    size_t want = m_capacity - kept;
     // A move back to shortly before the block (backward play's previous key
     // frame) reads only up to where the block began: that is all backward
     // reading takes before it moves back again.
-    if (held == 0 && m_position < m_blockStart && m_blockStart - m_position >= count &&
-        m_blockStart - m_position < want)
-        want = static_cast<size_t>(m_blockStart - m_position);
-    // Keep the buffered tail, moved to the front, and read on behind it.
-    if (held > 0)
-        std::memmove(m_block.get(), m_block.get() + (m_position - m_blockStart), held);
-    m_blockStart = m_position;
-    m_blockBytes = held;
-    if (!m_file.IsOpen())
-        return held;
-    m_blockBytes += ReadFromFile(m_position + held, m_block.get() + held, want);
-    return m_blockBytes;
+    if (!reachesBlock && m_position < oldStart && oldStart - m_position >= count && oldStart - readFrom < want)
+        want = static_cast<size_t>(oldStart - readFrom);
+    m_blockBytes += ReadFromFile(readFrom, Block() + kept, want);
+    return Buffered();
 }
 
 void QsfReadAhead::Reserve(size_t count)
@@ -90,9 +106,9 @@ void QsfReadAhead::Reserve(size_t count)
                            m_blockSize);
     if (wanted <= m_capacity)
         return;
-    auto grown = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+    auto grown = std::make_unique_for_overwrite<Page[]>((wanted + kPageSize - 1) / kPageSize);
     if (m_blockBytes > 0)
-        std::memcpy(grown.get(), m_block.get(), m_blockBytes);
+        std::memcpy(grown.get(), Block(), m_blockBytes);
     m_block = std::move(grown);
     m_capacity = wanted;
 }
@@ -112,7 +128,7 @@ size_t QsfReadAhead::Read(uint8_t* out, size_t count)
         if (held == 0 && (held = Fill(1)) == 0)
             break;
         const size_t take = std::min(held, count - done);
-        std::memcpy(out + done, m_block.get() + (m_position - m_blockStart), take);
+        std::memcpy(out + done, Block() + (m_position - m_blockStart), take);
         done += take;
         m_position += take;
     }
@@ -123,5 +139,5 @@ std::span<const uint8_t> QsfReadAhead::Peek(size_t count)
 {
     if (count == 0 || count > m_blockSize || Fill(count) < count)
         return {};
-    return {m_block.get() + (m_position - m_blockStart), count};
+    return {Block() + (m_position - m_blockStart), count};
 }

@@ -108,17 +108,20 @@ void PlainDecode(benchmark::State& state, Shape shape)
     }
 }
 
-// Keeps each run's time per iteration beside the console output.
+// Keeps each run's time per iteration (wall clock and the thread's CPU
+// time) beside the console output.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpuTimes[run.benchmark_name()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
 };
 
 } // namespace
@@ -140,32 +143,43 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("Plain/") + c.name).c_str(), PlainDecode, c.shape)
             ->Unit(benchmark::kMillisecond);
     }
-    // Five repetitions unless the command line says otherwise: the ratio is
-    // that of the medians, never of one sample.
+    // Unless the command line says otherwise: five repetitions, as the ratio
+    // is that of the medians, never of one sample; and the repetitions of all
+    // the cases interleaved in random order, so that a change in the
+    // machine's load falls on the session and on its yardstick alike.
     std::vector<char*> args(argv, argv + argc);
-    std::string repetitions = "--benchmark_repetitions=5";
-    bool given = false;
-    for (int i = 1; i < argc; ++i)
-        given = given || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!given)
-        args.push_back(repetitions.data());
+    std::string defaults[] = {"--benchmark_repetitions=5", "--benchmark_enable_random_interleaving=true"};
+    for (std::string& option : defaults) {
+        const size_t nameLength = option.find('=');
+        bool given = false;
+        for (int i = 1; i < argc; ++i)
+            given = given || std::strncmp(argv[i], option.c_str(), nameLength) == 0;
+        if (!given)
+            args.push_back(option.data());
+    }
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     // The medians of the repetitions (a single run when one was asked for).
-    const auto timeOf = [&](const std::string& name) {
-        const auto median = reporter.times.find(name + "_median");
-        return median != reporter.times.end() ? median->second : reporter.times[name];
+    const auto timeOf = [](std::map<std::string, double>& times, const std::string& name) {
+        const auto median = times.find(name + "_median");
+        return median != times.end() ? median->second : times[name];
     };
+    // On a loaded machine the CPU time leaves out the time the thread waited
+    // for a core.
+    std::printf("\n");
     for (const auto& c : cases) {
-        const double session = timeOf(std::string("Session/") + c.name);
-        const double asWide = timeOf(std::string("SessionAsWide/") + c.name);
-        const double plain = timeOf(std::string("Plain/") + c.name);
-        if (plain > 0.0) {
-            std::printf("decode time ratio %s (session / libavcodec, %dx%d, %d frames): %.3f"
-                        " (rows as wide as the picture: %.3f)\n",
-                        c.name, c.shape.width, c.shape.height, kFrames, session / plain, asWide / plain);
+        for (auto* times : {&reporter.times, &reporter.cpuTimes}) {
+            const double session = timeOf(*times, std::string("Session/") + c.name);
+            const double asWide = timeOf(*times, std::string("SessionAsWide/") + c.name);
+            const double plain = timeOf(*times, std::string("Plain/") + c.name);
+            if (plain > 0.0) {
+                std::printf("decode %s ratio %s (session / libavcodec, %dx%d, %d frames): %.3f"
+                            " (rows as wide as the picture: %.3f)\n",
+                            times == &reporter.times ? "time" : "cpu", c.name, c.shape.width, c.shape.height,
+                            kFrames, session / plain, asWide / plain);
+            }
         }
     }
     benchmark::Shutdown();

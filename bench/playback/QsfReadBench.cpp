@@ -6,11 +6,16 @@
 // pass finds its entries, and the whole index is asked for at its end), and
 // the source's open and forward pass of the same bytes under a second name
 // that has a sidecar index beside it, and prints the
-// medians and their ratios to the plain read. Also the plain read with one
-// copy of every packet into a buffer of its own: what handing each packet
-// over in its own block costs at the least. The repetitions run in rounds,
+// medians and their ratios to the plain read. Also a plain read as the
+// source reads: blocks of its size in page-aligned memory (the system copies
+// pages to pages faster than into a vector's memory, 16 bytes past a page);
+// and that read with one copy of every packet into a buffer of its own: what
+// handing each packet over in its own block costs at the least. The repetitions run in rounds,
 // every measurement once a round, so that a change in the machine's load
-// falls on all of them alike. Never run as a test.
+// falls on all of them alike. Each measurement is taken twice: the time on
+// the clock and the processor time of the reading thread (its own work and
+// the system's work for it), which leaves out the time the thread waited for
+// a processor on a busy machine. Never run as a test.
 //   bench_qsf_read --size-mb=256 --reps=7
 
 #include "Viewer/playback/QsfByteWriter.h"
@@ -26,10 +31,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,8 +53,10 @@ std::filesystem::path g_indexedPath;
 std::vector<uint8_t> g_sidecar;
 // Bytes of one packet as the recording stores it.
 size_t g_packetBytes = 0;
-// Seconds of every repetition, by measurement.
+// Seconds of every repetition, by measurement: on the clock, and the
+// reading thread's processor seconds.
 std::map<std::string, std::vector<double>> g_samples;
+std::map<std::string, std::vector<double>> g_cpuSamples;
 
 double Median(std::vector<double> values)
 {
@@ -56,9 +65,35 @@ double Median(std::vector<double> values)
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
+double ThreadCpuSeconds()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A point in time on both clocks.
+struct Stamp {
+    std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    double cpu = ThreadCpuSeconds();
+};
+
+// Seconds since the stamp on both clocks.
+struct Span {
+    double wall = 0;
+    double cpu = 0;
+};
+
+Span Since(const Stamp& start)
+{
+    const Stamp end;
+    return {std::chrono::duration<double>(end.wall - start.wall).count(), end.cpu - start.cpu};
+}
+
+void Keep(const std::string& name, Span span)
+{
+    g_samples[name].push_back(span.wall);
+    g_cpuSamples[name].push_back(span.cpu);
 }
 
 void PutTime(std::vector<uint8_t>& bytes, size_t at, uint32_t time)
@@ -107,12 +142,28 @@ template <typename Work>
 void Timed(benchmark::State& state, const char* name, Work work)
 {
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const Stamp start;
         work();
-        g_samples[name].push_back(SecondsSince(start));
+        Keep(name, Since(start));
     }
     state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(g_path)));
 }
+
+// A block of memory that begins at a page.
+struct alignas(QsfReadAhead::kPageSize) Page {
+    uint8_t bytes[QsfReadAhead::kPageSize];
+};
+
+struct AlignedBlock {
+    explicit AlignedBlock(size_t size)
+        : pages(std::make_unique_for_overwrite<Page[]>(size / sizeof(Page))), data(reinterpret_cast<uint8_t*>(pages.get())),
+          size(size)
+    {
+    }
+    std::unique_ptr<Page[]> pages;
+    uint8_t* data;
+    size_t size;
+};
 
 // The whole file in 1 MiB blocks through the same file handle the readers use.
 void ReadWhole()
@@ -131,25 +182,43 @@ void PlainRead(benchmark::State& state)
     Timed(state, "plain", ReadWhole);
 }
 
-// The plain read, each block then copied packet by packet into one reused
-// packet buffer.
+// The whole file in blocks of the source's size and alignment; `each` is
+// given every block read.
+template <typename Each>
+void ReadInSourceBlocks(Each each)
+{
+    AlignedBlock block(QsfReadAhead::kBlockSize);
+    CRawFile file;
+    file.Open(g_path.string());
+    for (int got; (got = file.Read(block.data, static_cast<int>(block.size))) > 0;)
+        each(block.data, static_cast<size_t>(got));
+}
+
+void PlainReadAsTheSource(benchmark::State& state)
+{
+    Timed(state, "aligned", [] {
+        uint64_t sum = 0;
+        ReadInSourceBlocks([&sum](const uint8_t* bytes, size_t) { sum += bytes[0]; });
+        benchmark::DoNotOptimize(sum);
+    });
+}
+
+// The source's plain read, each block then copied packet by packet into one
+// reused packet buffer.
 void PlainReadAndCopy(benchmark::State& state)
 {
     Timed(state, "copied", [] {
-        std::vector<uint8_t> buffer(1 << 20);
         std::vector<uint8_t> packet(g_packetBytes);
-        CRawFile file;
-        file.Open(g_path.string());
         uint64_t sum = 0;
-        for (int got; (got = file.Read(buffer.data(), static_cast<int>(buffer.size()))) > 0;) {
-            for (size_t at = 0; at < static_cast<size_t>(got); at += g_packetBytes) {
-                const size_t count = std::min(g_packetBytes, static_cast<size_t>(got) - at);
-                std::memcpy(packet.data(), buffer.data() + at, count);
+        ReadInSourceBlocks([&](const uint8_t* bytes, size_t got) {
+            for (size_t at = 0; at < got; at += g_packetBytes) {
+                const size_t count = std::min(g_packetBytes, got - at);
+                std::memcpy(packet.data(), bytes + at, count);
                 benchmark::DoNotOptimize(packet.data());
                 benchmark::ClobberMemory();
             }
             sum += packet[0];
-        }
+        });
         benchmark::DoNotOptimize(sum);
     });
 }
@@ -209,12 +278,12 @@ void ForwardReadOf(benchmark::State& state, const std::filesystem::path& path, c
         CountingSink sink;
         CQSFFileSource3 source(timers, nullptr);
         source.Attach(&owner);
-        const auto start = std::chrono::steady_clock::now();
+        const Stamp start;
         source.Open(path.string());
-        const double open = SecondsSince(start);
+        const Span open = Since(start);
         if (path == g_indexedPath && source.Index().entries.size() * qsf::kIndexEntrySize != g_sidecar.size())
             std::fprintf(stderr, "the sidecar index was not taken\n");
-        const auto passStart = std::chrono::steady_clock::now();
+        const Stamp passStart;
         source.Start(&sink, 0);
         StreamCommandBuilder builder;
         const uint8_t* bytes = nullptr;
@@ -228,11 +297,11 @@ void ForwardReadOf(benchmark::State& state, const std::filesystem::path& path, c
             timers.Tick();
         if (source.Index().entries.size() * qsf::kIndexEntrySize != g_sidecar.size())
             std::fprintf(stderr, "the index is not whole after the forward pass\n");
-        const double pass = SecondsSince(passStart);
+        const Span pass = Since(passStart);
         benchmark::DoNotOptimize(sink.bytes);
-        g_samples[prefix + "open"].push_back(open);
-        g_samples[prefix + "pass"].push_back(pass);
-        g_samples[prefix + "forward"].push_back(open + pass);
+        Keep(prefix + "open", open);
+        Keep(prefix + "pass", pass);
+        Keep(prefix + "forward", {open.wall + pass.wall, open.cpu + pass.cpu});
     }
     state.SetBytesProcessed(static_cast<int64_t>(std::filesystem::file_size(g_path)));
 }
@@ -268,6 +337,33 @@ uint64_t TakeArgument(int& argc, char** argv, const char* name, uint64_t fallbac
     return fallback;
 }
 
+// The medians on both clocks, then each measurement against the plain read.
+void Report(int reps)
+{
+    const double plain = Median(g_samples["plain"]);
+    const double plainCpu = Median(g_cpuSamples["plain"]);
+    if (plain <= 0 || plainCpu <= 0)
+        return;
+    std::printf("medians of %d runs, ms on the clock / of processor time:\n", reps);
+    const char* const parts[] = {"plain", "aligned", "rebuild", "open", "pass", "indexed open", "indexed pass"};
+    for (const char* part : parts)
+        std::printf("  %-13s %7.1f / %7.1f\n", part, Median(g_samples[part]) * 1e3, Median(g_cpuSamples[part]) * 1e3);
+    const struct {
+        const char* label;
+        const char* name;
+    } ratios[] = {{"plain read as the source reads", "aligned"},
+                  {"the same + packet copies   ", "copied"},
+                  {"index rebuild scan         ", "rebuild"},
+                  {"open (no index)            ", "open"},
+                  {"forward pass               ", "pass"},
+                  {"forward read, open included", "forward"},
+                  {"indexed file: forward read, open included", "indexed forward"}};
+    std::printf("against the plain read:                      clock  processor\n");
+    for (const auto& ratio : ratios)
+        std::printf("%-42s %6.3f %6.3f\n", ratio.label, Median(g_samples[ratio.name]) / plain,
+                    Median(g_cpuSamples[ratio.name]) / plainCpu);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,6 +393,7 @@ int main(int argc, char** argv)
         void (*function)(benchmark::State&);
     };
     const Measurement measurements[] = {{"PlainSequentialRead", PlainRead},
+                                        {"PlainReadAsTheSource", PlainReadAsTheSource},
                                         {"PlainReadAndPacketCopy", PlainReadAndCopy},
                                         {"IndexRebuildScan", IndexRebuild},
                                         {"FileSourceOpenAndForwardRead", ForwardRead},
@@ -309,21 +406,7 @@ int main(int argc, char** argv)
     for (int round = 0; round < reps; ++round)
         benchmark::RunSpecifiedBenchmarks(&quiet);
     benchmark::Shutdown();
-    const double plain = Median(g_samples["plain"]);
-    if (plain > 0) {
-        std::printf("medians of %d runs, ms: plain %.1f, rebuild %.1f, open %.1f, forward pass %.1f, "
-                    "indexed open %.1f, indexed forward pass %.1f\n",
-                    reps, plain * 1e3, Median(g_samples["rebuild"]) * 1e3, Median(g_samples["open"]) * 1e3,
-                    Median(g_samples["pass"]) * 1e3, Median(g_samples["indexed open"]) * 1e3,
-                    Median(g_samples["indexed pass"]) * 1e3);
-        std::printf("plain read + packet copies  / plain read: %.3f\n", Median(g_samples["copied"]) / plain);
-        std::printf("index rebuild scan          / plain read: %.3f\n", Median(g_samples["rebuild"]) / plain);
-        std::printf("open (no index)             / plain read: %.3f\n", Median(g_samples["open"]) / plain);
-        std::printf("forward pass                / plain read: %.3f\n", Median(g_samples["pass"]) / plain);
-        std::printf("forward read, open included / plain read: %.3f\n", Median(g_samples["forward"]) / plain);
-        std::printf("indexed file: forward read, open included / plain read: %.3f\n",
-                    Median(g_samples["indexed forward"]) / plain);
-    }
+    Report(reps);
     std::filesystem::remove(g_path, error);
     std::filesystem::remove(g_indexedPath, error);
     std::filesystem::remove(QsfWriter::SidecarPath(g_indexedPath), error);

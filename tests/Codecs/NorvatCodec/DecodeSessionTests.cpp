@@ -338,6 +338,11 @@ struct PlaneRecorder {
 
 enum class Rows { AsWide, Pitched };
 
+void PrintTo(Rows rows, std::ostream* os)
+{
+    *os << (rows == Rows::Pitched ? "Pitched" : "AsWide");
+}
+
 struct LayoutCase {
     std::string name;
     NorvatCodecGuid guid;
@@ -433,5 +438,53 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"H263FieldsCifPitched", kH263FieldsGuid, Coder::H263, 352, 288, 1, Rows::Pitched, 352, 288, 352,
                    false}),
     [](const testing::TestParamInfo<LayoutCase>& info) { return info.param.name; });
+
+} // namespace
+
+namespace {
+
+class SessionSizeChange : public testing::TestWithParam<Rows> {};
+
+// A stream whose pictures shrink from D1 to CIF on a new header mid-pass:
+// the decoder then writes the small pictures in buffers of its own, and the
+// session scales each into its own picture at the session's size, in the
+// rows it named. The D1 pictures before keep their place.
+TEST_P(SessionSizeChange, SmallerPicturesAreScaledIntoTheSessionsPicture)
+{
+    const std::vector<Picture> large = MakeSequence(720, 576, 3);
+    const std::vector<Picture> small = MakeSequence(352, 288, 3);
+    PlaneRecorder recorder;
+    recorder.feed.frames = Encode(Coder::Mpeg4, large);
+    for (Bytes& frame : Encode(Coder::Mpeg4, small)) {
+        recorder.feed.frames.push_back(std::move(frame));
+    }
+    recorder.width = 720;
+    recorder.height = 576;
+    NorvatCodecWrapper* handle = NorvatCodecWrapper_Create(kMpeg4Guid);
+    VideoFormatInfo format{};
+    const Bytes& first = recorder.feed.frames[0];
+    ASSERT_EQ(NorvatCodecWrapper_Initialize(handle, first.data(), static_cast<int32_t>(first.size()), 0, 0, &format,
+                                            &SessionRunner::Read, &recorder.feed, &PlaneRecorder::Deliver, &recorder),
+              0);
+    if (GetParam() == Rows::Pitched) {
+        ASSERT_EQ(NorvatCodecWrapper_UsePitchedPictures(handle, &recorder.lumaPitch, &recorder.chromaPitch), 0);
+        EXPECT_EQ(recorder.lumaPitch, 768);
+    }
+    EXPECT_EQ(NorvatCodecWrapper_BeginDecode(handle), 0);
+    EXPECT_EQ(NorvatCodecWrapper_Close(handle), 0);
+
+    ASSERT_EQ(recorder.pictures.size(), size_t{6});
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_GT(Psnr(recorder.pictures[i], large[i]), kMinimumPsnr) << "picture " << i;
+        EXPECT_GT(Psnr(recorder.pictures[3 + i], Convert(small[i], 720, 576)), kMinimumPsnr) << "picture " << 3 + i;
+    }
+    EXPECT_EQ(recorder.lumaPlanes[3], recorder.lumaPlanes[4]);
+    EXPECT_EQ(recorder.lumaPlanes[4], recorder.lumaPlanes[5]);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRows, SessionSizeChange, testing::Values(Rows::AsWide, Rows::Pitched),
+                         [](const testing::TestParamInfo<Rows>& info) {
+                             return info.param == Rows::Pitched ? std::string("Pitched") : std::string("AsWide");
+                         });
 
 } // namespace

@@ -16,9 +16,15 @@ class ReadAheadFixture : public testing::Test {
 protected:
     void SetUp() override
     {
-        for (size_t i = 0; i < kFileSize; ++i)
-            bytes.push_back(static_cast<char>((i * 7 + i / 251) & 0xFF));
         path = (qarn::test::MakeTempFolder("readahead") / "file.qsf").string();
+        MakeFile(kFileSize);
+    }
+    void MakeFile(size_t size)
+    {
+        file.Close();
+        bytes.clear();
+        for (size_t i = 0; i < size; ++i)
+            bytes.push_back(static_cast<char>((i * 7 + i / 251) & 0xFF));
         ASSERT_TRUE(qarn::test::WriteFile(path, bytes));
         ASSERT_EQ(file.Open(path), 1);
     }
@@ -87,6 +93,39 @@ TEST_F(ReadAheadFixture, PeekLooksInPlaceAndSkipMoves)
     EXPECT_EQ(reader.Peek(5).size(), 5u);
     EXPECT_TRUE(reader.Peek(kBlock + 1).empty()) << "larger than a block";
     EXPECT_TRUE(reader.Peek(0).empty());
+}
+
+// Blocks of several pages begin at a page of the file, keeping the bytes
+// before the position: packets of many lengths read on through many blocks,
+// groups read backwards, and looks that run past a block's end all give the
+// file's bytes.
+TEST_F(ReadAheadFixture, PagedBlocksGiveTheFileForwardsAndBackwards)
+{
+    MakeFile(200000);
+    QsfReadAhead reader(file, 16384);
+    const size_t lengths[] = {8, 4000, 1, 9000, 4096, 8191, 300, 7777};
+    std::vector<uint64_t> starts;
+    uint64_t at = 3;
+    for (size_t n = 0; at < bytes.size(); ++n) {
+        starts.push_back(at);
+        const size_t length = lengths[n % std::size(lengths)];
+        ASSERT_EQ(ReadAt(reader, at, 8), Expected(at, 8)) << at;
+        const auto body = reader.Peek(length);
+        if (at + 8 + length > bytes.size()) {
+            EXPECT_TRUE(body.empty()) << at;
+            break;
+        }
+        ASSERT_EQ(std::vector<uint8_t>(body.begin(), body.end()), Expected(at + 8, length)) << at;
+        reader.Skip(length);
+        at = reader.Position();
+    }
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        reader.Seek(*start);
+        const auto look = reader.Peek(5000);
+        ASSERT_EQ(std::vector<uint8_t>(look.begin(), look.end()), Expected(*start, look.empty() ? 0 : 5000))
+            << *start;
+        ASSERT_EQ(ReadAt(reader, *start + 4990, 20), Expected(*start + 4990, 20)) << *start;
+    }
 }
 
 TEST_F(ReadAheadFixture, DiscardReadsWhatTheFileHoldsNow)

@@ -16,6 +16,7 @@
 
 #include "IsoImageReader.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -68,6 +69,26 @@ TEST(PartialSaveView, StillsAndAClipFromTheToolsMenu)
     ASSERT_NE(menus.textOf("Partial_Save"), "");
     ASSERT_NO_FATAL_FAILURE(rig.PlayFirstHour());
     rig.view.Skin().Button("Pause")->click();
+    // Pictures decoded before the pause may still reach the tiles: both exports must
+    // start from one resting moment, so wait until the shown times stop moving.
+    const auto shownTimes = [&] {
+        std::vector<SlotTime> times;
+        for (int c = 0; c < 4; ++c)
+            times.push_back(rig.view.Engine().Site(c).GetShownTime());
+        return times;
+    };
+    std::vector<SlotTime> resting = shownTimes();
+    QElapsedTimer still;
+    still.start();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (std::vector<SlotTime> now = shownTimes(); now != resting) {
+                resting = now;
+                still.restart();
+            }
+            return still.elapsed() >= 600;
+        },
+        10000));
     CxSkinButton2* toolsButton = rig.view.Skin().Button("Tools");
     ASSERT_TRUE(RunUntil([&] { return toolsButton->isEnabled(); }, 5000));
 
