@@ -753,17 +753,28 @@ void DecodingPipeline::Settle(std::uint32_t current, bool filledOne, int copies)
 {
     std::unique_lock lock(m_slotLock);
     if (m_settled >= m_slotsInPlay) {
+        // A picture after the fill was done (one the reader had in hand when
+        // the last pause ended) comes here too, while the waiting thread may
+        // already have started the next seek or job: what follows the pause
+        // belongs to this fill only, and a fill that has been replaced is
+        // left alone, or its frames would be thrown away and its wait let go
+        // with its slots empty.
+        const unsigned round = m_fillRound;
         lock.unlock();
         m_services.clock.Sleep(500);
-        {
-            std::lock_guard listLock(m_listLock);
-            m_list.Clear();
+        lock.lock();
+        if (round == m_fillRound) {
+            {
+                std::lock_guard listLock(m_listLock);
+                m_list.Clear();
+            }
+            // Everything the next seek sets again is reset before the waiting
+            // thread is let go.
+            m_readerGo.ResetEvent();
+            m_dataReady.ResetEvent();
+            m_slotsDone.Set();
         }
-        // Everything the next seek sets again is reset before the waiting
-        // thread is let go.
-        m_readerGo.ResetEvent();
-        m_dataReady.ResetEvent();
-        m_slotsDone.Set();
+        lock.unlock();
         m_pictureGate.Set();
         return;
     }

@@ -5,7 +5,8 @@
 // process CPU time of both and their ratio (engine / plain), the median of
 // several runs in this one process; and, for comparison, the CPU time of
 // the plain loop with every channel on a thread of its own at once, as the
-// engine's decode threads run.
+// engine's decode threads run; at the pictures' pace (25 a second); and at
+// that pace four pictures a wake-up (what decoding ahead would cost).
 //   bench_playback_ratio [--span seconds] [--runs n] [--channels a,b,...] [--codings H264,MPEG4]
 
 #include "TestEnvironment.h"
@@ -61,12 +62,13 @@ double PlayThroughEngine(int channels, int span, FrameRecorder& recorder)
     return cpu;
 }
 
-enum class PlainForm { OneAfterTheOther, AtOnce, AtOnceAtPicturePace };
+enum class PlainForm { OneAfterTheOther, AtOnce, AtOnceAtPicturePace, AtOnceFourAWakeUp };
 
 // The channels one after the other; or each on a thread of its own at once,
 // as the engine's decode threads run; or so and each picture at its time
 // (25 a second), as the engine shows them, so that the decoder's memory goes
-// cold between pictures as it does in the engine.
+// cold between pictures as it does in the engine; or at that pace four
+// pictures decoded at each wake-up.
 double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, PlainForm form, int& pictures)
 {
     std::vector<int> counts(channels.size(), 0);
@@ -75,7 +77,8 @@ double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, Plain
         for (size_t i = 0; i < channels.size(); ++i)
             counts[i] = DecodeWithLibavcodec(channels[i], codec);
     } else {
-        const bool paced = form == PlainForm::AtOnceAtPicturePace;
+        const bool paced = form == PlainForm::AtOnceAtPicturePace || form == PlainForm::AtOnceFourAWakeUp;
+        const int perWakeUp = form == PlainForm::AtOnceFourAWakeUp ? 4 : 1;
         std::vector<std::thread> threads;
         for (size_t i = 0; i < channels.size(); ++i)
             threads.push_back(qarn::platform::StartThread([&, i] {
@@ -84,7 +87,8 @@ double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, Plain
                     ++counts[i];
                     if (paced) {
                         due += std::chrono::milliseconds(40);
-                        std::this_thread::sleep_until(due);
+                        if (counts[i] % perWakeUp == 0)
+                            std::this_thread::sleep_until(due);
                     }
                 });
             }));
@@ -106,8 +110,8 @@ int main(int argc, char** argv)
     setenv("QARN_AUDIO", "null", 1);
     const qarn::playback::test::TestDrives drives({{'C', 3}});
     const fs::path sources = drives.Host('C') / "sources";
-    std::printf("%-6s %3s %9s %12s %11s %7s %14s %12s\n", "coding", "N", "frames", "engine cpu s", "plain cpu s", "ratio",
-        "parallel cpu s", "paced cpu s");
+    std::printf("%-6s %3s %9s %12s %11s %7s %14s %12s %15s\n", "coding", "N", "frames", "engine cpu s", "plain cpu s",
+        "ratio", "parallel cpu s", "paced cpu s", "paced x4 cpu s");
     for (const Coding& coding : args.codings) {
         const fs::path source = WriteSource(coding, args.span + 5, sources);
         for (int channels : args.channels) {
@@ -117,6 +121,7 @@ int main(int argc, char** argv)
             std::vector<double> ratios;
             std::vector<double> parallel;
             std::vector<double> paced;
+            std::vector<double> fours;
             size_t frames = 0;
             for (int run = 0; run < args.runs; ++run) {
                 FrameRecorder recorder(channels, source);
@@ -126,10 +131,11 @@ int main(int argc, char** argv)
                 ratios.push_back(engine.back() / plain.back());
                 parallel.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnce, pictures));
                 paced.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnceAtPicturePace, pictures));
+                fours.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnceFourAWakeUp, pictures));
                 frames = recorder.Count();
             }
-            std::printf("%-6s %3d %9zu %12.3f %11.3f %7.3f %14.3f %12.3f\n", coding.name, channels, frames,
-                Median(engine), Median(plain), Median(ratios), Median(parallel), Median(paced));
+            std::printf("%-6s %3d %9zu %12.3f %11.3f %7.3f %14.3f %12.3f %15.3f\n", coding.name, channels, frames,
+                Median(engine), Median(plain), Median(ratios), Median(parallel), Median(paced), Median(fours));
             std::fflush(stdout);
         }
     }

@@ -194,7 +194,8 @@ private:
     enum class DecodeStart { Started, NeedMoreData, Refused };
     DecodeStart StartDecoding();
     bool SupplyWaitsForEnd();
-    void RequestFlowControl();
+    // `queued`: the frames in the queue after the supply's read.
+    void RequestFlowControl(int queued);
     void PostSelf(uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool ForwardMode() const;
     bool AwaitsPlayMode() const;

@@ -1,12 +1,18 @@
 #include "Viewer/playback/engine/PacingRule.h"
 
+#include "Viewer/playback/engine/MasterClock.h"
 #include "Viewer/state/PlayMode.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qarn::engine {
 
 namespace {
+
+// A sleep of several turns is at most this long in turns, so that a stop,
+// a pause or a jump of the clock waits no longer than that.
+constexpr int64_t kMostTurnsAtOnce = 3;
 
 bool IsStepping(int mode)
 {
@@ -52,6 +58,24 @@ uint32_t OnTimeSleep(PacingForm form, const PacingInput& in)
     return 0;
 }
 
+// How many turns of sleep a picture that is `shortOf` ms short of the
+// window can sleep through at once. In forward or backward play at the
+// normal speed or slower the master clock moves a channel's clock only by
+// its step at each 15 ms tick, two ticks within a turn (a third only when a
+// tick came more than a period late and the next followed it at once): the
+// turns skipped would all have found the picture still ahead, so it is shown
+// at the turn it would have been shown at, after one wake-up instead of
+// several. The other modes and the
+// faster speeds hold and pull the clock in jumps: one turn at a time.
+uint32_t TurnsSurelyAhead(const PacingInput& in, int64_t shortOf)
+{
+    if ((in.mode != kPlayForward && in.mode != kPlayBackward) || in.speed > 0)
+        return 1;
+    const int64_t mostPerTurn = 2 * static_cast<int64_t>(ClockStep(in.speed));
+    const int64_t turns = (shortOf + mostPerTurn - 1) / mostPerTurn;
+    return static_cast<uint32_t>(std::clamp<int64_t>(turns, 1, kMostTurnsAtOnce));
+}
+
 } // namespace
 
 PacingVerdict JudgePicture(PacingForm form, const PacingInput& input)
@@ -89,7 +113,7 @@ PacingVerdict JudgePicture(PacingForm form, const PacingInput& input)
             verdict.action = PacingAction::NotDue;
         } else {
             verdict.action = PacingAction::Ahead;
-            verdict.sleepMs = rules.aheadSleep;
+            verdict.sleepMs = rules.aheadSleep * TurnsSurelyAhead(in, -rules.window - d);
         }
     }
     // Otherwise the picture is late: shown at once, never dropped.

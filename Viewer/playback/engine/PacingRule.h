@@ -8,6 +8,8 @@
 //  - FrameList: the render thread's wait for a picture of its frame list (a
 //    20 ms window, 10 ms sleeps while ahead, no extra sleep, and none while
 //    the window is seeking);
+//  In forward and backward play at the normal speed or slower, the sleeps
+//  a picture surely stays ahead through are slept at once (up to three).
 //  - DueCheck: the point-of-sale reader's one-shot question (a picture ahead
 //    is not due yet; nothing is due in pause or before the clock runs).
 

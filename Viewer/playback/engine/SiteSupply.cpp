@@ -62,14 +62,17 @@ int CClientSite::ReadEncodedFrame(uint8_t* buffer, int capacity)
             continue;
         }
         SupplyRead read;
-        if (!m_deliveryPending) {
+        int queued = 0;
+        {
             const SupplyChoice choice = ChooseSupply(IsMakerStream(), m_mode.load(), m_engine.State().speed.load());
             std::lock_guard lock(m_frameQueue.Mutex());
-            read = ReadSupplyFrame(m_frameQueue, buffer, capacity, choice, m_forceReverse);
+            if (!m_deliveryPending)
+                read = ReadSupplyFrame(m_frameQueue, buffer, capacity, choice, m_forceReverse);
+            queued = m_frameQueue.GetCount();
         }
         if (read.stampTooBig)
             m_engine.Services().prompter.PostMessageBox(kFrameTooBig, "", msg::MB_OK);
-        RequestFlowControl();
+        RequestFlowControl(queued);
         if (read.bytes > 0) {
             if (read.info.newFrame && m_video) {
                 const int mark = m_seekMark.exchange(-1);
@@ -143,10 +146,14 @@ bool CClientSite::SupplyWaitsForEnd()
     return false;
 }
 
-void CClientSite::RequestFlowControl()
+void CClientSite::RequestFlowControl(int queued)
 {
     // The file source belongs to the user-interface thread: the decode
-    // thread asks for one flow-control pass there.
+    // thread asks for one flow-control pass there, only when the pass has
+    // something to do (a queue between the marks leaves the source as it
+    // is). A post a frame woke that thread once a picture per channel.
+    if (queued >= kFlowLow && queued <= kFlowHigh)
+        return;
     if (!m_flowRequested.exchange(true))
         m_engine.Services().ui.Post([this] {
             m_flowRequested = false;

@@ -52,8 +52,9 @@ TEST(VideoWindowDecode, FirstPictureIsShownAtOnceAndPostedOnce)
     EXPECT_EQ(rig.shared.firstPictureMask.load(), 1u << 3);
 }
 
-// A picture ahead of the play clock waits in 20 ms steps while it is more
-// than 40 ms ahead; a late one is shown at once, never dropped.
+// A picture ahead of the play clock waits in 20 ms turns while it is more
+// than 40 ms ahead (the turns it surely stays ahead through slept at once);
+// a late one is shown at once, never dropped.
 TEST(VideoWindowDecode, PacesEachPictureAgainstThePlayClock)
 {
     struct Case {
@@ -76,7 +77,13 @@ TEST(VideoWindowDecode, PacesEachPictureAgainstThePlayClock)
         std::vector<uint32_t> sleeps = rig.clock.Sleeps();
         // Drop the drawing pauses (5 ms) around the pictures.
         std::erase(sleeps, 5u);
-        EXPECT_EQ(sleeps, std::vector<uint32_t>(static_cast<size_t>(c.waits), 20u)) << "ahead " << c.ahead;
+        uint32_t slept = 0;
+        for (uint32_t ms : sleeps) {
+            EXPECT_EQ(ms % 20, 0u) << "ahead " << c.ahead;
+            slept += ms;
+        }
+        EXPECT_EQ(slept, 20u * static_cast<uint32_t>(c.waits)) << "ahead " << c.ahead;
+        EXPECT_LE(sleeps.size(), static_cast<size_t>(c.waits)) << "ahead " << c.ahead;
         feed.End();
     }
 }

@@ -76,6 +76,16 @@ INSTANTIATE_TEST_SUITE_P(Forms, PacingRule,
         Case{"BackwardAhead", kPicture, 5000, 5041, 15, 0, true, 0, true, kAhead, 20, false},
         Case{"BackwardLate", kPicture, 5000, 4959, 15, 0, true, 0, true, kShow, 0, false},
         Case{"ListWindowIs20", kList, 5000, 4979, 14, 0, true, 0, true, kAhead, 10, false},
+        // Turns the picture surely stays ahead through (the clock moves two
+        // steps a turn at most) are slept at once, three at most.
+        Case{"AheadOneTurnWithinTwoSteps", kPicture, 5000, 4930, 14, 0, true, 0, true, kAhead, 20, false},
+        Case{"AheadTwoTurns", kPicture, 5000, 4929, 14, 0, true, 0, true, kAhead, 40, false},
+        Case{"AheadThreeTurnsAtMost", kPicture, 5000, 1000, 14, 0, true, 0, true, kAhead, 60, false},
+        Case{"BackwardAheadTwoTurns", kPicture, 5000, 5071, 15, 0, true, 0, true, kAhead, 40, false},
+        Case{"SlowSpeedSmallSteps", kPicture, 5000, 4950, 14, -2, true, 0, true, kAhead, 40, false},
+        Case{"FasterSpeedOneTurn", kPicture, 5000, 1000, 14, 1, false, 0, true, kAhead, 20, false},
+        Case{"FastModeOneTurn", kPicture, 5000, 1000, 16, 0, false, 0, true, kAhead, 20, false},
+        Case{"ListTwoTurns", kList, 5000, 4949, 14, 0, true, 0, true, kAhead, 20, false},
         Case{"ListOnTimeNoSleep", kList, 5000, 4980, 14, 3, true, -16, true, kShow, 0, false},
         Case{"DueAheadIsNotDue", kDue, 5000, 4959, 14, 0, true, 0, true, kNotDue, 0, false},
         Case{"DuePauseIsNotDue", kDue, 5000, 5000, 13, 0, true, 0, true, kNotDue, 0, false},
@@ -92,8 +102,9 @@ TEST(PacingRuleLoop, SleepsWhileAheadThenShows)
     const uint64_t start = clock.TickMs64();
     int turns = 0;
     auto read = [&] {
-        if (turns++ > 0)
-            playClock += 20; // the master clock moves on while the picture waits
+        ++turns;
+        // The master clock moves on with the time while the picture waits.
+        playClock = static_cast<SlotTime>(4900 + (clock.TickMs64() - start));
         PacingInput in;
         in.picture = 5000;
         in.mode = 14;
@@ -103,6 +114,60 @@ TEST(PacingRuleLoop, SleepsWhileAheadThenShows)
     EXPECT_TRUE(PacePicture(kPicture, read, playClock, clock));
     EXPECT_EQ(playClock.load(), 4960u);
     EXPECT_EQ(clock.TickMs64() - start, 60u);
+    EXPECT_EQ(turns, 3); // 40 ms surely ahead, then 20 ms
+}
+
+// Against a clock moved by the master clock's ticks (every 15 ms by the
+// speed's step, at every phase between the ticks and the first turn), a
+// picture is shown at the very moment a sleep of one turn at a time shows
+// it, with fewer wake-ups in all.
+TEST(PacingRuleLoop, ShowsAtTheTurnOfOneSleepATurn)
+{
+    struct Play {
+        int mode;
+        int speed;
+        SlotTime step;
+    };
+    int wakeUps = 0;
+    int turnsOneAtATime = 0;
+    for (const Play play : {Play{14, 0, 15}, Play{15, 0, 15}, Play{14, -1, 7}, Play{15, -3, 2}}) {
+        for (uint64_t phase = 0; phase < 15; ++phase) {
+            for (SlotTime shortOf = 1; shortOf <= 90; ++shortOf) {
+                const bool backward = play.mode == 15;
+                const SlotTime start = 10000;
+                const SlotTime picture = backward ? start - 40 - shortOf : start + 40 + shortOf;
+                auto clockAt = [&](uint64_t elapsed) {
+                    const SlotTime moved = play.step * static_cast<SlotTime>((elapsed + phase) / 15);
+                    return backward ? start - moved : start + moved;
+                };
+                auto due = [&](SlotTime clock) {
+                    return backward ? clock <= picture + 40 : clock + 40 >= picture;
+                };
+                uint64_t reference = 0;
+                for (; !due(clockAt(reference)); reference += 20)
+                    ++turnsOneAtATime;
+
+                qarn::platform::FakeClock clock;
+                const uint64_t begin = clock.TickMs64();
+                std::atomic<SlotTime> playClock{start};
+                auto read = [&] {
+                    ++wakeUps;
+                    playClock = clockAt(clock.TickMs64() - begin);
+                    PacingInput in;
+                    in.picture = picture;
+                    in.mode = play.mode;
+                    in.speed = play.speed;
+                    in.started = true;
+                    return in;
+                };
+                ASSERT_TRUE(PacePicture(kPicture, read, playClock, clock));
+                --wakeUps; // the first look is no wake-up
+                ASSERT_EQ(clock.TickMs64() - begin, reference)
+                    << "mode " << play.mode << " speed " << play.speed << " phase " << phase << " short " << shortOf;
+            }
+        }
+    }
+    EXPECT_LT(wakeUps, turnsOneAtATime * 3 / 4);
 }
 
 TEST(PacingRuleLoop, StopRequestEndsTheWait)
