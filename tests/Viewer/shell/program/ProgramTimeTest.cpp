@@ -301,9 +301,11 @@ TEST_P(ProgramFastBackward, FromPlayAndFromPauseMovesEveryTileBack)
     ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
     QThread::msleep(1500);
-    const std::vector<Tile> playing = ReadTiles(viewer);
     ASSERT_EQ(viewer.Ask("click " + Button(c, "1116", "Fast_Backward")), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe playMode", "17"));
+    // Read once every channel has turned: a picture that was due as the click
+    // went out may still be shown forwards until the command reaches the view.
+    const std::vector<Tile> playing = ReadTiles(viewer);
     const std::vector<Tile> fromPlay = WatchTiles(viewer, playing, false, 1500);
     ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPlay, "fast backward from play"));
     EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
