@@ -56,7 +56,7 @@ bool VideoWindowCore::ShouldWorkOnList(int count, bool reverse) const
     // A session's first picture is drawn at once: a file opened in backward
     // play reads forwards until the channel is turned round at that picture,
     // so no later picture comes to end its run.
-    if (count > 0 && (!m_firstShown || m_listFlush))
+    if (count > 0 && (!m_firstShown || (m_listFlush && MakerDecoderQuiet())))
         return true;
     if (!reverse)
         return count > 0;
@@ -131,8 +131,10 @@ void VideoWindowCore::ShowListPicture(bool reverse)
     std::vector<uint8_t> chunk;
     uint32_t time = 0;
     int count = 0;
+    uint64_t generation = 0;
     {
         std::lock_guard lock(m_listLock);
+        generation = m_listGeneration;
         count = m_frameList.GetCount();
         if (m_reverseIndex > count)
             m_reverseIndex = count;
@@ -181,11 +183,13 @@ void VideoWindowCore::ShowListPicture(bool reverse)
         }
     }
     {
+        // A list emptied while the picture was drawn may hold newer ones
+        // already: none of them is dropped in its place.
         std::lock_guard lock(m_listLock);
-        if (m_reverseIndex > 0) {
+        if (generation == m_listGeneration && m_reverseIndex > 0) {
             m_frameList.DropAt(m_reverseIndex);
             --m_reverseIndex;
-        } else {
+        } else if (generation == m_listGeneration) {
             m_frameList.DropHead();
         }
     }
@@ -212,6 +216,11 @@ bool VideoWindowCore::ReverseQueuesEmpty() const
         if (m_frameList.GetCount() > 0)
             return false;
     }
+    return MakerDecoderQuiet();
+}
+
+bool VideoWindowCore::MakerDecoderQuiet() const
+{
     return m_clockSource.TickMs64() - m_makerPictureTick.load() >= kMakerQuietMs;
 }
 

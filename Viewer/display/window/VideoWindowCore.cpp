@@ -7,6 +7,7 @@
 #include "Platform/Messages.h"
 #include "Platform/ThreadStart.h"
 #include "Viewer/playback/engine/PacingRule.h"
+#include "Viewer/state/PlayMode.h"
 
 #include <cstring>
 
@@ -18,9 +19,17 @@ constexpr uint32_t kDrawPauseSlowMs = 20; // after a drawn picture, processors b
 constexpr uint32_t kDrawPauseMs = 5;
 constexpr uint32_t kQueuedDrawPauseMs = 10;
 constexpr uint32_t kSlowProcessorMhz = 1600;
+// The most pictures held on the way to the first one shown in backward play
+// (a group of ten seconds at 25 pictures a second).
+constexpr size_t kMaxHeldPictures = 250;
 // Two seconds of the maker's sound (16,000 Hz, 16-bit, one channel): no
 // block of its decoder is longer.
 constexpr intptr_t kMaxSoundBytes = 64000;
+
+bool IsBackwardMode(int mode)
+{
+    return mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
+}
 
 NorvatCodecGuid ToCodecGuid(const qsf::Guid& guid)
 {
@@ -104,6 +113,11 @@ bool VideoWindowCore::StartDecoding(int streamKind, const qsf::Guid& guid, std::
     m_listBackward = m_playState.reverseRead.load() == 1;
     m_listShown = kNoSlotTime;
     m_listFlush = false;
+    {
+        std::lock_guard lock(m_listLock);
+        m_heldRun.clear();
+        m_heldRunDone = false;
+    }
     m_decodeThreadStarted = true;
     m_decodeThread = qarn::platform::StartThread([this] { DecodeThread(); });
     m_renderThread = qarn::platform::StartThread([this] { RenderThread(); });
@@ -256,7 +270,11 @@ void VideoWindowCore::KeepMakerPicture(const YuvPlanes& planes, uint32_t timesta
     // to the time asked for stays out of the list: drawn, it would set the
     // play clock back to its own time, and the jump would land before the
     // moment asked.
-    if (!m_makerGate.ShowsPicture(timestamp))
+    // Playing backwards, those pictures are the next ones due after the
+    // first one shown (latest first), and the source reads on before them:
+    // they are held until the channel turns round.
+    const bool shows = m_makerGate.ShowsPicture(timestamp);
+    if (!shows && !IsBackwardMode(m_playState.playMode.load()))
         return;
     size_t luma = 0;
     {
@@ -267,8 +285,20 @@ void VideoWindowCore::KeepMakerPicture(const YuvPlanes& planes, uint32_t timesta
     std::memcpy(chunk.data(), planes.first, luma);
     std::memcpy(chunk.data() + luma, planes.second, luma / 4);
     std::memcpy(chunk.data() + luma + luma / 4, planes.third, luma / 4);
+    if (!shows) {
+        std::lock_guard lock(m_listLock);
+        if (m_heldRunDone) {
+            m_heldRun.clear();
+            m_heldRunDone = false;
+        }
+        if (m_heldRun.size() >= kMaxHeldPictures)
+            m_heldRun.erase(m_heldRun.begin());
+        m_heldRun.push_back({std::move(chunk), timestamp});
+        return;
+    }
     {
         std::lock_guard lock(m_listLock);
+        m_heldRunDone = true;
         m_frameList.Append(chunk.data(), static_cast<uint32_t>(chunk.size()), timestamp);
     }
     m_listChanged.notify_all();
@@ -437,6 +467,21 @@ void VideoWindowCore::SetBackwardMode(bool backward)
 {
     m_backward = backward;
     m_queues.OwnerChanged();
+    // The channel turns round: the maker's source reads on before the
+    // pictures held on the way to the one on screen, which come next, and
+    // nothing after that one is drawn any more.
+    const SlotTime onScreen = GetPictureTime();
+    std::lock_guard lock(m_listLock);
+    if (backward && (!m_firstShown || (!m_heldRunDone && !m_heldRun.empty())))
+        return; // still on the way to the first picture
+    if (backward && m_heldRunDone) {
+        for (const HeldPicture& held : m_heldRun)
+            m_frameList.Append(held.chunk.data(), static_cast<uint32_t>(held.chunk.size()), held.time);
+    }
+    m_heldRun.clear();
+    m_heldRunDone = false;
+    if (backward)
+        m_listShown = onScreen;
 }
 
 void VideoWindowCore::ClearBuffer()
@@ -447,6 +492,7 @@ void VideoWindowCore::ClearBuffer()
     {
         std::lock_guard lock(m_listLock);
         m_frameList.Clear();
+        ++m_listGeneration;
         m_reverseIndex = -1;
         m_listShown = kNoSlotTime;
         m_listFlush = false;

@@ -225,6 +225,9 @@ private:
     // `wholeRunOnly` only when a later picture ends that run. True when set.
     bool FindReverseIndex(bool wholeRunOnly);
     void ShowListPicture(bool reverse);
+    // No picture came out of the maker's decoder for a while: it is done
+    // with the frames handed over.
+    bool MakerDecoderQuiet() const;
 
     // Drawing steps (under drawLock).
     void RenderFrame(const YuvPlanes* planes);
@@ -301,6 +304,15 @@ private:
     std::atomic<SlotTime> m_listShown{kNoSlotTime};
     std::atomic<bool> m_listFlush{false};
     std::atomic<uint64_t> m_makerPictureTick{0};
+    // The maker's pictures decoded on the way to the first one shown while
+    // playing backwards (under the list lock); done once that one came.
+    struct HeldPicture {
+        std::vector<uint8_t> chunk;
+        uint32_t time = 0;
+    };
+    std::vector<HeldPicture> m_heldRun;
+    uint64_t m_listGeneration = 0; // under the list lock; counts the clears
+    bool m_heldRunDone = false;
 
     // Picture state (under drawLock).
     VideoFormatInfo m_format{};

@@ -282,41 +282,56 @@ TEST(VideoWindowDecode, MakerChannelDrawsThroughItsFrameListAndBlanksNoOther)
 }
 
 // Backward play of a maker channel, as a file opened at its end gives it:
-// the file reads forwards until its first picture turned the channel round,
-// then the earlier groups come latest first, each in forward order. The
-// first picture is drawn at once, one decoded ahead before the turn is never
-// drawn, each group is drawn latest first, and the last group (no later one
-// comes to end its run) waits in the list, counted as queued, until the
-// beginning of the file lets it be drawn.
+// the file reads forwards from its last key frame (the pictures before the
+// last one not to be shown) until its first picture turned the channel
+// round, then the earlier groups come latest first, each in forward order.
+// The first picture is drawn at once, then those decoded on the way to it,
+// latest first; one decoded ahead before the turn is never drawn; each group
+// is drawn latest first, and the last group (no later one comes to end its
+// run) waits in the list, counted as queued, until the beginning of the file
+// lets it be drawn.
 TEST(VideoWindowDecode, MakerBackwardPlayDrawsEachGroupLatestFirst)
 {
     WindowRig rig(0);
     rig.playState.playMode = kPlayBackward;
     FrameFeed feed(*rig.window, true);
+    feed.Feed({58, kStart + 320, 0});
+    feed.Feed({59, kStart + 360, 0});
     feed.Feed({60, kStart + 400});
     feed.Feed({61, kStart + 440});
     ASSERT_TRUE(rig.Start(feed, qsf::kMakerH264Guid));
     ASSERT_TRUE(rig.site.WaitForShown(1));
     rig.window->SetClockRef(nullptr); // drawn as they come: the order is what counts here
+    // The site turns the channel round once the first picture is reported.
+    const auto until = std::chrono::steady_clock::now() + 10s;
+    while (FirstPictureMessages(rig.view) == 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(FirstPictureMessages(rig.view), 1);
+    rig.window->ClearBuffer();
+    rig.window->SetBackwardMode(true);
     rig.window->SetPause(false);
-    for (SlotTime first : {SlotTime{200}, SlotTime{0}})
-        for (SlotTime t = first; t < first + 200; t += 40)
+    for (SlotTime first : {SlotTime{120}, SlotTime{0}})
+        for (SlotTime t = first; t < first + (first ? 200 : 120); t += 40)
             feed.Feed({static_cast<uint8_t>(t / 4), kStart + t});
-    ASSERT_TRUE(rig.site.WaitForShown(6));
+    ASSERT_TRUE(rig.site.WaitForShown(8));
     EXPECT_FALSE(rig.window->ReverseQueuesEmpty());
     rig.window->SwapReverseQueues();
-    ASSERT_TRUE(rig.site.WaitForShown(11));
+    // The last run is drawn once the decoder has gone quiet (it may still be
+    // giving that group's pictures): the clock moves on until it has.
+    while (rig.site.Shown().size() < 11 && std::chrono::steady_clock::now() < until) {
+        rig.clock.Advance(100);
+        std::this_thread::sleep_for(1ms);
+    }
     std::vector<SlotTime> expected{kStart + 400};
     for (SlotTime t = 360;; t -= 40) {
         expected.push_back(kStart + t);
         if (t == 0)
             break;
     }
-    EXPECT_EQ(rig.site.Shown(), expected);
+    ASSERT_EQ(rig.site.Shown(), expected);
     // Drawn (the list lets the last picture go just after drawing it), and
     // the decoder quiet for a while: nothing is queued any more.
     rig.clock.Advance(1000);
-    const auto until = std::chrono::steady_clock::now() + 10s;
     while (!rig.window->ReverseQueuesEmpty() && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(1ms);
     EXPECT_TRUE(rig.window->ReverseQueuesEmpty());
