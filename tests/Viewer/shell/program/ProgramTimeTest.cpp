@@ -500,6 +500,10 @@ std::vector<BackwardCase> BackwardCases()
     cases.push_back({TimeCase{"form_9", false, 9}, 4, "01", 3, kTexts[3], kHour});
     cases.push_back({TimeCase{"skin_4", true, 4}, 4, "01", 5, kTexts[5], kHour});
     cases.push_back({TimeCase{"skin_4", true, 4}, 4, "01", 3, kTexts[3], kWithinTheHour});
+    // The maker's camera alone (the fifth), whose pictures come in groups
+    // that the window turns round itself.
+    cases.push_back({TimeCase{"maker_form_1", false, 1}, 5, "05", 3, kTexts[3], kHour});
+    cases.push_back({TimeCase{"maker_skin_1", true, 1}, 5, "05", 6, kTexts[6], kHour});
     return cases;
 }
 
