@@ -55,6 +55,13 @@ foreach(recording IN LISTS recordings)
 endforeach()
 # Backwards in the real window from four seconds into the second file, over
 # the change to the first: the maker's pictures come latest first, none twice.
+# Asked for with -DBACKWARD=ON (a test of its own, with no WINDOWS for the jumps).
+if(NOT BACKWARD)
+  if(failures)
+    message(FATAL_ERROR "${failures}")
+  endif()
+  return()
+endif()
 list(GET recordings 1 second)
 string(REGEX MATCH "^(..)(..)(..)" start ${second})
 math(EXPR asked "${CMAKE_MATCH_1} * 3600 + ${CMAKE_MATCH_2} * 60 + ${CMAKE_MATCH_3} + 4")
