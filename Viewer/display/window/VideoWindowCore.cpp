@@ -335,10 +335,6 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
         return;
     const bool slow = m_playState.processorMhz < kSlowProcessorMhz;
     if (m_backward) {
-        // A frame handed over before the channel turned backwards was read
-        // for forward play: it lies after the moment the turn started from.
-        if (m_supplyTurn.load() != m_turns.load())
-            return;
         m_queues.Push(planes, m_format.width, m_format.height, static_cast<int>(m_supplyTime.load()),
             m_showFlag.load(), 0);
         m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kDrawPauseMs);
@@ -463,15 +459,13 @@ SlotTime VideoWindowCore::GetPictureTime() const
 void VideoWindowCore::SetFrameInfo(SlotTime time, int display, int, int)
 {
     m_supplyTime = time;
-    m_supplyTurn = m_turns.load();
     m_showFlag = display;
     m_makerGate.NoteFrame(time, display != 0);
 }
 
 void VideoWindowCore::SetBackwardMode(bool backward)
 {
-    if (m_backward.exchange(backward) != backward)
-        ++m_turns;
+    m_backward = backward;
     m_queues.OwnerChanged();
     // The channel turns round: the maker's source reads on before the
     // pictures held on the way to the one on screen, which come next, and

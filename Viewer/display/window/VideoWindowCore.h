@@ -281,9 +281,6 @@ private:
     std::atomic<bool> m_outOfUse{false};
     std::atomic<std::atomic<SlotTime>*> m_clock{nullptr};
     std::atomic<SlotTime> m_supplyTime{0};
-    // Turns of direction, and the turn the frame being decoded was handed in.
-    std::atomic<uint32_t> m_turns{0};
-    std::atomic<uint32_t> m_supplyTurn{0};
     std::atomic<int> m_showFlag{1};
     // The maker's pictures come from its decoder's own thread, behind the
     // frames handed over: they are let through by their own time.
