@@ -300,6 +300,10 @@ void VideoWindowCore::KeepMakerPicture(const YuvPlanes& planes, uint32_t timesta
         std::lock_guard lock(m_listLock);
         m_heldRunDone = true;
         m_frameList.Append(chunk.data(), static_cast<uint32_t>(chunk.size()), timestamp);
+        // Turned round before the first picture came: the held run follows
+        // it at once.
+        if (m_backward)
+            AppendHeldRun();
     }
     m_listChanged.notify_all();
 }
@@ -469,19 +473,27 @@ void VideoWindowCore::SetBackwardMode(bool backward)
     m_queues.OwnerChanged();
     // The channel turns round: the maker's source reads on before the
     // pictures held on the way to the one on screen, which come next, and
-    // nothing after that one is drawn any more.
+    // nothing after that one is drawn any more. The turn may come while
+    // that picture is still being drawn (another channel's first picture
+    // turns every channel): the held run is due once the picture is in the
+    // list, drawn or not.
     const SlotTime onScreen = GetPictureTime();
     std::lock_guard lock(m_listLock);
-    if (backward && (!m_firstShown || (!m_heldRunDone && !m_heldRun.empty())))
-        return; // still on the way to the first picture
-    if (backward && m_heldRunDone) {
-        for (const HeldPicture& held : m_heldRun)
-            m_frameList.Append(held.chunk.data(), static_cast<uint32_t>(held.chunk.size()), held.time);
-    }
+    if (backward && !m_heldRunDone && !m_heldRun.empty())
+        return; // still on the way to the first picture: the run follows it
+    if (backward)
+        AppendHeldRun();
     m_heldRun.clear();
     m_heldRunDone = false;
-    if (backward)
+    if (backward && m_firstShown)
         m_listShown = onScreen;
+}
+
+void VideoWindowCore::AppendHeldRun()
+{
+    for (const HeldPicture& held : m_heldRun)
+        m_frameList.Append(held.chunk.data(), static_cast<uint32_t>(held.chunk.size()), held.time);
+    m_heldRun.clear();
 }
 
 void VideoWindowCore::ClearBuffer()

@@ -206,6 +206,9 @@ private:
     static void MakerPicture(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t timestamp);
     void PassSound(const YuvPlanes& block, uint32_t timestamp);
     void KeepMakerPicture(const YuvPlanes& planes, uint32_t timestamp);
+    // Puts the pictures held on the way to the first one shown in the list
+    // (under the list lock).
+    void AppendHeldRun();
     static void QueuedPicture(YuvPlanes* planes, int reserved, int value, RenderQueueOwner* owner);
     void HandleDecodedPicture(const YuvPlanes& planes, int frameNumber);
     void ShowQueuedPicture(const YuvPlanes& planes, SlotTime time);

@@ -92,6 +92,10 @@ public:
     virtual void ResetReverseQueues() = 0;
     virtual bool ReverseQueuesEmpty() const = 0;
     virtual void SwapReverseQueues() = 0;
+    // Decode thread: pictures decoded and not yet shown, by a window that
+    // decodes ahead of its display playing forwards; the frame supply lets
+    // them be shown before it asks for the next file.
+    virtual bool PicturesWaiting() const { return false; }
 
     // Texts, placement and look.
     virtual void SetOverlayTexts(const OverlayTexts& texts, SlotTime time) = 0;

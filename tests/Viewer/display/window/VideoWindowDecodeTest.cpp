@@ -289,53 +289,69 @@ TEST(VideoWindowDecode, MakerChannelDrawsThroughItsFrameListAndBlanksNoOther)
 // latest first; one decoded ahead before the turn is never drawn; each group
 // is drawn latest first, and the last group (no later one comes to end its
 // run) waits in the list, counted as queued, until the beginning of the file
-// lets it be drawn.
+// lets it be drawn. The turn may also come before the first picture (another
+// channel's first picture turns every channel): the pictures on the way to
+// it follow it all the same.
 TEST(VideoWindowDecode, MakerBackwardPlayDrawsEachGroupLatestFirst)
 {
-    WindowRig rig(0);
-    rig.playState.playMode = kPlayBackward;
-    FrameFeed feed(*rig.window, true);
-    feed.Feed({58, kStart + 320, 0});
-    feed.Feed({59, kStart + 360, 0});
-    feed.Feed({60, kStart + 400});
-    feed.Feed({61, kStart + 440});
-    ASSERT_TRUE(rig.Start(feed, qsf::kMakerH264Guid));
-    ASSERT_TRUE(rig.site.WaitForShown(1));
-    rig.window->SetClockRef(nullptr); // drawn as they come: the order is what counts here
-    // The site turns the channel round once the first picture is reported.
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (FirstPictureMessages(rig.view) == 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(1ms);
-    ASSERT_EQ(FirstPictureMessages(rig.view), 1);
-    rig.window->ClearBuffer();
-    rig.window->SetBackwardMode(true);
-    rig.window->SetPause(false);
-    for (SlotTime first : {SlotTime{120}, SlotTime{0}})
-        for (SlotTime t = first; t < first + (first ? 200 : 120); t += 40)
-            feed.Feed({static_cast<uint8_t>(t / 4), kStart + t});
-    ASSERT_TRUE(rig.site.WaitForShown(8));
-    EXPECT_FALSE(rig.window->ReverseQueuesEmpty());
-    rig.window->SwapReverseQueues();
-    // The last run is drawn once the decoder has gone quiet (it may still be
-    // giving that group's pictures): the clock moves on until it has.
-    while (rig.site.Shown().size() < 11 && std::chrono::steady_clock::now() < until) {
-        rig.clock.Advance(100);
-        std::this_thread::sleep_for(1ms);
+    for (const bool turnFirst : {false, true}) {
+        SCOPED_TRACE(turnFirst ? "turned before the first picture" : "turned at the first picture");
+        WindowRig rig(0);
+        rig.playState.playMode = kPlayBackward;
+        FrameFeed feed(*rig.window, true);
+        feed.Feed({58, kStart + 320, 0});
+        feed.Feed({59, kStart + 360, 0});
+        const auto until = std::chrono::steady_clock::now() + 10s;
+        if (turnFirst) {
+            ASSERT_TRUE(rig.Start(feed, qsf::kMakerH264Guid));
+            ASSERT_TRUE(feed.WaitForAsked(3)); // both held
+            rig.window->ClearBuffer();
+            rig.window->SetBackwardMode(true);
+            feed.Feed({60, kStart + 400});
+            ASSERT_TRUE(rig.site.WaitForShown(1));
+            rig.window->SetClockRef(nullptr);
+            rig.window->SetPause(false);
+        } else {
+            feed.Feed({60, kStart + 400});
+            feed.Feed({61, kStart + 440});
+            ASSERT_TRUE(rig.Start(feed, qsf::kMakerH264Guid));
+            ASSERT_TRUE(rig.site.WaitForShown(1));
+            rig.window->SetClockRef(nullptr); // drawn as they come: the order is what counts here
+            // The site turns the channel round once the first picture is reported.
+            while (FirstPictureMessages(rig.view) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(1ms);
+            ASSERT_EQ(FirstPictureMessages(rig.view), 1);
+            rig.window->ClearBuffer();
+            rig.window->SetBackwardMode(true);
+            rig.window->SetPause(false);
+        }
+        for (SlotTime first : {SlotTime{120}, SlotTime{0}})
+            for (SlotTime t = first; t < first + (first ? 200 : 120); t += 40)
+                feed.Feed({static_cast<uint8_t>(t / 4), kStart + t});
+        ASSERT_TRUE(rig.site.WaitForShown(8));
+        EXPECT_FALSE(rig.window->ReverseQueuesEmpty());
+        rig.window->SwapReverseQueues();
+        // The last run is drawn once the decoder has gone quiet (it may still
+        // be giving that group's pictures): the clock moves on until it has.
+        while (rig.site.Shown().size() < 11 && std::chrono::steady_clock::now() < until) {
+            rig.clock.Advance(100);
+            std::this_thread::sleep_for(1ms);
+        }
+        std::vector<SlotTime> expected{kStart + 400};
+        for (SlotTime t = 360;; t -= 40) {
+            expected.push_back(kStart + t);
+            if (t == 0)
+                break;
+        }
+        ASSERT_EQ(rig.site.Shown(), expected);
+        // Drawn (the list lets the last picture go just after drawing it),
+        // and the decoder quiet for a while: nothing is queued any more.
+        rig.clock.Advance(1000);
+        while (!rig.window->ReverseQueuesEmpty() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(rig.window->ReverseQueuesEmpty());
+        feed.End();
     }
-    std::vector<SlotTime> expected{kStart + 400};
-    for (SlotTime t = 360;; t -= 40) {
-        expected.push_back(kStart + t);
-        if (t == 0)
-            break;
-    }
-    ASSERT_EQ(rig.site.Shown(), expected);
-    // Drawn (the list lets the last picture go just after drawing it), and
-    // the decoder quiet for a while: nothing is queued any more.
-    rig.clock.Advance(1000);
-    while (!rig.window->ReverseQueuesEmpty() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(1ms);
-    EXPECT_TRUE(rig.window->ReverseQueuesEmpty());
-    feed.End();
 }
 
 // The maker's decoder gives the stream's sound between its pictures (frame

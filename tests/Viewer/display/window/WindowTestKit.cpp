@@ -190,11 +190,19 @@ int FrameFeed::Taken() const
     return m_taken;
 }
 
+bool FrameFeed::WaitForAsked(int n)
+{
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_asked >= n; });
+}
+
 int FrameFeed::Read(uint8_t* buffer, int capacity)
 {
     FakeFrame frame;
     {
         std::unique_lock lock(m_lock);
+        ++m_asked;
+        m_changed.notify_all();
         m_changed.wait(lock, [this] { return m_ended || !m_frames.empty(); });
         if (m_frames.empty())
             return 0;

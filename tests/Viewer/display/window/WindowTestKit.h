@@ -90,6 +90,9 @@ public:
     void End();
     qarn::engine::FrameSupply Supply();
     int Taken() const;
+    // Waits (up to ten seconds) until the n-th frame has been asked for: the
+    // codec is done with those before it. False on timeout.
+    bool WaitForAsked(int n);
 
 private:
     int Read(uint8_t* buffer, int capacity);
@@ -101,6 +104,7 @@ private:
     std::deque<FakeFrame> m_frames;
     bool m_ended = false;
     int m_taken = 0;
+    int m_asked = 0;
 };
 
 class FakeSite : public IVideoSite {
