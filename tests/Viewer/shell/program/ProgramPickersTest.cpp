@@ -5,6 +5,7 @@
 // clock keeps the local time of day.
 
 #include "tools/qsfgen/ArchiveGenerator.h"
+#include "ProgramStarts.h"
 #include "ProgramSteps.h"
 #include "ProgramTiles.h"
 #include "ViewerProgram.h"

@@ -5,6 +5,7 @@
 #include "Viewer/shell/core/PasswordHash.h"
 #include "tools/qsfgen/DayFilesMaker.h"
 #include "tools/qsfgen/RecordingMaker.h"
+#include "ProgramStarts.h"
 #include "ProgramSteps.h"
 #include "ProgramTiles.h"
 #include "ViewerProgram.h"
