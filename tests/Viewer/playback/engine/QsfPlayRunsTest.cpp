@@ -204,12 +204,12 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
         auto pass = [&, channel](const qsf::Guid& guid, std::span<const uint8_t> first,
                         const qarn::engine::FrameSupply& supply, const qarn::qsfplay::PictureFn& picture) {
             qarn::qsfplay::CountFrames(guid, first, supply,
-                [&, channel](bool decoded, SlotTime time, const qarn::qsfplay::PictureView* view) {
+                [&, channel](bool decoded, SlotTime time) {
                     {
                         std::lock_guard lock(mutex);
                         longest[channel] = std::max(longest[channel], ++run[channel]);
                     }
-                    picture(decoded, time, view);
+                    picture(decoded, time);
                 });
         };
         return std::make_unique<qarn::qsfplay::HeadlessWindow>(std::move(context), pass);
