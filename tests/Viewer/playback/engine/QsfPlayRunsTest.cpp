@@ -191,7 +191,6 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
     std::map<int, int> longest; // the longest such run
     std::vector<std::string> early;
     qarn::qsfplay::PlayOptions options = At(2, kPlayForward, 0);
-    options.seconds = 8;
     options.onPicture = [&](int channel, SlotTime picture, SlotTime clock) {
         std::lock_guard lock(mutex);
         if (!shown[channel].empty() && picture > clock + 40)
