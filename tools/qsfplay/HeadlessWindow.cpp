@@ -3,6 +3,9 @@
 #include "Platform/ThreadStart.h"
 #include "Viewer/playback/engine/PacingRule.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace qarn::qsfplay {
 
 namespace {
@@ -33,9 +36,24 @@ bool HeadlessWindow::StartDecoding(int, const qsf::Guid& guid, std::span<const u
         m_state = RunState::Running;
         m_stepGranted = false;
     }
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_queueHead = m_queueCount = 0;
+        m_passEnded = false;
+    }
     std::vector<uint8_t> chunk(firstChunk.begin(), firstChunk.end());
     m_thread = qarn::platform::StartThread([this, guid, chunk = std::move(chunk), supply = std::move(supply)] {
-        m_pass(guid, chunk, supply, [this](bool decoded, SlotTime time) { OnPicture(decoded, time); });
+        m_presenter = qarn::platform::StartThread([this] { PresentQueued(); });
+        m_pass(guid, chunk, supply,
+            [this](bool decoded, SlotTime time, const PictureView* view) { OnPicture(decoded, time, view); });
+        // The pictures decoded last are shown before the pass counts as over.
+        DrainQueue();
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_passEnded = true;
+        }
+        m_queueChanged.notify_all();
+        m_presenter.join();
         std::lock_guard lock(m_stateMutex);
         m_state = RunState::Idle;
     });
@@ -49,6 +67,10 @@ void HeadlessWindow::StopThreads(bool)
         m_stop = true;
     }
     m_stateChanged.notify_all();
+    {
+        std::lock_guard lock(m_queueMutex); // a waiter sees the stop before it sleeps
+    }
+    m_queueChanged.notify_all();
 }
 
 void HeadlessWindow::WaitThreads(bool)
@@ -102,8 +124,109 @@ void HeadlessWindow::PauseOrStep()
 
 void HeadlessWindow::ResetReverseQueues()
 {
+    DropQueuedPictures();
     std::lock_guard lock(m_sliceMutex);
     m_slice.clear();
+}
+
+bool HeadlessWindow::PicturesWaiting() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_queueCount > 0;
+}
+
+void HeadlessWindow::DropQueuedPictures()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        ++m_generation;
+    }
+    m_queueChanged.notify_all();
+}
+
+bool HeadlessWindow::DecodesAhead() const
+{
+    return m_firstShown.load() && !m_backward.load() && m_context.playState->playMode.load() == kPlayForward;
+}
+
+bool HeadlessWindow::TurnedBackwards() const
+{
+    const int global = m_context.playState->playMode.load();
+    return m_backward.load() || global == kPlayBackward || global == kPlayFastBackward || global == kPlayStepBackward;
+}
+
+void HeadlessWindow::QueuePicture(SlotTime t, const PictureView* view)
+{
+    size_t free = 0;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (m_stop || m_queueCount >= kAhead)
+            return;
+        free = (m_queueHead + m_queueCount) % kAhead;
+    }
+    // Only this thread writes a slot that is not counted.
+    QueuedPicture& slot = m_queue[free];
+    if (view) {
+        const size_t luma = static_cast<size_t>(view->width) * static_cast<size_t>(view->height);
+        slot.copy.resize(luma + luma / 2);
+        uint8_t* to = slot.copy.data();
+        const int widths[3] = {view->width, view->width / 2, view->width / 2};
+        const int heights[3] = {view->height, view->height / 2, view->height / 2};
+        const int pitches[3] = {view->lumaPitch, view->chromaPitch, view->chromaPitch};
+        for (int plane = 0; plane < 3; ++plane)
+            for (int row = 0; row < heights[plane]; ++row) {
+                std::memcpy(to, view->planes[plane] + static_cast<ptrdiff_t>(row) * pitches[plane],
+                    static_cast<size_t>(widths[plane]));
+                to += widths[plane];
+            }
+    }
+    {
+        std::unique_lock lock(m_queueMutex);
+        slot.time = t;
+        slot.generation = m_generation;
+        slot.ahead = DecodesAhead();
+        ++m_queueCount;
+        m_queueChanged.notify_all();
+        // A full queue is let run down to the picture being shown before
+        // the decoder goes on, so it decodes several pictures at a wake-up;
+        // not decoding ahead, it goes on once the picture is shown.
+        if (DecodesAhead() && m_queueCount < kAhead)
+            return;
+        m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount <= (DecodesAhead() ? 1u : 0u); });
+    }
+}
+
+void HeadlessWindow::DrainQueue()
+{
+    std::unique_lock lock(m_queueMutex);
+    m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount == 0; });
+}
+
+void HeadlessWindow::PresentQueued()
+{
+    for (;;) {
+        SlotTime t = kNoSlotTime;
+        bool show = false;
+        {
+            std::unique_lock lock(m_queueMutex);
+            m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount > 0 || m_passEnded; });
+            if (m_stop || m_queueCount == 0)
+                return;
+            const QueuedPicture& next = m_queue[m_queueHead];
+            t = next.time;
+            // A picture decoded ahead before the channel turned round lies
+            // after the moment the turn starts from.
+            show = next.generation == m_generation && !(next.ahead && TurnedBackwards());
+        }
+        if (show)
+            Present(t);
+        {
+            std::lock_guard lock(m_queueMutex);
+            m_queueHead = (m_queueHead + 1) % kAhead;
+            --m_queueCount;
+        }
+        m_queueChanged.notify_all();
+    }
 }
 
 bool HeadlessWindow::ReverseQueuesEmpty() const
@@ -112,7 +235,7 @@ bool HeadlessWindow::ReverseQueuesEmpty() const
     return m_slice.empty();
 }
 
-void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
+void HeadlessWindow::OnPicture(bool decoded, SlotTime time, const PictureView* view)
 {
     if (!decoded || m_stop)
         return;
@@ -127,19 +250,20 @@ void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
     // for the channel).
     // The maker's pictures of a backward play go by their own time from the
     // first on, also those still coming out before the channel is turned.
-    const int global = m_context.playState->playMode.load();
-    const bool backwardPlay = m_backward || global == kPlayBackward || global == kPlayFastBackward
-        || global == kPlayStepBackward;
-    if (ownTime && backwardPlay && m_firstShown.load()) {
+    if (ownTime && TurnedBackwards() && m_firstShown.load()) {
         if (display)
             KeepTimedPicture(t);
         return;
     }
     if (!m_backward || !m_firstShown.load()) {
-        if (display)
+        // The maker's pictures are shown on the thread that decodes them.
+        if (display && ownTime)
             Present(t);
+        else if (display)
+            QueuePicture(t, view);
         return;
     }
+    DrainQueue();
     // A picture not to be shown and a key frame end the slice before them;
     // a slice is full at four pictures.
     if (!display || key)
@@ -185,6 +309,7 @@ void HeadlessWindow::KeepTimedPicture(SlotTime t)
 
 void HeadlessWindow::ShowSlice()
 {
+    DrainQueue();
     for (;;) {
         SlotTime t = kNoSlotTime;
         {

@@ -9,11 +9,16 @@
 // their own time, come a group at a time in forward order and are shown
 // in reverse by runs of time. It holds
 // after a picture while paused and lets one picture through a step.
+// Playing forwards it decodes a few pictures ahead of the one shown, each
+// kept as a copy, and a thread of its own shows them at their time, as a
+// drawing window's render thread does: the decoder then works through
+// several pictures at each wake-up instead of one.
 
 #include "Viewer/playback/engine/MakerPictureGate.h"
 #include "tools/qsfplay/DecodePass.h"
 #include "tools/qsfplay/PlayerWindow.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -31,7 +36,7 @@ public:
         qarn::engine::FrameSupply supply) override;
     void StopThreads(bool) override;
     void WaitThreads(bool) override;
-    void ClearBuffer() override {}
+    void ClearBuffer() override { DropQueuedPictures(); }
     void ClearCodecBuffer() override {}
     void SetFrameInfo(SlotTime time, int display, int key, int seekMark) override;
     void RaiseDecodePriority() override {}
@@ -47,6 +52,7 @@ public:
     void ResetReverseQueues() override;
     bool ReverseQueuesEmpty() const override;
     void SwapReverseQueues() override { ShowSlice(); }
+    bool PicturesWaiting() const override;
     void SetOverlayTexts(const qarn::engine::OverlayTexts&, SlotTime) override {}
     void SetStreamInfo(int, int, int, bool) override {}
     void SetTitleText(const std::string&) override {}
@@ -64,7 +70,21 @@ public:
 private:
     // A picture came out of the decode pass: of the frame handed over last,
     // or of its own time when the decoder gives one.
-    void OnPicture(bool decoded, SlotTime time);
+    void OnPicture(bool decoded, SlotTime time, const PictureView* view);
+    // Decode thread: keeps a copy of the picture for the presenting thread,
+    // then waits while as many pictures wait as the window decodes ahead
+    // (one at a time unless playing forwards).
+    void QueuePicture(SlotTime t, const PictureView* view);
+    // The presenting thread: shows the queued pictures in order until the
+    // pass has ended and nothing waits, or a stop.
+    void PresentQueued();
+    // Decode thread: waits until the queued pictures are shown or dropped.
+    void DrainQueue();
+    // Pictures queued behind the one being shown are not shown: the frame
+    // supply starts again (a seek, a new play command).
+    void DropQueuedPictures();
+    bool DecodesAhead() const;
+    bool TurnedBackwards() const;
     // Paces a picture, reports it and holds while paused.
     void Present(SlotTime t);
     // Holds a picture of its own time in backward play, showing the held
@@ -103,6 +123,24 @@ private:
     mutable std::mutex m_sliceMutex;
     std::vector<SlotTime> m_slice;
 
+    // Pictures decoded and not yet shown, in decode order; the first one is
+    // being shown (or held) by the presenting thread.
+    static constexpr size_t kAhead = 4;
+    struct QueuedPicture {
+        SlotTime time = kNoSlotTime;
+        unsigned generation = 0;   // of DropQueuedPictures when it was queued
+        bool ahead = false;        // queued while decoding ahead playing forwards
+        std::vector<uint8_t> copy; // the picture, as a drawing window keeps it
+    };
+    mutable std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    std::array<QueuedPicture, kAhead> m_queue;
+    size_t m_queueHead = 0;
+    size_t m_queueCount = 0;
+    unsigned m_generation = 0;
+    bool m_passEnded = false;
+
+    std::thread m_presenter; // started and joined by the decode thread
     std::thread m_thread;
 };
 

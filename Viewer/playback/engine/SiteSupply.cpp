@@ -135,6 +135,8 @@ bool CClientSite::SupplyWaitsForEnd()
         // is waited for (the channel froze at its file's end otherwise).
         while (!m_stop && ForwardMode() && !m_audioMuted && m_audioStarted && IsAudioPlaying())
             clock.Sleep(kPollMs);
+        while (!m_stop && ForwardMode() && m_video && m_video->PicturesWaiting())
+            clock.Sleep(kPollMs);
     }
     // One channel changes files at a time.
     while (!m_stop && m_engine.AnyFileChangePending())

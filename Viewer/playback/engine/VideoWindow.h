@@ -95,6 +95,10 @@ public:
     // Decode thread: the window holds enough decoded pictures not yet drawn
     // (the maker's decoder runs ahead of the display): the supply waits.
     virtual bool HoldsSupplyBack() const { return false; }
+    // Decode thread: pictures decoded and not yet shown, by a window that
+    // decodes ahead of its display playing forwards; the frame supply lets
+    // them be shown before it asks for the next file.
+    virtual bool PicturesWaiting() const { return false; }
 
     // Texts, placement and look.
     virtual void SetOverlayTexts(const OverlayTexts& texts, SlotTime time) = 0;

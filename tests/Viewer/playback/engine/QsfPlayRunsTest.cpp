@@ -6,11 +6,14 @@
 #include "tests/support/qsf/QsfFixtures.h"
 #include "tools/qsfplay/CommandLine.h"
 #include "tools/qsfplay/HeadlessPlayer.h"
+#include "tools/qsfplay/HeadlessWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -41,8 +44,9 @@ std::string Text(const std::vector<uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// Two files a channel, 09:00:00 and 09:00:04, each with its sidecar index.
-void WriteTwoFiles(const TestDrives& drives)
+// Two files a channel, 09:00:00 and 09:00:04, each with its sidecar index
+// (and by default an index block after the packets).
+void WriteTwoFiles(const TestDrives& drives, QsfIndexPlacement index = QsfIndexPlacement::BlockAndSidecar)
 {
     for (int c = 0; c < kChannels; ++c)
         for (int second : {0, 4}) {
@@ -50,7 +54,7 @@ void WriteTwoFiles(const TestDrives& drives)
             layout.startHour = 9;
             layout.startSecond = static_cast<uint8_t>(second);
             layout.channel = static_cast<uint8_t>(c);
-            layout.index = QsfIndexPlacement::BlockAndSidecar;
+            layout.index = index;
             QsfWriter writer(layout);
             qsftest::AddFrames(writer, 100, 10, 1, 600);
             char name[32];
@@ -158,6 +162,77 @@ INSTANTIATE_TEST_SUITE_P(QsfPlay, QsfPlayRuns, ::testing::ValuesIn(AllRuns()), [
     const RunCase& c = info.param;
     return "Mode" + std::to_string(c.mode) + "Speed" + (c.speed < 0 ? "Minus" : "") + std::to_string(std::abs(c.speed));
 });
+
+struct AheadCase {
+    const char* name;
+    QsfIndexPlacement index;
+};
+
+void PrintTo(const AheadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class QsfPlayAhead : public ::testing::TestWithParam<AheadCase> {};
+
+// Playing forwards the window decodes a few pictures ahead of the one shown
+// and shows them from its queue: still every picture once, in order, none
+// before its time, and the pictures decoded last in a file before the next
+// file's first, whether the file's end is read at once (the file ends with
+// its last packet) or found a second after its last frame (an index block
+// follows the packets, as at a recorder's growing end).
+TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
+{
+    TestDrives drives({{'C', 3}}, "C:\\Viewer\\Bin");
+    WriteTwoFiles(drives, GetParam().index);
+    std::mutex mutex;
+    std::map<int, std::vector<SlotTime>> shown;
+    std::map<int, int> run;     // pictures handed over since the last one shown
+    std::map<int, int> longest; // the longest such run
+    std::vector<std::string> early;
+    qarn::qsfplay::PlayOptions options = At(2, kPlayForward, 0);
+    options.seconds = 8;
+    options.onPicture = [&](int channel, SlotTime picture, SlotTime clock) {
+        std::lock_guard lock(mutex);
+        if (!shown[channel].empty() && picture > clock + 40)
+            early.push_back(std::to_string(channel) + ": " + std::to_string(picture) + " at " + std::to_string(clock));
+        shown[channel].push_back(picture);
+        run[channel] = 0;
+    };
+    options.makeWindow = [&](qarn::qsfplay::PlayerWindowContext context) -> std::unique_ptr<qarn::engine::IVideoWindow> {
+        const int channel = context.channel;
+        auto pass = [&, channel](const qsf::Guid& guid, std::span<const uint8_t> first,
+                        const qarn::engine::FrameSupply& supply, const qarn::qsfplay::PictureFn& picture) {
+            qarn::qsfplay::CountFrames(guid, first, supply,
+                [&, channel](bool decoded, SlotTime time, const qarn::qsfplay::PictureView* view) {
+                    {
+                        std::lock_guard lock(mutex);
+                        longest[channel] = std::max(longest[channel], ++run[channel]);
+                    }
+                    picture(decoded, time, view);
+                });
+        };
+        return std::make_unique<qarn::qsfplay::HeadlessWindow>(std::move(context), pass);
+    };
+    std::ostringstream out;
+    ASSERT_EQ(qarn::qsfplay::PlayArchive(options, out), qarn::qsfplay::kExitPlayed) << out.str();
+    std::lock_guard lock(mutex);
+    EXPECT_TRUE(early.empty()) << early.front();
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const std::vector<SlotTime>& times = shown[ch];
+        // 09:00:02 to past the second file's start at 09:00:04, every 40 ms.
+        ASSERT_GT(times.size(), 60u) << ch << "\n" << out.str();
+        EXPECT_EQ(times.front() % 86400000 % 3600000, 2000u) << ch;
+        for (size_t i = 1; i < times.size(); ++i)
+            ASSERT_EQ(times[i], times[i - 1] + 40) << "channel " << ch << " picture " << i << "\n" << out.str();
+        EXPECT_GE(longest[ch], 2) << "channel " << ch << " never decoded ahead of the picture shown";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QsfPlay, QsfPlayAhead,
+    ::testing::Values(AheadCase{"EndReadAtOnce", QsfIndexPlacement::Sidecar},
+        AheadCase{"EndFoundLater", QsfIndexPlacement::BlockAndSidecar}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct DamageCase {
     const char* name;
