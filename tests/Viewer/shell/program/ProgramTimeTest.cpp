@@ -5,6 +5,7 @@
 #include "Viewer/shell/core/PasswordHash.h"
 #include "tools/qsfgen/DayFilesMaker.h"
 #include "tools/qsfgen/RecordingMaker.h"
+#include "ProgramStarts.h"
 #include "ProgramSteps.h"
 #include "ProgramTiles.h"
 #include "ViewerProgram.h"
@@ -56,18 +57,7 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c, const std::strin
         ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4, minutesPerFile));
     }
     const QStringList line{"2024-01-05", QString::fromStdString(moment), channel};
-    if (c.skin) {
-        ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
-        ASSERT_TRUE(viewer.Start(line));
-        ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
-        ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
-        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
-        ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, line));
-        ASSERT_EQ(viewer.Ask("click 1033"), "ok"); // Search
-        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartWithLine(viewer, c.skin, line));
     ASSERT_EQ(viewer.Ask("click " + ModeButton(c)), "ok");
     ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
     if (c.screenMode > 1) {
