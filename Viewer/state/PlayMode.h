@@ -12,3 +12,9 @@ enum PlayMode : int32_t {
     kPlayStepForward = 18,
     kPlayStepBackward = 19,
 };
+
+// Backward play, fast backward and stepping backwards.
+inline bool IsBackwardMode(int mode)
+{
+    return mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
+}

@@ -26,11 +26,6 @@ constexpr size_t kMaxHeldPictures = 250;
 // block of its decoder is longer.
 constexpr intptr_t kMaxSoundBytes = 64000;
 
-bool IsBackwardMode(int mode)
-{
-    return mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
-}
-
 NorvatCodecGuid ToCodecGuid(const qsf::Guid& guid)
 {
     NorvatCodecGuid out{};

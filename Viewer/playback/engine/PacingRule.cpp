@@ -24,7 +24,8 @@ bool IsFast(int mode)
     return mode == kPlayFastForward || mode == kPlayFastBackward;
 }
 
-bool IsBackward(int mode)
+// The modes whose clock runs backwards (a step is never paced).
+bool ClockRunsBackward(int mode)
 {
     return mode == kPlayBackward || mode == kPlayFastBackward;
 }
@@ -106,7 +107,7 @@ PacingVerdict JudgePicture(PacingForm form, const PacingInput& input)
     // Measured across the change of the hour too: the last picture of a
     // recording that ran into the next hour and the first of the next
     // recording lie in different hour slots.
-    const int64_t d = IsBackward(in.mode) ? SlotSpan(in.picture, in.clock) : SlotSpan(in.clock, in.picture);
+    const int64_t d = ClockRunsBackward(in.mode) ? SlotSpan(in.picture, in.clock) : SlotSpan(in.clock, in.picture);
     if (std::llabs(d) <= rules.window) {
         verdict.sleepMs = OnTimeSleep(form, in);
     } else if (d < -rules.window) {

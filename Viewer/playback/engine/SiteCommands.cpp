@@ -208,7 +208,7 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
     // The window learns of the new mode before the clock stops: a picture
     // still waiting for its time from the mode before is then never drawn.
     if (m_video)
-        m_video->SetBackwardMode(mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward);
+        m_video->SetBackwardMode(IsBackwardMode(mode));
     ClearPipeline();
     SendCommand(type, arguments.bytes.data(), 0);
     m_commandInProgress = false;

@@ -106,7 +106,7 @@ int CClientSite::ReadEncodedFrame(uint8_t* buffer, int capacity)
 bool CClientSite::AwaitsPlayMode() const
 {
     const int global = m_engine.State().playMode.load();
-    const bool backward = global == kPlayBackward || global == kPlayFastBackward || global == kPlayStepBackward;
+    const bool backward = IsBackwardMode(global);
     return backward && m_awaitTurn && m_mode.load() == kPlayPause && m_video && m_video->HasFirstPicture();
 }
 

@@ -25,11 +25,6 @@ view::IViewSite* LaggingSite(view::IViewSiteTable& sites, bool earliest)
     return found;
 }
 
-bool PlaysBackwards(int mode)
-{
-    return mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
-}
-
 } // namespace
 
 TransportCommands::TransportCommands(const TransportDeps& deps)
@@ -231,7 +226,7 @@ void TransportCommands::PauseAll()
     for (int n = 0; n < m_deps.sites.ChannelCount(); ++n) {
         m_deps.sites.Site(n).ExecuteCommand(view::kCommandStop, 0);
     }
-    const SlotTime t = PlaysBackwards(m_deps.state.playMode.load()) ? m_deps.sites.LatestTime()
+    const SlotTime t = IsBackwardMode(m_deps.state.playMode.load()) ? m_deps.sites.LatestTime()
                                                                      : m_deps.sites.EarliestTime();
     if (t != kNoSlotTime) {
         m_deps.times.currentTime = t;

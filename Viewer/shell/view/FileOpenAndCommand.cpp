@@ -30,7 +30,7 @@ FileOpenOutcome JoinReportedChannels(IViewSiteTable& sites, PlayState& state, Vi
 // the latest would rush the earlier channels through their pictures up to it.
 SlotTime CommonStartTime(IViewSiteTable& sites, int mode)
 {
-    const bool backwards = mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
+    const bool backwards = IsBackwardMode(mode);
     const SlotTime first = backwards ? sites.LatestTime() : sites.EarliestTime();
     return first != kNoSlotTime ? first : sites.LatestTime();
 }

@@ -13,11 +13,6 @@ bool IsForward(int mode)
     return mode == kPlayForward || mode == kPlayFastForward || mode == kPlayStepForward;
 }
 
-bool IsBackward(int mode)
-{
-    return mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward;
-}
-
 bool Unusable(SlotTime t)
 {
     return t == kNoSlotTime || t == kPendingTime;
@@ -51,7 +46,7 @@ bool TakeCurrentTime(IViewSiteTable& sites, const PlayState& state, ViewTimes& t
         if (earliest != kNoSlotTime && earliest > times.currentTime) {
             times.currentTime = earliest;
         }
-    } else if (times.atStart == 0 && times.atEnd == 0 && IsBackward(mode)) {
+    } else if (times.atStart == 0 && times.atEnd == 0 && IsBackwardMode(mode)) {
         times.currentTime = sites.LatestTime();
     } else if (mode == kPlayPause) {
         if (times.atStart == 1 || times.atEnd == 1) {
