@@ -112,6 +112,10 @@ public:
     // run be drawn at once (no further picture will end it).
     bool ReverseQueuesEmpty() const override;
     void SwapReverseQueues() override;
+    // The frame list is long: forwards, once it holds a second's pictures;
+    // backwards only once a whole run is in it too (the run waits for a
+    // later picture to end it).
+    bool HoldsSupplyBack() const override;
 
     void SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime time) override;
     void SetStreamInfo(int year, int month, int day, bool audioReady) override;
@@ -227,6 +231,10 @@ private:
     // Sets the reverse index at the end of the list's first run; with
     // `wholeRunOnly` only when a later picture ends that run. True when set.
     bool FindReverseIndex(bool wholeRunOnly);
+    // The place of the last picture of the list's first forward run (a later
+    // picture of an earlier group, or a jump, ends it); count when none ends
+    // it. Under the list lock.
+    long FirstRunEnd(int count) const;
     void ShowListPicture(bool reverse);
     // No picture came out of the maker's decoder for a while: it is done
     // with the frames handed over.
@@ -301,7 +309,7 @@ private:
     bool m_hold = false;
     std::atomic<long> m_reverseIndex{-1};
     int m_idleTurns = 0;
-    bool m_listBackward = false; // render thread
+    std::atomic<bool> m_listBackward{false}; // set by the render thread
     // The time of the list's picture drawn last while reading backwards:
     // pictures after it were decoded ahead before the turn, none shown.
     std::atomic<SlotTime> m_listShown{kNoSlotTime};
