@@ -219,6 +219,10 @@ private:
     // Adopts a new picture size (under drawLock).
     void AdoptPictureSize(int width, int height);
     bool WaitForPictureTime(bool frameList);
+    // A picture not drawn because the channel changed its play mode while it
+    // waited may have set the channel's stopped clock to its own time, which
+    // is the new mode's first picture's to set.
+    void ReleaseClock(SlotTime written);
     // Draws a shown picture and reports it (under drawLock).
     void ShowPicture(const YuvPlanes* planes, SlotTime reported);
     void MarkFirstPicture(SlotTime postedTime);
@@ -287,6 +291,9 @@ private:
     std::atomic<bool> m_decodeThreadStarted{false};
     std::atomic<bool> m_initFailed{false};
     std::atomic<bool> m_backward{false};
+    // Counts the play-mode changes (under drawLock): a picture that waited
+    // for its time across one is not drawn.
+    std::atomic<uint32_t> m_turns{0};
     std::atomic<bool> m_seeking{false};
     std::atomic<bool> m_releaseRequest{true};
     std::atomic<bool> m_outOfUse{false};
