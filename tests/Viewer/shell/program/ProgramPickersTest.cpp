@@ -25,6 +25,7 @@ namespace {
 struct PickerCase {
     const char* name;
     bool skin;
+    const char* channel = "03"; // of the start line
 };
 
 void PrintTo(const PickerCase& c, std::ostream* out)
@@ -83,23 +84,27 @@ void ExpectLocalClock(ViewerProgram& viewer)
 
 class ProgramPickers : public ::testing::TestWithParam<PickerCase> {};
 
-// Playing from the end of one recording into the next (Motion JPEG camera 3,
-// whose files carry no sound: 09:00:09 to 09:02:08, then from 09:30:12): at
-// the next file's first picture the time picker, the calendar's hour and
-// minute and the hour list take its moment; the position slider follows the
-// pictures and the skin's clock the local time.
+// Playing from the end of one recording into the next (camera 3's first file
+// runs to 09:02:08, the next from 09:30:12; camera 1's, with sound, to
+// 09:02:19, the next from 09:30:03): at the next file's first picture the
+// time picker, the calendar's hour and minute and the hour list take its
+// moment; the position slider follows the pictures and the skin's clock the
+// local time. (Camera 1 alone on screen stopped at the end of its first file,
+// waiting for sound that was queued but never played.)
 TEST_P(ProgramPickers, FollowThePlayIntoTheNextFile)
 {
     const PickerCase& c = GetParam();
     ViewerProgram viewer(std::string("pk-file-") + c.name);
     ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4));
-    std::vector<int> starts;
+    const int channel = std::stoi(c.channel) - 1;
+    std::vector<qsfgen::RecordingPlan> files;
     for (const qsfgen::RecordingPlan& file : viewer.Plan().recordings)
-        if (file.channel == 2)
-            starts.push_back(file.startSecond);
-    ASSERT_GE(starts.size(), 2u);
-    const int nextFile = starts[1] * 1000;
-    ASSERT_NO_FATAL_FAILURE(StartShowingTheLine(viewer, c.skin, {"2024-01-05", "09:02:04", "03"}));
+        if (file.channel == channel && !file.repeatedHour)
+            files.push_back(file);
+    ASSERT_GE(files.size(), 2u);
+    const int nextFile = files[1].startSecond * 1000;
+    const QString fromLine = QString::fromStdString(qsfgen::ClockText(files[0].startSecond + files[0].seconds - 5));
+    ASSERT_NO_FATAL_FAILURE(StartShowingTheLine(viewer, c.skin, {"2024-01-05", fromLine, c.channel}));
     ASSERT_EQ(viewer.Ask(std::string("click ") + (c.skin ? "Forward_Play" : "1111")), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
     std::vector<Tile> tiles;
@@ -122,7 +127,9 @@ TEST_P(ProgramPickers, FollowThePlayIntoTheNextFile)
 // repeated hour): the next hour after 23 lies on the next day. From 23:35
 // the next hour shows 00:00 of the 6th and every date control that day; the
 // previous hour goes back to the 5th.
-TEST_P(ProgramPickers, FollowTheNextHourOntoTheNextDay)
+class ProgramPickersDay : public ::testing::TestWithParam<PickerCase> {};
+
+TEST_P(ProgramPickersDay, FollowTheNextHourOntoTheNextDay)
 {
     const PickerCase& c = GetParam();
     ViewerProgram viewer(std::string("pk-day-") + c.name);
@@ -176,7 +183,10 @@ TEST_P(ProgramPickers, FollowTheNextHourOntoTheNextDay)
     EXPECT_EQ(viewer.Stop(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ProgramPickers, ::testing::Values(PickerCase{"form", false}, PickerCase{"skin", true}),
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramPickers,
+    ::testing::Values(PickerCase{"form", false}, PickerCase{"skin", true}, PickerCase{"form_sound", false, "01"}),
+    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layouts, ProgramPickersDay, ::testing::Values(PickerCase{"form", false}, PickerCase{"skin", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A skin start line for a day without recordings lands on the recorded day;
