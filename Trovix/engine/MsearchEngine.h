@@ -136,6 +136,7 @@ private:
     void QueueFrame(const uint8_t* bytes, uint32_t length, uint32_t time, bool keyFrame, uint32_t packetOffset);
     void MarkEndOfFiles();
     void ThrottleReader();
+    void HoldReaderAtLimit();
     void SleepOnStop(uint32_t ms);
 
     // Decode thread.

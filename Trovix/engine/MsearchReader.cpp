@@ -376,12 +376,31 @@ void CMsearchEngine::QueueFrame(const uint8_t* bytes, uint32_t length, uint32_t 
         bytes = withHeader.data();
         length = uint32_t(withHeader.size());
     }
+    size_t queued = 0;
     {
         std::lock_guard lock(m_queueLock);
         m_queue.AddFrame(bytes, length,
                          {time, keyFrame, m_currentFile.load(), packetOffset, m_files.CurrentRepeatedHour()});
+        queued = m_queue.Count();
     }
+    // The frame that fills the queue holds the reader back at once, from the
+    // count it made: looked at later, the decoder may already have taken the
+    // queue back below the limit, and the reader would read on without ever
+    // having stopped.
+    if (queued >= kThrottleHigh)
+        HoldReaderAtLimit();
     m_framesReady.Set();
+}
+
+// A count that has since fallen to the low mark is not lost: the decode
+// thread looks again after every picture and when the queue runs empty.
+void CMsearchEngine::HoldReaderAtLimit()
+{
+    std::lock_guard lock(m_throttleLock);
+    if (m_requests.stop)
+        return;
+    m_readerGo.ResetEvent();
+    m_throttled = true;
 }
 
 // The decode thread, finding the queue empty, resets m_framesReady before it

@@ -14,7 +14,6 @@ constexpr int kFrameBuffer = 1 << 20;
 struct SessionCalls {
     const qarn::engine::FrameSupply& supply;
     const PictureFn& picture;
-    PictureView view; // the session's size and pitches
 
     static int32_t Read(uint8_t* buffer, int32_t bufferSize, int32_t*, void* user)
     {
@@ -22,23 +21,14 @@ struct SessionCalls {
     }
     static void Deliver(YuvPlanes* planes, int32_t, void* user)
     {
-        auto* self = static_cast<SessionCalls*>(user);
-        if (planes == nullptr || planes->first == nullptr) {
-            self->picture(false, kNoSlotTime, nullptr);
-            return;
-        }
-        PictureView view = self->view;
-        view.planes[0] = planes->first;
-        view.planes[1] = planes->second;
-        view.planes[2] = planes->third;
-        self->picture(true, kNoSlotTime, &view);
+        static_cast<SessionCalls*>(user)->picture(planes != nullptr && planes->first != nullptr, kNoSlotTime);
     }
     // The maker's session calls with the picture's time, and with its sound
     // (a negative frame number), which has no picture.
     static void DeliverTimed(YuvPlanes* planes, int32_t frameNumber, void* user, uint32_t time)
     {
         if (frameNumber >= 0)
-            static_cast<SessionCalls*>(user)->picture(planes != nullptr && planes->first != nullptr, time, nullptr);
+            static_cast<SessionCalls*>(user)->picture(planes != nullptr && planes->first != nullptr, time);
     }
 };
 
@@ -61,7 +51,7 @@ void CountFrames(const qsf::Guid& guid, std::span<const uint8_t>, const qarn::en
             const uint8_t* stamp = buffer.data() + n;
             time = SlotTime{stamp[0]} | SlotTime{stamp[1]} << 8 | SlotTime{stamp[2]} << 16 | SlotTime{stamp[3]} << 24;
         }
-        picture(true, time, nullptr);
+        picture(true, time);
     }
 }
 
@@ -74,7 +64,7 @@ void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, co
     NorvatCodecWrapper* session = NorvatCodecWrapper_Create(coding);
     if (!session)
         return;
-    SessionCalls calls{supply, picture, {}};
+    SessionCalls calls{supply, picture};
     VideoFormatInfo format{};
     const DecodedFrameCallback deliver = guid == qsf::kMakerH264Guid
         ? reinterpret_cast<DecodedFrameCallback>(reinterpret_cast<void (*)()>(&SessionCalls::DeliverTimed))
@@ -82,19 +72,12 @@ void DecodeFrames(const qsf::Guid& guid, std::span<const uint8_t> firstChunk, co
     if (NorvatCodecWrapper_Initialize(session, firstChunk.data(), static_cast<int32_t>(firstChunk.size()), 1, 0,
             &format, &SessionCalls::Read, &calls, deliver, &calls)
         == 0) {
-        // The decoder writes its pictures where the session hands them over,
-        // with the rows it aligns (the maker's session has no pitches and
-        // keeps its own).
-        int32_t lumaPitch = format.width;
-        int32_t chromaPitch = format.width / 2;
-        if (NorvatCodecWrapper_UsePitchedPictures(session, &lumaPitch, &chromaPitch) != 0) {
-            lumaPitch = format.width;
-            chromaPitch = format.width / 2;
-        }
-        calls.view.width = format.width;
-        calls.view.height = format.height;
-        calls.view.lumaPitch = lumaPitch;
-        calls.view.chromaPitch = chromaPitch;
+        // Only whether a picture came is read, so any row pitch will do, and
+        // the decoder writes its pictures where the session hands them over
+        // (the maker's session has no pitches and keeps its own).
+        int32_t lumaPitch = 0;
+        int32_t chromaPitch = 0;
+        NorvatCodecWrapper_UsePitchedPictures(session, &lumaPitch, &chromaPitch);
         NorvatCodecWrapper_BeginDecode(session);
     }
     NorvatCodecWrapper_Close(session);

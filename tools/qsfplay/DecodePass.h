@@ -13,22 +13,11 @@
 
 namespace qarn::qsfplay {
 
-// A decoded picture as its session hands it over: valid only during the
-// call that hands it.
-struct PictureView {
-    const uint8_t* planes[3] = {}; // luma and the two quarter planes
-    int lumaPitch = 0;
-    int chromaPitch = 0;
-    int width = 0;
-    int height = 0;
-};
-
 // A picture came out; false when its frame failed to decode. The time is
 // the picture's own when its decoder gives one (the camera maker's, which
 // decodes on a thread of its own behind the frames handed over), else
-// kNoSlotTime: the picture is then of the frame handed over last. The view
-// is null when no pixels come with it (frames only counted, the maker's).
-using PictureFn = std::function<void(bool decoded, SlotTime time, const PictureView* view)>;
+// kNoSlotTime: the picture is then of the frame handed over last.
+using PictureFn = std::function<void(bool decoded, SlotTime time)>;
 
 using DecodePass = std::function<void(const qsf::Guid& guid, std::span<const uint8_t> firstChunk,
     const qarn::engine::FrameSupply& supply, const PictureFn& picture)>;

@@ -3,9 +3,6 @@
 #include "Platform/ThreadStart.h"
 #include "Viewer/playback/engine/PacingRule.h"
 
-#include <algorithm>
-#include <cstring>
-
 namespace qarn::qsfplay {
 
 namespace {
@@ -44,8 +41,7 @@ bool HeadlessWindow::StartDecoding(int, const qsf::Guid& guid, std::span<const u
     std::vector<uint8_t> chunk(firstChunk.begin(), firstChunk.end());
     m_thread = qarn::platform::StartThread([this, guid, chunk = std::move(chunk), supply = std::move(supply)] {
         m_presenter = qarn::platform::StartThread([this] { PresentQueued(); });
-        m_pass(guid, chunk, supply,
-            [this](bool decoded, SlotTime time, const PictureView* view) { OnPicture(decoded, time, view); });
+        m_pass(guid, chunk, supply, [this](bool decoded, SlotTime time) { OnPicture(decoded, time); });
         // The pictures decoded last are shown before the pass counts as over.
         DrainQueue();
         {
@@ -155,45 +151,29 @@ bool HeadlessWindow::TurnedBackwards() const
     return m_backward.load() || global == kPlayBackward || global == kPlayFastBackward || global == kPlayStepBackward;
 }
 
-void HeadlessWindow::QueuePicture(SlotTime t, const PictureView* view)
+void HeadlessWindow::QueuePicture(SlotTime t)
 {
-    size_t free = 0;
-    {
-        std::lock_guard lock(m_queueMutex);
-        if (m_stop || m_queueCount >= kAhead)
-            return;
-        free = (m_queueHead + m_queueCount) % kAhead;
-    }
-    // Only this thread writes a slot that is not counted.
-    QueuedPicture& slot = m_queue[free];
-    if (view) {
-        const size_t luma = static_cast<size_t>(view->width) * static_cast<size_t>(view->height);
-        slot.copy.resize(luma + luma / 2);
-        uint8_t* to = slot.copy.data();
-        const int widths[3] = {view->width, view->width / 2, view->width / 2};
-        const int heights[3] = {view->height, view->height / 2, view->height / 2};
-        const int pitches[3] = {view->lumaPitch, view->chromaPitch, view->chromaPitch};
-        for (int plane = 0; plane < 3; ++plane)
-            for (int row = 0; row < heights[plane]; ++row) {
-                std::memcpy(to, view->planes[plane] + static_cast<ptrdiff_t>(row) * pitches[plane],
-                    static_cast<size_t>(widths[plane]));
-                to += widths[plane];
-            }
-    }
-    {
-        std::unique_lock lock(m_queueMutex);
-        slot.time = t;
-        slot.generation = m_generation;
-        slot.ahead = DecodesAhead();
-        ++m_queueCount;
+    // A drawing window that decodes ahead converts each picture into a slot
+    // of its queue instead of its one picture: the same work as drawing at
+    // once. This window draws nothing and keeps the time alone.
+    std::unique_lock lock(m_queueMutex);
+    if (m_stop || m_queueCount >= kAhead)
+        return;
+    QueuedPicture& slot = m_queue[(m_queueHead + m_queueCount) % kAhead];
+    slot.time = t;
+    slot.generation = m_generation;
+    slot.ahead = DecodesAhead();
+    // Each wake-up is a cost of its own here: the presenting thread waits on
+    // the queue only while it is empty, the decoder only for it to run down
+    // to one picture or none.
+    if (++m_queueCount == 1)
         m_queueChanged.notify_all();
-        // A full queue is let run down to the picture being shown before
-        // the decoder goes on, so it decodes several pictures at a wake-up;
-        // not decoding ahead, it goes on once the picture is shown.
-        if (DecodesAhead() && m_queueCount < kAhead)
-            return;
-        m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount <= (DecodesAhead() ? 1u : 0u); });
-    }
+    // A full queue is let run down to the picture being shown before the
+    // decoder goes on, so it decodes several pictures at a wake-up; not
+    // decoding ahead, it goes on once the picture is shown.
+    if (DecodesAhead() && m_queueCount < kAhead)
+        return;
+    m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount <= (DecodesAhead() ? 1u : 0u); });
 }
 
 void HeadlessWindow::DrainQueue()
@@ -223,7 +203,8 @@ void HeadlessWindow::PresentQueued()
         {
             std::lock_guard lock(m_queueMutex);
             m_queueHead = (m_queueHead + 1) % kAhead;
-            --m_queueCount;
+            if (--m_queueCount > 1)
+                continue;
         }
         m_queueChanged.notify_all();
     }
@@ -235,7 +216,7 @@ bool HeadlessWindow::ReverseQueuesEmpty() const
     return m_slice.empty();
 }
 
-void HeadlessWindow::OnPicture(bool decoded, SlotTime time, const PictureView* view)
+void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
 {
     if (!decoded || m_stop)
         return;
@@ -260,7 +241,7 @@ void HeadlessWindow::OnPicture(bool decoded, SlotTime time, const PictureView* v
         if (display && ownTime)
             Present(t);
         else if (display)
-            QueuePicture(t, view);
+            QueuePicture(t);
         return;
     }
     DrainQueue();

@@ -9,10 +9,10 @@
 // their own time, come a group at a time in forward order and are shown
 // in reverse by runs of time. It holds
 // after a picture while paused and lets one picture through a step.
-// Playing forwards it decodes a few pictures ahead of the one shown, each
-// kept as a copy, and a thread of its own shows them at their time, as a
-// drawing window's render thread does: the decoder then works through
-// several pictures at each wake-up instead of one.
+// Playing forwards it decodes a few pictures ahead of the one shown and a
+// thread of its own shows them at their time, as a drawing window's render
+// thread does: the decoder then works through several pictures at each
+// wake-up instead of one.
 
 #include "Viewer/playback/engine/MakerPictureGate.h"
 #include "tools/qsfplay/DecodePass.h"
@@ -70,11 +70,11 @@ public:
 private:
     // A picture came out of the decode pass: of the frame handed over last,
     // or of its own time when the decoder gives one.
-    void OnPicture(bool decoded, SlotTime time, const PictureView* view);
-    // Decode thread: keeps a copy of the picture for the presenting thread,
-    // then waits while as many pictures wait as the window decodes ahead
+    void OnPicture(bool decoded, SlotTime time);
+    // Decode thread: queues the picture for the presenting thread, then
+    // waits while as many pictures wait as the window decodes ahead
     // (one at a time unless playing forwards).
-    void QueuePicture(SlotTime t, const PictureView* view);
+    void QueuePicture(SlotTime t);
     // The presenting thread: shows the queued pictures in order until the
     // pass has ended and nothing waits, or a stop.
     void PresentQueued();
@@ -128,9 +128,8 @@ private:
     static constexpr size_t kAhead = 4;
     struct QueuedPicture {
         SlotTime time = kNoSlotTime;
-        unsigned generation = 0;   // of DropQueuedPictures when it was queued
-        bool ahead = false;        // queued while decoding ahead playing forwards
-        std::vector<uint8_t> copy; // the picture, as a drawing window keeps it
+        unsigned generation = 0; // of DropQueuedPictures when it was queued
+        bool ahead = false;      // queued while decoding ahead playing forwards
     };
     mutable std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;

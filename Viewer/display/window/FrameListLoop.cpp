@@ -17,6 +17,9 @@ namespace qarn::display {
 namespace {
 
 constexpr int kListBacklog = 18;
+// The most pictures the list takes in before the maker's supply waits (at
+// 720x576 about 30 MB).
+constexpr int kListLimit = 50;
 constexpr int kIdleTurnsBeforeDraining = 40;
 constexpr auto kIdleWait = std::chrono::milliseconds(50);
 constexpr auto kEmptyWait = std::chrono::milliseconds(100);
@@ -106,18 +109,7 @@ bool VideoWindowCore::FindReverseIndex(bool wholeRunOnly)
         m_listChanged.wait_for(lock, kEmptyWait, [this] { return m_gate.StopRequested(); });
         return false;
     }
-    long index = count;
-    uint32_t previous = 0;
-    for (long i = 1; i <= count; ++i) {
-        const uint8_t* data = nullptr;
-        uint32_t value = 0;
-        m_frameList.PeekAt(&data, &value, i);
-        if (i > 1 && (value < previous || value > previous + kTimeBreak)) {
-            index = i - 1;
-            break;
-        }
-        previous = value;
-    }
+    const long index = FirstRunEnd(count);
     if (wholeRunOnly && index == count)
         return false;
     m_reverseIndex = index;
@@ -217,6 +209,29 @@ bool VideoWindowCore::ReverseQueuesEmpty() const
             return false;
     }
     return MakerDecoderQuiet();
+}
+
+bool VideoWindowCore::HoldsSupplyBack() const
+{
+    std::lock_guard lock(m_listLock);
+    const int count = m_frameList.GetCount();
+    if (count < kListLimit)
+        return false;
+    return !m_listBackward.load() || FirstRunEnd(count) < count;
+}
+
+long VideoWindowCore::FirstRunEnd(int count) const
+{
+    uint32_t previous = 0;
+    for (long i = 1; i <= count; ++i) {
+        const uint8_t* data = nullptr;
+        uint32_t value = 0;
+        m_frameList.PeekAt(&data, &value, i);
+        if (i > 1 && (value < previous || value > previous + kTimeBreak))
+            return i - 1;
+        previous = value;
+    }
+    return count;
 }
 
 bool VideoWindowCore::MakerDecoderQuiet() const

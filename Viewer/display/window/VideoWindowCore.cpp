@@ -337,6 +337,7 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
     }
     if (m_gate.State() == DecodeState::Idle)
         return;
+    const uint32_t turn = m_turns.load();
     const bool slow = m_playState.processorMhz < kSlowProcessorMhz;
     if (m_backward) {
         m_queues.Push(planes, m_format.width, m_format.height, static_cast<int>(m_supplyTime.load()),
@@ -353,9 +354,9 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
             std::lock_guard draw(m_shared.drawLock);
             m_frameNumber = frameNumber;
             // A picture decoded for forward play that waited for its time
-            // while the channel turned backwards lies after the moment the
-            // turn started from: not shown.
-            if (!m_dither.NeedsPrepare() && !m_gate.StopRequested() && !m_backward) {
+            // while the channel changed its play mode lies after the moment
+            // the new mode started from: not shown.
+            if (!m_dither.NeedsPrepare() && !m_gate.StopRequested() && !m_backward && m_turns == turn) {
                 const SlotTime t = GetPictureTime();
                 // What backward play kept for redraws is not on screen any more.
                 if (!m_stored.IsEmpty())
@@ -371,6 +372,8 @@ void VideoWindowCore::HandleDecodedPicture(const YuvPlanes& planes, int frameNum
         // add up.
         if (shown)
             m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kDrawPauseMs);
+        else
+            ReleaseClock(GetPictureTime());
     }
     m_gate.WaitWhilePaused();
 }
@@ -379,12 +382,17 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
 {
     if (!planes.first || m_gate.State() == DecodeState::Idle)
         return;
+    const uint32_t turn = m_turns.load();
     SetTime(time);
     if (WaitForPictureTime(false)) {
         bool shown = false;
         {
             std::lock_guard draw(m_shared.drawLock);
-            if (!m_gate.StopRequested()) {
+            // A picture that waited for its time while the channel changed
+            // its play mode belongs to the backward play before: drawn, the
+            // tile would step back once more after Play, or forwards when
+            // fast backward followed.
+            if (!m_gate.StopRequested() && m_backward && m_turns == turn) {
                 // A redraw converts this picture again: the one on screen,
                 // not the last one decoded (the decoder runs ahead of the
                 // display through a whole group playing backwards).
@@ -398,6 +406,8 @@ void VideoWindowCore::ShowQueuedPicture(const YuvPlanes& planes, SlotTime time)
         const bool slow = m_playState.processorMhz < kSlowProcessorMhz;
         if (shown)
             m_clockSource.Sleep(slow ? kDrawPauseSlowMs : kQueuedDrawPauseMs);
+        else
+            ReleaseClock(time);
     }
     m_gate.WaitWhilePaused();
 }
@@ -425,6 +435,14 @@ void VideoWindowCore::MarkFirstPicture(SlotTime postedTime)
     if (!m_gate.StopRequested())
         m_view.PostViewMessage(qarn::platform::WM_FILE_OPEN_AND_COMMAND, static_cast<uintptr_t>(m_channel),
             static_cast<intptr_t>(postedTime));
+}
+
+void VideoWindowCore::ReleaseClock(SlotTime written)
+{
+    std::atomic<SlotTime>* clock = m_clock.load();
+    SlotTime expected = written;
+    if (clock)
+        clock->compare_exchange_strong(expected, kNoSlotTime);
 }
 
 bool VideoWindowCore::WaitForPictureTime(bool frameList)
@@ -469,7 +487,13 @@ void VideoWindowCore::SetFrameInfo(SlotTime time, int display, int, int)
 
 void VideoWindowCore::SetBackwardMode(bool backward)
 {
-    m_backward = backward;
+    {
+        // Under the drawing lock: a drawing path that found the channel
+        // still going its way draws before the turn, never after it.
+        std::lock_guard draw(m_shared.drawLock);
+        m_backward = backward;
+        ++m_turns;
+    }
     m_queues.OwnerChanged();
     // The channel turns round: the maker's source reads on before the
     // pictures held on the way to the one on screen, which come next, and

@@ -112,6 +112,10 @@ public:
     // run be drawn at once (no further picture will end it).
     bool ReverseQueuesEmpty() const override;
     void SwapReverseQueues() override;
+    // The frame list is long: forwards, once it holds a second's pictures;
+    // backwards only once a whole run is in it too (the run waits for a
+    // later picture to end it).
+    bool HoldsSupplyBack() const override;
 
     void SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime time) override;
     void SetStreamInfo(int year, int month, int day, bool audioReady) override;
@@ -215,6 +219,10 @@ private:
     // Adopts a new picture size (under drawLock).
     void AdoptPictureSize(int width, int height);
     bool WaitForPictureTime(bool frameList);
+    // A picture not drawn because the channel changed its play mode while it
+    // waited may have set the channel's stopped clock to its own time, which
+    // is the new mode's first picture's to set.
+    void ReleaseClock(SlotTime written);
     // Draws a shown picture and reports it (under drawLock).
     void ShowPicture(const YuvPlanes* planes, SlotTime reported);
     void MarkFirstPicture(SlotTime postedTime);
@@ -227,6 +235,10 @@ private:
     // Sets the reverse index at the end of the list's first run; with
     // `wholeRunOnly` only when a later picture ends that run. True when set.
     bool FindReverseIndex(bool wholeRunOnly);
+    // The place of the last picture of the list's first forward run (a later
+    // picture of an earlier group, or a jump, ends it); count when none ends
+    // it. Under the list lock.
+    long FirstRunEnd(int count) const;
     void ShowListPicture(bool reverse);
     // No picture came out of the maker's decoder for a while: it is done
     // with the frames handed over.
@@ -279,6 +291,9 @@ private:
     std::atomic<bool> m_decodeThreadStarted{false};
     std::atomic<bool> m_initFailed{false};
     std::atomic<bool> m_backward{false};
+    // Counts the play-mode changes (under drawLock): a picture that waited
+    // for its time across one is not drawn.
+    std::atomic<uint32_t> m_turns{0};
     std::atomic<bool> m_seeking{false};
     std::atomic<bool> m_releaseRequest{true};
     std::atomic<bool> m_outOfUse{false};
@@ -301,7 +316,7 @@ private:
     bool m_hold = false;
     std::atomic<long> m_reverseIndex{-1};
     int m_idleTurns = 0;
-    bool m_listBackward = false; // render thread
+    std::atomic<bool> m_listBackward{false}; // set by the render thread
     // The time of the list's picture drawn last while reading backwards:
     // pictures after it were decoded ahead before the turn, none shown.
     std::atomic<SlotTime> m_listShown{kNoSlotTime};

@@ -201,6 +201,8 @@ private:
     void PostSelf(uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool ForwardMode() const;
     bool AwaitsPlayMode() const;
+    // The picture a new play mode starts from: the one on screen.
+    SlotTime TurnTime() const;
     // Where a new play mode restarts the source, relative to the file start.
     uint32_t RestartTime(SlotTime video, SlotTime start, bool forward) const;
     bool IsMakerStream() const;

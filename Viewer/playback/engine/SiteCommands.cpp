@@ -184,7 +184,7 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
     // on until the new mode reaches it, the decoder takes the next picture's
     // time, and the first step back after steps forward then showed the
     // picture on screen again.
-    const SlotTime video = GetVideoTime();
+    const SlotTime video = TurnTime();
     ResetPlayback();
     m_mode = mode;
     m_awaitTurn = false;
@@ -205,9 +205,11 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
     m_commandInProgress = true;
     m_endState = kEndNone;
     const DirectedTime arguments(t, forward);
-    ClearPipeline();
+    // The window learns of the new mode before the clock stops: a picture
+    // still waiting for its time from the mode before is then never drawn.
     if (m_video)
         m_video->SetBackwardMode(mode == kPlayBackward || mode == kPlayFastBackward || mode == kPlayStepBackward);
+    ClearPipeline();
     SendCommand(type, arguments.bytes.data(), 0);
     m_commandInProgress = false;
     if (m_video)
@@ -224,6 +226,18 @@ void CClientSite::SetPlayMode(PlayMode mode, bool forward)
         m_demux.SetAudioOff(true);
         m_audio->Reset();
     }
+}
+
+SlotTime CClientSite::TurnTime() const
+{
+    // The window's picture time is that of the picture it waits to show.
+    // Playing backwards that one lies before the picture on screen (in fast
+    // backward a key frame seconds back), and Play after fast backward went
+    // back to it. The maker's pictures keep their own reckoning.
+    const SlotTime shown = m_shownTime.load();
+    if (m_video && m_video->HasFirstPicture() && shown != kNoSlotTime && !IsMakerStream())
+        return shown;
+    return GetVideoTime();
 }
 
 uint32_t CClientSite::RestartTime(SlotTime video, SlotTime start, bool forward) const

@@ -338,9 +338,13 @@ void CClientSite::HandleMediaPacket(int packetResult)
             m_audio->Reset();
         } else {
             if (!m_audioStarted && mode == kPlayForward) {
+                // Sound starts afresh: what was queued before goes, then the
+                // output starts. Reset after the start stopped the output it
+                // had just started, with nothing to start it again: the sound
+                // queued up unplayed, and at the file's end the channel
+                // waited for it for good.
+                m_audio->Reset();
                 m_audioStarted = AutoStartAudio();
-                if (m_audioStarted)
-                    m_audio->Reset();
             }
             if (m_audioStarted && mode == kPlayForward && m_audio->IsDecoderReady() && m_audio->IsHeld()) {
                 if (m_engine.Services().view.SelectedChannel() == m_channel)

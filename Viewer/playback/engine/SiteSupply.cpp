@@ -61,6 +61,12 @@ int CClientSite::ReadEncodedFrame(uint8_t* buffer, int capacity)
             m_dataEvent.Wait();
             continue;
         }
+        // The maker's decoder gives whole pictures to the window's list as
+        // fast as it is fed: fed only while the list is short.
+        if (m_video && IsMakerStream() && m_video->HoldsSupplyBack()) {
+            clock.Sleep(kPollMs);
+            continue;
+        }
         SupplyRead read;
         int queued = 0;
         {

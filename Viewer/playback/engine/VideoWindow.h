@@ -92,6 +92,9 @@ public:
     virtual void ResetReverseQueues() = 0;
     virtual bool ReverseQueuesEmpty() const = 0;
     virtual void SwapReverseQueues() = 0;
+    // Decode thread: the window holds enough decoded pictures not yet drawn
+    // (the maker's decoder runs ahead of the display): the supply waits.
+    virtual bool HoldsSupplyBack() const { return false; }
     // Decode thread: pictures decoded and not yet shown, by a window that
     // decodes ahead of its display playing forwards; the frame supply lets
     // them be shown before it asks for the next file.

@@ -91,6 +91,13 @@ void AddTimeProbes(ProgramAgent& agent, viewqt::CViewerView& view, const std::fi
         const QString shown = calendar ? calendar->SelectedDate().toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("none");
         return (date + ' ' + time + ' ' + shown).toStdString();
     });
+    // The skin's clock as last drawn ("yyyy-MM-dd HH:mm:ss", "none" before
+    // the first refresh or without a skin) and the play-position slider.
+    agent.AddProbe("skinClock", [&view] {
+        const QDateTime& clock = view.SkinClock();
+        return clock.isValid() ? clock.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString() : std::string("none");
+    });
+    agent.AddProbe("position", [&view] { return std::to_string(view.PlayPosition()); });
     // The skin's calendar texts: year, month, date, hour and minute, "-" for
     // one the skin does not hold, separated by spaces; "none" without a skin.
     agent.AddProbe("calendarTexts", [&view] {

@@ -88,6 +88,7 @@ bool SkinVindexTimeLine::Create(int channelCount, int reserved, int installedCha
     int channelTitleWidth, QWidget* parent)
 {
     m_widget = new qarn::playback::CVindexSearch(parent);
+    m_widget->setObjectName(QStringLiteral("timeLine"));
     return m_widget->Create(channelCount, reserved, installedChannels, titleHeight, channelTitleWidth, &m_owner, false);
 }
 

@@ -130,6 +130,10 @@ public:
     TemplateCalendar* CalendarEx() const { return m_calendarEx; }
     // The skin's calendar beside its time line; none without one.
     CMonthCalCtrlX* SkinCalendar() const { return m_calendar; }
+    // The time of day the skin's clock last drew (invalid before the first
+    // refresh or without a skin) and the play-position slider's value.
+    const QDateTime& SkinClock() const { return m_clock; }
+    int PlayPosition() const;
     CVideoWnd* VideoWindow(int channel) const { return m_windows[static_cast<size_t>(channel)]; }
     qarn::engine::PlaybackEngine& Engine() { return *m_engine; }
     // The drive table: the setup's, else the process-wide one.

@@ -159,10 +159,8 @@ void ViewerViewNavigation::OnOpened(const qarn::view::FileOpenOutcome& outcome)
 {
     if (outcome.pending || !outcome.timeError.empty())
         return;
+    // The view took the moment shown as its own (ShowOpenOutcome).
     SyncCurrent();
-    m_current.at.hour = outcome.hour;
-    m_current.at.minute = outcome.minute;
-    m_current.at.second = outcome.second;
     m_current.repeated = outcome.repeated;
     // The calendar's buttons loaded the day: their hour and minute stay.
     if (m_calendar.dayLoaded) {

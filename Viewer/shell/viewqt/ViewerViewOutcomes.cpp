@@ -54,6 +54,12 @@ void CViewerView::SetPosition(int sliderPosition)
         position->setValue(sliderPosition);
 }
 
+int CViewerView::PlayPosition() const
+{
+    const CBitmapSliderCtrl* position = PositionSlider();
+    return position ? position->value() : -1;
+}
+
 // The skin's date and time of day and the time line's cursor; the form has
 // neither.
 void CViewerView::DrawClock(SlotTime currentTime)
@@ -100,11 +106,26 @@ void CViewerView::ShowOpenOutcome(const qarn::view::FileOpenOutcome& outcome)
     // when the go-to asked for a day without recordings and landed on another.
     // Each is compared on its own: a start line sets the pickers before the
     // skin's calendar, which would otherwise keep today.
-    if (const QDate shown = ShownRecordingDate(); shown.isValid()) {
+    const QDate shown = ShownRecordingDate();
+    if (shown.isValid()) {
         if (shown != m_controls.DatePicker()->date())
             m_controls.DatePicker()->setDate(shown);
         if (m_calendar && shown != m_calendar->SelectedDate())
             m_calendar->SetCurrentDate(shown);
+    }
+    // The view's moment becomes the one shown, on the day of its recording:
+    // the date lists, the calendar's hour buttons, a time line click, the next
+    // and previous hour and the reopen after a layout change go on from it,
+    // not from the day and hour last asked for.
+    if (outcome.timeError.empty()) {
+        if (shown.isValid()) {
+            m_position.year = shown.year();
+            m_position.month = shown.month();
+            m_position.day = shown.day();
+        }
+        m_position.hour = outcome.hour;
+        m_position.minute = outcome.minute;
+        m_position.second = outcome.second;
     }
     m_commands->Navigation().OnOpened(outcome);
 }

@@ -354,6 +354,38 @@ TEST(VideoWindowDecode, MakerBackwardPlayDrawsEachGroupLatestFirst)
     }
 }
 
+// The maker's pictures wait in the frame list (here the first one drawn
+// and the window paused): forwards the list holds the supply back once it
+// is long; backwards only once a whole run is in it too, for a run is drawn
+// only when a picture of an earlier group has ended it.
+TEST(VideoWindowDecode, MakerListHoldsTheSupplyBackWhenLong)
+{
+    struct Case {
+        PlayMode mode;
+        int pictures;       // one forward run from kStart
+        bool earlierGroup;  // then one picture of the group before
+        bool holds;
+    };
+    for (const Case c : {Case{kPlayForward, 20, false, false}, Case{kPlayForward, 80, false, true},
+             Case{kPlayBackward, 80, false, false}, Case{kPlayBackward, 80, true, true},
+             Case{kPlayBackward, 20, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.pictures << " pictures"
+                                        << (c.earlierGroup ? " and an earlier one" : ""));
+        WindowRig rig(0);
+        rig.playState.playMode = c.mode;
+        FrameFeed feed(*rig.window, true);
+        for (int i = 0; i < c.pictures; ++i)
+            feed.Feed({static_cast<uint8_t>(i), kStart + 4000 + static_cast<SlotTime>(i) * 40});
+        if (c.earlierGroup)
+            feed.Feed({200, kStart});
+        ASSERT_TRUE(rig.Start(feed, qsf::kMakerH264Guid));
+        ASSERT_TRUE(rig.site.WaitForShown(1));
+        ASSERT_TRUE(feed.WaitForAsked(c.pictures + (c.earlierGroup ? 2 : 1)));
+        EXPECT_EQ(rig.window->HoldsSupplyBack(), c.holds);
+        feed.End();
+    }
+}
+
 // The maker's decoder gives the stream's sound between its pictures (frame
 // number -1): each block goes to the site's audio with its time and never
 // into the frame list.

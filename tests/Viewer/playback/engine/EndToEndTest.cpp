@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -81,12 +82,15 @@ private:
 struct Shown {
     SlotTime picture;
     SlotTime clock;
+    std::chrono::steady_clock::time_point at{};
 };
 
 struct EndToEnd : ::testing::Test {
     qarn::playback::test::TestDrives drives{{{'C', 3}}, "C:\\Viewer\\Bin"};
     std::mutex mutex;
     std::map<int, std::vector<Shown>> shown;
+    // The player's last turn: its clock timers stop after it.
+    std::chrono::steady_clock::time_point lastTurn{};
 
     void SetUp() override
     {
@@ -115,7 +119,11 @@ struct EndToEnd : ::testing::Test {
         options.seconds = seconds;
         options.onPicture = [this](int channel, SlotTime picture, SlotTime clock) {
             std::lock_guard lock(mutex);
-            shown[channel].push_back({picture, clock});
+            shown[channel].push_back({picture, clock, std::chrono::steady_clock::now()});
+        };
+        options.onTurn = [this] {
+            std::lock_guard lock(mutex);
+            lastTurn = std::chrono::steady_clock::now();
         };
         std::ostringstream out;
         const Watchdog watchdog(std::chrono::seconds(60));
@@ -156,17 +164,35 @@ TEST_P(EndToEndRun, AllChannelsOnOneClock)
         }
         ASSERT_FALSE(pictures.empty()) << c.name << " channel " << channel << "\n" << lines;
         // A picture let through just before a change of play mode is
-        // reported with the clock the change stopped (-1): left out.
+        // reported with the clock the change stopped (-1), and one reported
+        // after the run's last turn (its clock timers stopped, the end of
+        // the run lets the pictures waiting go) with a clock that no longer
+        // moves: both left out. A
+        // picture is reported after the pause that follows its let-through;
+        // meanwhile the master clock may have been pulled back to a lagging
+        // channel by more than a tick (under load, by hundreds of ms). The
+        // clock moves one way but for those pulls: a picture is judged by
+        // the clock reported with it or, where the clock was pulled back
+        // since, by the one reported with the picture before.
         int early = 0;
+        std::ostringstream which;
         for (size_t i = 1; i < pictures.size(); ++i) {
             const Shown& s = pictures[i];
-            if (s.clock == kNoSlotTime)
+            if (s.clock == kNoSlotTime || s.at > lastTurn)
                 continue;
-            const int64_t ahead = backward ? int64_t(s.clock) - int64_t(s.picture) : int64_t(s.picture) - int64_t(s.clock);
-            if (ahead > kPacingWindowMs + kJoinSlackMs)
+            SlotTime clock = s.clock;
+            const SlotTime before = pictures[i - 1].clock;
+            if (before != kNoSlotTime)
+                clock = backward ? std::min(clock, before) : std::max(clock, before);
+            const int64_t ahead = backward ? int64_t(clock) - int64_t(s.picture) : int64_t(s.picture) - int64_t(clock);
+            if (ahead > kPacingWindowMs + kJoinSlackMs) {
                 ++early;
+                which << " picture " << i << " of " << pictures.size() << " at " << s.picture << ", clock " << s.clock
+                      << " (" << ahead << " ms early; before it " << pictures[i - 1].picture << " at clock " << before
+                      << ")";
+            }
         }
-        EXPECT_EQ(early, 0) << c.name << " channel " << channel;
+        EXPECT_EQ(early, 0) << c.name << " channel " << channel << which.str();
     }
 }
 

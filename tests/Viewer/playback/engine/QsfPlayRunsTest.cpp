@@ -191,7 +191,6 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
     std::map<int, int> longest; // the longest such run
     std::vector<std::string> early;
     qarn::qsfplay::PlayOptions options = At(2, kPlayForward, 0);
-    options.seconds = 8;
     options.onPicture = [&](int channel, SlotTime picture, SlotTime clock) {
         std::lock_guard lock(mutex);
         if (!shown[channel].empty() && picture > clock + 40)
@@ -204,12 +203,12 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
         auto pass = [&, channel](const qsf::Guid& guid, std::span<const uint8_t> first,
                         const qarn::engine::FrameSupply& supply, const qarn::qsfplay::PictureFn& picture) {
             qarn::qsfplay::CountFrames(guid, first, supply,
-                [&, channel](bool decoded, SlotTime time, const qarn::qsfplay::PictureView* view) {
+                [&, channel](bool decoded, SlotTime time) {
                     {
                         std::lock_guard lock(mutex);
                         longest[channel] = std::max(longest[channel], ++run[channel]);
                     }
-                    picture(decoded, time, view);
+                    picture(decoded, time);
                 });
         };
         return std::make_unique<qarn::qsfplay::HeadlessWindow>(std::move(context), pass);

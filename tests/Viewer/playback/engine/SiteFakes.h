@@ -172,6 +172,11 @@ public:
     void ResetReverseQueues() override {}
     bool ReverseQueuesEmpty() const override { return true; }
     void SwapReverseQueues() override {}
+    bool HoldsSupplyBack() const override
+    {
+        ++holdAsked;
+        return holdSupply.load();
+    }
     void SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime) override { overlay = texts; }
     void SetStreamInfo(int, int, int, bool) override {}
     void SetTitleText(const std::string& text) override { title = text; }
@@ -225,6 +230,9 @@ public:
     int firstChunkBytes = 0;
     std::atomic<int> sessions{0};
     std::atomic<int> steps{0};
+    // The window holds the supply back while set; the supply's asks.
+    std::atomic<bool> holdSupply{false};
+    mutable std::atomic<int> holdAsked{0};
     std::vector<SlotTime> forwarded;
     SlotTime referenceTime = 0;
     bool backward = false;

@@ -94,6 +94,7 @@ struct SiteFixture : ::testing::Test {
         return path.string();
     }
 
+    qsf::Guid videoGuid = qsf::kMpeg4Guid;
     // The sound of recordings written with sound, a packet of
     // `soundBytes` every 40 ms; `audioDigest` protects it.
     QsfAudioLayout soundLayout;
@@ -104,6 +105,7 @@ struct SiteFixture : ::testing::Test {
         bool sound = false) const
     {
         QsfRecordingLayout layout = qsftest::Layout(18);
+        layout.videoGuid = videoGuid;
         if (sound)
             layout.audio = soundLayout;
         layout.secondPasswordDigest = audioDigest;
@@ -192,6 +194,24 @@ TEST_F(SiteFixture, ForwardPlayCrossesIntoTheNextHour)
     EXPECT_EQ(Site().Path(), second);
     EXPECT_EQ(Window().sessions.load(), 2);
     EXPECT_FALSE(Site().IsFileChangePending());
+}
+
+// The maker's decoder gives whole pictures to its window as fast as it is
+// fed: while the window holds enough of them the supply takes no frame, and
+// it feeds on once the window lets it.
+TEST_F(SiteFixture, MakerSupplyWaitsWhileTheWindowHoldsItBack)
+{
+    videoGuid = qsf::kMakerH264Guid;
+    Write(9, 20);
+    Window().holdSupply = true;
+    ASSERT_TRUE(Open(9));
+    ASSERT_TRUE(RunUntil([&] { return Window().holdAsked.load() >= 3; }));
+    EXPECT_TRUE(Window().Frames().empty());
+    Window().holdSupply = false;
+    const SlotTime last = kHour9 + 19u * 40u;
+    ASSERT_TRUE(RunUntil([&] { return !DistinctTimes().empty() && DistinctTimes().back() == last; }));
+    // Nothing lost or given twice on the way.
+    EXPECT_EQ(DistinctTimes(), TimesFrom(kHour9, 20));
 }
 
 TEST_F(SiteFixture, PastTheLastFileTheChannelStaysOnIt)

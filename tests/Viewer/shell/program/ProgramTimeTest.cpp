@@ -5,6 +5,7 @@
 #include "Viewer/shell/core/PasswordHash.h"
 #include "tools/qsfgen/DayFilesMaker.h"
 #include "tools/qsfgen/RecordingMaker.h"
+#include "ProgramStarts.h"
 #include "ProgramSteps.h"
 #include "ProgramTiles.h"
 #include "ViewerProgram.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace qarn::test {
@@ -56,18 +58,7 @@ void StartAtTheMoment(ViewerProgram& viewer, const TimeCase& c, const std::strin
         ASSERT_NO_FATAL_FAILURE(viewer.WriteArchive(4, minutesPerFile));
     }
     const QStringList line{"2024-01-05", QString::fromStdString(moment), channel};
-    if (c.skin) {
-        ASSERT_TRUE(viewer.SetUserSetting("QarnTech\\Qarn", "QarnPassWord", shell::EncodeLegacyPassword("1234", 1252)));
-        ASSERT_TRUE(viewer.Start(line));
-        ASSERT_EQ(viewer.WaitForModal(), "Input Viewer Password");
-        ASSERT_NO_FATAL_FAILURE(EnterPassword(viewer, "1234"));
-        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
-        ASSERT_TRUE(viewer.WaitFor("probe ready", "1"));
-    } else {
-        ASSERT_NO_FATAL_FAILURE(StartFormWithPassword(viewer, line));
-        ASSERT_EQ(viewer.Ask("click 1033"), "ok"); // Search
-        ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
-    }
+    ASSERT_NO_FATAL_FAILURE(StartWithLine(viewer, c.skin, line));
     ASSERT_EQ(viewer.Ask("click " + ModeButton(c)), "ok");
     ASSERT_NO_FATAL_FAILURE(AnswerRecordingPasswords(viewer));
     if (c.screenMode > 1) {
@@ -88,12 +79,15 @@ std::string Describe(const std::vector<Tile>& tiles)
     return text;
 }
 
-// Reads the tiles for a few seconds of fast play from `before`: every tile
-// moves only in the direction of play, and the furthest behind moves more
-// than twice the watch's time (on a loaded machine the channels can take a
-// while to turn, so the watch goes on until it did, within the kit's wait).
-// The last reading.
-std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& before, bool forward, int kWatchMs = 3000)
+// Reads the tiles for a few seconds of play from `before`: every tile moves
+// only in the direction of play, and the furthest behind moves more than
+// `faster` times the watch's time (on a loaded machine the channels can take
+// a while to turn, so the watch goes on until it did, within the kit's wait).
+// Tiles are compared by channel: the probe leaves out a tile whose channel
+// is opening its next file, until that file's first picture (the screen keeps
+// the last one), but never for long. The last reading.
+std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& before, bool forward, int kWatchMs = 3000,
+    int faster = 2)
 {
     const auto lagging = [forward](const std::vector<Tile>& tiles) {
         int found = forward ? 1 << 30 : -1;
@@ -103,27 +97,43 @@ std::vector<Tile> WatchTiles(ViewerProgram& viewer, const std::vector<Tile>& bef
     };
     const auto movedFar = [&](const std::vector<Tile>& now) {
         const int moved = forward ? lagging(now) - lagging(before) : lagging(before) - lagging(now);
-        return moved > kWatchMs * 2;
+        return moved > kWatchMs * faster;
     };
+    std::map<int, Tile> last;
+    for (const Tile& tile : before)
+        last[tile.channel] = tile;
     QElapsedTimer timer;
     timer.start();
-    std::vector<Tile> last = before;
+    std::vector<Tile> reading = before;
     std::string seen = Describe(before);
-    while (timer.elapsed() < kWatchMs || (!movedFar(last) && timer.elapsed() < ViewerProgram::kWaitMs)) {
+    int changing = 0;
+    while (timer.elapsed() < kWatchMs
+        || ((reading.size() < before.size() || !movedFar(reading)) && timer.elapsed() < ViewerProgram::kWaitMs)) {
         QThread::msleep(250);
-        const std::vector<Tile> now = ReadTiles(viewer);
-        seen += "\n" + Describe(now);
-        EXPECT_EQ(now.size(), before.size());
-        for (size_t k = 0; k < std::min(now.size(), last.size()); ++k) {
-            const int moved = now[k].millisecondOfDay - last[k].millisecondOfDay;
-            EXPECT_GE(forward ? moved : -moved, 0) << "channel " << now[k].channel << " from " << Clock(last[k].millisecondOfDay)
-                                                   << " to " << Clock(now[k].millisecondOfDay);
+        reading = ReadTiles(viewer);
+        seen += "\n" + Describe(reading);
+        EXPECT_LE(reading.size(), before.size()) << seen;
+        changing = reading.size() < before.size() ? changing + 1 : 0;
+        EXPECT_LT(changing, 8) << "a tile stayed away for two seconds:\n" << seen;
+        for (const Tile& tile : reading) {
+            const auto was = last.find(tile.channel);
+            EXPECT_NE(was, last.end()) << "channel " << tile.channel << " came up:\n" << seen;
+            if (was == last.end())
+                continue;
+            const int moved = tile.millisecondOfDay - was->second.millisecondOfDay;
+            EXPECT_GE(forward ? moved : -moved, 0) << "channel " << tile.channel << " from "
+                                                   << Clock(was->second.millisecondOfDay) << " to "
+                                                   << Clock(tile.millisecondOfDay) << ":\n" << seen;
+            was->second = tile;
         }
-        last = now;
+        if (::testing::Test::HasFailure())
+            break;
     }
-    const int moved = forward ? lagging(last) - lagging(before) : lagging(before) - lagging(last);
-    EXPECT_GT(moved, kWatchMs * 2) << "the furthest behind moved " << moved << " ms in " << timer.elapsed() << " ms:\n" << seen;
-    return last;
+    EXPECT_EQ(reading.size(), before.size()) << seen;
+    const int moved = forward ? lagging(reading) - lagging(before) : lagging(before) - lagging(reading);
+    EXPECT_GT(moved, kWatchMs * faster) << "the furthest behind moved " << moved << " ms in " << timer.elapsed() << " ms:\n"
+                                        << seen;
+    return reading;
 }
 
 // The tiles once two readings half a second apart agree.
@@ -273,7 +283,8 @@ class ProgramFastBackward : public ::testing::TestWithParam<TimeCase> {};
 // Fast backward from play and from pause: every tile only moves backwards
 // from the picture it showed (never first to a later one), faster than real
 // time, each label its picture's time and the picture the generated one;
-// the speed text keeps the slider's speed.
+// the speed text keeps the slider's speed. Play between the two goes on
+// forwards from the pictures on screen.
 TEST_P(ProgramFastBackward, FromPlayAndFromPauseMovesEveryTileBack)
 {
     const TimeCase& c = GetParam();
@@ -296,18 +307,20 @@ TEST_P(ProgramFastBackward, FromPlayAndFromPauseMovesEveryTileBack)
     EXPECT_EQ(viewer.Ask("probe speedText"), "x   1  ");
     viewer.Grab(std::string("fast_backward_from_pause_") + c.name);
 
-    // From play.
+    // Play from fast backward goes on from the pictures on screen, never
+    // back to the one each channel was waiting to show.
     QThread::msleep(600);
     ASSERT_EQ(viewer.Ask("click " + Button(c, "1111", "Forward_Play")), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe playMode", "14"));
-    QThread::msleep(1500);
+    const std::vector<Tile> turned = ReadTiles(viewer);
+    const std::vector<Tile> played = WatchTiles(viewer, turned, true, 1500, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, played, "play after fast backward"));
+
+    // From play.
     ASSERT_EQ(viewer.Ask("click " + Button(c, "1116", "Fast_Backward")), "ok");
     ASSERT_TRUE(viewer.WaitFor("probe playMode", "17"));
     // Read once every channel has turned: a picture that was due as the click
     // went out may still be shown forwards until the command reaches the view.
-    // A fault still open: one channel can then show one picture later still,
-    // right after the turn. The watch starts once that picture has come.
-    QThread::msleep(500);
     const std::vector<Tile> playing = ReadTiles(viewer);
     const std::vector<Tile> fromPlay = WatchTiles(viewer, playing, false, 1500);
     ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, fromPlay, "fast backward from play"));
