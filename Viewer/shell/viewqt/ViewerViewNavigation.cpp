@@ -231,12 +231,13 @@ void ViewerViewNavigation::ResetPanorama()
 }
 
 // The wheel over the view or a tile: the selected channel's zoom takes it;
-// the base handling runs in every case.
+// the base handling runs in every case. The point goes on in screen
+// coordinates: the site finds it in its window's rectangle on the screen.
 bool ViewerViewNavigation::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == &m_view && event->type() == QEvent::Wheel && m_view.m_start->Gate().AcceptsUserInput()) {
         const auto* wheel = static_cast<QWheelEvent*>(event);
-        const QPoint at = m_view.mapFromGlobal(wheel->globalPosition().toPoint());
+        const QPoint at = wheel->globalPosition().toPoint();
         m_zoom.OnMouseWheel(wheel->angleDelta().y(), at.x(), at.y());
     }
     return QObject::eventFilter(watched, event);

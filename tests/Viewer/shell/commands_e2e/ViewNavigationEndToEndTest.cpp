@@ -127,7 +127,12 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     EXPECT_EQ(rig.display.zoomTool.load(), 1);
     EXPECT_TRUE(rig.Button("Zoom")->GetCheck());
     // (A wheel turned over a tile reaches the view, as the tile leaves it
-    // alone; a test's event is not passed on, so it goes to the view.)
+    // alone; a test's event is not passed on, so it goes to the view.) The
+    // window stands away from the screen's corner, where its own coordinates
+    // and the screen's differ.
+    const QPoint away(300, 200);
+    rig.view.move(away);
+    ASSERT_TRUE(RunUntil([&] { return rig.view.mapToGlobal(QPoint(0, 0)).x() >= away.x(); }, 5000));
     CVideoWnd* tile = rig.view.VideoWindow(0);
     const QPointF centre = tile->geometry().center();
     QWheelEvent wheel(centre, rig.view.mapToGlobal(centre), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
