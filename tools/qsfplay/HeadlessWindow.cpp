@@ -2,6 +2,7 @@
 
 #include "Platform/ThreadStart.h"
 #include "Viewer/playback/engine/PacingRule.h"
+#include "Viewer/state/PlayMode.h"
 
 namespace qarn::qsfplay {
 
@@ -147,8 +148,7 @@ bool HeadlessWindow::DecodesAhead() const
 
 bool HeadlessWindow::TurnedBackwards() const
 {
-    const int global = m_context.playState->playMode.load();
-    return m_backward.load() || global == kPlayBackward || global == kPlayFastBackward || global == kPlayStepBackward;
+    return m_backward.load() || IsBackwardMode(m_context.playState->playMode.load());
 }
 
 void HeadlessWindow::QueuePicture(SlotTime t)
