@@ -4,16 +4,10 @@
 # picture too (the window still held it, waiting for its time, when the
 # file's beginning was reached); one jump only, over the gap between files.
 # Run with -DQSFGEN, -DQSFPLAY and -DDRIVE.
-file(REMOVE_RECURSE ${DRIVE})
-execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 1 --hours 1 --minutes 2 --fps 5 --size qcif --threads 2
-                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
-if(NOT generated EQUAL 0)
-  message(FATAL_ERROR "qsfgen failed: ${generated}")
-endif()
-set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/GeneratedHour.cmake)
+generated_hour(1 --minutes 2 --fps 5 --size qcif)
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{QARN_AUDIO} null)
-file(MAKE_DIRECTORY ${DRIVE}/../C)
 
 file(GLOB recordings RELATIVE ${DRIVE}/QarnTech/Qarn/20240105 ${DRIVE}/QarnTech/Qarn/20240105/??????00.qsf)
 list(SORT recordings)
