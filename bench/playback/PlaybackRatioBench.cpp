@@ -1,12 +1,18 @@
 // N D1 channels (4, 16, 32) of qsfgen's H.264 and MPEG-4 played through the
-// engine at speed 0 on real timers for a span, their windows decoding each
-// frame through a NorvatCodec session; then a plain libavcodec loop decodes
-// exactly the frames the engine decoded, channel by channel. Prints the
-// process CPU time of both and their ratio (engine / plain), the median of
-// several runs in this one process; and, for comparison, the CPU time of
-// the plain loop with every channel on a thread of its own at once, as the
-// engine's decode threads run; at the pictures' pace (25 a second); and at
-// that pace four pictures a wake-up (what decoding ahead would cost).
+// engine at speed 0 on real timers for a span by qsfplay's headless player,
+// its windows decoding each frame through a NorvatCodec session and showing
+// the pictures at their time (decoding ahead in bursts playing forwards);
+// then a plain libavcodec loop decodes exactly the frames the engine
+// decoded, channel by channel. "engine cpu s" is the process CPU time of the
+// whole play: the engine's threads, the windows' decode and presenting
+// threads, the file reading and the player's main loop, which stands in for
+// the viewer's user-interface thread. "plain cpu s" is the loop's, and the
+// ratio engine / plain; each the median of several runs in this one process.
+// For comparison, the CPU time of the plain loop with every channel on a
+// thread of its own at once, as the engine's decode threads run
+// ("parallel"); so at the pictures' pace, one picture a wake-up ("paced");
+// and at that pace as many pictures a wake-up as the headless window
+// decodes in a burst ("paced xB", B in the column's name).
 //   bench_playback_ratio [--span seconds] [--runs n] [--channels a,b,...] [--codings H264,MPEG4]
 
 #include "TestEnvironment.h"
@@ -62,13 +68,16 @@ double PlayThroughEngine(int channels, int span, FrameRecorder& recorder)
     return cpu;
 }
 
-enum class PlainForm { OneAfterTheOther, AtOnce, AtOnceAtPicturePace, AtOnceFourAWakeUp };
+enum class PlainForm { OneAfterTheOther, AtOnce, AtOnceAtPicturePace, AtOnceInBursts };
+
+// Pictures the headless window decodes at a wake-up playing forwards.
+constexpr int kBurst = static_cast<int>(qarn::qsfplay::HeadlessWindow::kAhead - qarn::qsfplay::HeadlessWindow::kLowMark);
 
 // The channels one after the other; or each on a thread of its own at once,
 // as the engine's decode threads run; or so and each picture at its time
 // (25 a second), as the engine shows them, so that the decoder's memory goes
-// cold between pictures as it does in the engine; or at that pace four
-// pictures decoded at each wake-up.
+// cold between pictures as it does in the engine; or at that pace a burst
+// of pictures decoded at each wake-up, as the headless window decodes.
 double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, PlainForm form, int& pictures)
 {
     std::vector<int> counts(channels.size(), 0);
@@ -77,8 +86,8 @@ double DecodePlainly(const std::vector<Frames>& channels, AVCodecID codec, Plain
         for (size_t i = 0; i < channels.size(); ++i)
             counts[i] = DecodeWithLibavcodec(channels[i], codec);
     } else {
-        const bool paced = form == PlainForm::AtOnceAtPicturePace || form == PlainForm::AtOnceFourAWakeUp;
-        const int perWakeUp = form == PlainForm::AtOnceFourAWakeUp ? 4 : 1;
+        const bool paced = form == PlainForm::AtOnceAtPicturePace || form == PlainForm::AtOnceInBursts;
+        const int perWakeUp = form == PlainForm::AtOnceInBursts ? kBurst : 1;
         std::vector<std::thread> threads;
         for (size_t i = 0; i < channels.size(); ++i)
             threads.push_back(qarn::platform::StartThread([&, i] {
@@ -110,8 +119,9 @@ int main(int argc, char** argv)
     setenv("QARN_AUDIO", "null", 1);
     const qarn::playback::test::TestDrives drives({{'C', 3}});
     const fs::path sources = drives.Host('C') / "sources";
+    const std::string burstColumn = "paced x" + std::to_string(kBurst) + " cpu s";
     std::printf("%-6s %3s %9s %12s %11s %7s %14s %12s %15s\n", "coding", "N", "frames", "engine cpu s", "plain cpu s",
-        "ratio", "parallel cpu s", "paced cpu s", "paced x4 cpu s");
+        "ratio", "parallel cpu s", "paced cpu s", burstColumn.c_str());
     for (const Coding& coding : args.codings) {
         const fs::path source = WriteSource(coding, args.span + 5, sources);
         for (int channels : args.channels) {
@@ -121,7 +131,7 @@ int main(int argc, char** argv)
             std::vector<double> ratios;
             std::vector<double> parallel;
             std::vector<double> paced;
-            std::vector<double> fours;
+            std::vector<double> bursts;
             size_t frames = 0;
             for (int run = 0; run < args.runs; ++run) {
                 FrameRecorder recorder(channels, source);
@@ -131,11 +141,11 @@ int main(int argc, char** argv)
                 ratios.push_back(engine.back() / plain.back());
                 parallel.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnce, pictures));
                 paced.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnceAtPicturePace, pictures));
-                fours.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnceFourAWakeUp, pictures));
+                bursts.push_back(DecodePlainly(recorder.All(), coding.codec, PlainForm::AtOnceInBursts, pictures));
                 frames = recorder.Count();
             }
             std::printf("%-6s %3d %9zu %12.3f %11.3f %7.3f %14.3f %12.3f %15.3f\n", coding.name, channels, frames,
-                Median(engine), Median(plain), Median(ratios), Median(parallel), Median(paced), Median(fours));
+                Median(engine), Median(plain), Median(ratios), Median(parallel), Median(paced), Median(bursts));
             std::fflush(stdout);
         }
     }

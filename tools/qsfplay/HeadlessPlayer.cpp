@@ -172,8 +172,7 @@ void Player::TurnChannel(int channel, std::chrono::steady_clock::time_point give
     CClientSite& site = m_engine->Site(channel);
     // The player hears of a picture before it is drawn; a real window marks
     // its first picture after. Turned before that, the channel restarted at
-    // the picture on screen and brought it again, which its clock then waited
-    // for as if it were the next one.
+    // the picture on screen and showed it again.
     if (!site.HasFirstPicture() && std::chrono::steady_clock::now() < giveUp) {
         m_ui.Post([this, channel, giveUp] { TurnChannel(channel, giveUp); });
         return;

@@ -165,15 +165,15 @@ void HeadlessWindow::QueuePicture(SlotTime t)
     slot.ahead = DecodesAhead();
     // Each wake-up is a cost of its own here: the presenting thread waits on
     // the queue only while it is empty, the decoder only for it to run down
-    // to one picture or none.
+    // to the low mark or to none.
     if (++m_queueCount == 1)
         m_queueChanged.notify_all();
-    // A full queue is let run down to the picture being shown before the
-    // decoder goes on, so it decodes several pictures at a wake-up; not
-    // decoding ahead, it goes on once the picture is shown.
+    // A full queue is let run down to the low mark before the decoder goes
+    // on, so it decodes a burst at each wake-up; not decoding ahead, it goes
+    // on once the picture is shown.
     if (DecodesAhead() && m_queueCount < kAhead)
         return;
-    m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount <= (DecodesAhead() ? 1u : 0u); });
+    m_queueChanged.wait(lock, [this] { return m_stop || m_queueCount <= (DecodesAhead() ? kLowMark : 0u); });
 }
 
 void HeadlessWindow::DrainQueue()
@@ -203,7 +203,7 @@ void HeadlessWindow::PresentQueued()
         {
             std::lock_guard lock(m_queueMutex);
             m_queueHead = (m_queueHead + 1) % kAhead;
-            if (--m_queueCount > 1)
+            if (--m_queueCount > kLowMark)
                 continue;
         }
         m_queueChanged.notify_all();

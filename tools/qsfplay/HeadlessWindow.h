@@ -11,8 +11,9 @@
 // after a picture while paused and lets one picture through a step.
 // Playing forwards it decodes a few pictures ahead of the one shown and a
 // thread of its own shows them at their time, as a drawing window's render
-// thread does: the decoder then works through several pictures at each
-// wake-up instead of one.
+// thread does. The decoder fills the queue, then sleeps until it has run
+// down to a low mark: each wake-up decodes a burst of pictures instead of
+// one, with the decoder's memory still warm from the picture before.
 
 #include "Viewer/playback/engine/MakerPictureGate.h"
 #include "tools/qsfplay/DecodePass.h"
@@ -29,6 +30,14 @@ namespace qarn::qsfplay {
 
 class HeadlessWindow : public qarn::engine::IVideoWindow {
 public:
+    // Playing forwards, the pictures decoded and not yet shown. A drawing
+    // window would hold this many pictures, as many as the two slot sets it
+    // holds for backward play; this one keeps only their times. The decoder
+    // sleeps once the queue is full and goes on when it is down to the low
+    // mark: the pictures left are shown while it decodes the next burst.
+    static constexpr size_t kAhead = 8;
+    static constexpr size_t kLowMark = 2;
+
     HeadlessWindow(PlayerWindowContext context, DecodePass pass);
     ~HeadlessWindow() override;
 
@@ -71,9 +80,9 @@ private:
     // A picture came out of the decode pass: of the frame handed over last,
     // or of its own time when the decoder gives one.
     void OnPicture(bool decoded, SlotTime time);
-    // Decode thread: queues the picture for the presenting thread, then
-    // waits while as many pictures wait as the window decodes ahead
-    // (one at a time unless playing forwards).
+    // Decode thread: queues the picture for the presenting thread; a full
+    // queue holds it until the queue is down to the low mark (one at a
+    // time unless playing forwards: until the picture is shown).
     void QueuePicture(SlotTime t);
     // The presenting thread: shows the queued pictures in order until the
     // pass has ended and nothing waits, or a stop.
@@ -125,7 +134,6 @@ private:
 
     // Pictures decoded and not yet shown, in decode order; the first one is
     // being shown (or held) by the presenting thread.
-    static constexpr size_t kAhead = 4;
     struct QueuedPicture {
         SlotTime time = kNoSlotTime;
         unsigned generation = 0; // of DropQueuedPictures when it was queued

@@ -188,7 +188,8 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
     std::mutex mutex;
     std::map<int, std::vector<SlotTime>> shown;
     std::map<int, int> run;     // pictures handed over since the last one shown
-    std::map<int, int> longest; // the longest such run
+    std::map<int, int> bursts;  // runs that reached a whole burst
+    const int burst = static_cast<int>(qarn::qsfplay::HeadlessWindow::kAhead - qarn::qsfplay::HeadlessWindow::kLowMark);
     std::vector<std::string> early;
     qarn::qsfplay::PlayOptions options = At(2, kPlayForward, 0);
     options.onPicture = [&](int channel, SlotTime picture, SlotTime clock) {
@@ -206,7 +207,8 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
                 [&, channel](bool decoded, SlotTime time) {
                     {
                         std::lock_guard lock(mutex);
-                        longest[channel] = std::max(longest[channel], ++run[channel]);
+                        if (++run[channel] == burst)
+                            ++bursts[channel];
                     }
                     picture(decoded, time);
                 });
@@ -224,7 +226,12 @@ TEST_P(QsfPlayAhead, ShowsEveryPictureDecodedAheadInOrderAcrossTheFileChange)
         EXPECT_EQ(times.front() % 86400000 % 3600000, 2000u) << ch;
         for (size_t i = 1; i < times.size(); ++i)
             ASSERT_EQ(times[i], times[i - 1] + 40) << "channel " << ch << " picture " << i << "\n" << out.str();
-        EXPECT_GE(longest[ch], 2) << "channel " << ch << " never decoded ahead of the picture shown";
+        // A full queue is let run down to the low mark: the decoder then
+        // hands over a whole burst before the next picture is shown, again
+        // and again, not only when the queue first fills (one picture a
+        // wake-up from then on would give one such run a file).
+        EXPECT_GE(bursts[ch], 5) << "channel " << ch << " decoded " << bursts[ch] << " bursts of " << burst
+                                 << " pictures ahead of the picture shown";
     }
 }
 

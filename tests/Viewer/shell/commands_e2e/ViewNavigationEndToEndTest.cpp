@@ -64,10 +64,15 @@ struct NavigationRig {
     PlayState& State() { return view.Engine().State(); }
     QTime Shown() { return view.Controls().TimePicker()->time(); }
 
+    // Every tile shows a picture and the view has taken its channel's report
+    // of it: until then the channel is not open to the view, which hands the
+    // wheel only to an open channel (under load the report can come seconds
+    // after the picture).
     bool TilesShowPictures()
     {
         for (int c = 0; c < 4; ++c)
-            if (!view.VideoWindow(c)->isVisible() || !view.VideoWindow(c)->HasFirstPicture())
+            if (!view.VideoWindow(c)->isVisible() || !view.VideoWindow(c)->HasFirstPicture()
+                || !view.Engine().Site(c).IsOpen())
                 return false;
         return true;
     }
@@ -134,10 +139,14 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     rig.view.move(away);
     ASSERT_TRUE(RunUntil([&] { return rig.view.mapToGlobal(QPoint(0, 0)).x() >= away.x(); }, 5000));
     CVideoWnd* tile = rig.view.VideoWindow(0);
-    const QPointF centre = tile->geometry().center();
-    QWheelEvent wheel(centre, rig.view.mapToGlobal(centre), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
-        Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(&rig.view, &wheel);
+    // A new event for every turn: Qt may change a delivered event's points.
+    const auto turnWheel = [&] {
+        const QPointF centre = tile->geometry().center();
+        QWheelEvent wheel(centre, rig.view.mapToGlobal(centre), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&rig.view, &wheel);
+    };
+    turnWheel();
     EXPECT_TRUE(RunUntil([&] { return tile->PendingParams().zoomLevel > 0; }, 5000));
     EXPECT_TRUE(qarn::test::SaveScreenshot(rig.view, "skin_zoom_wheel_on_first_tile"));
     // Zoom off: the wheel no longer reaches the tile.
@@ -145,7 +154,7 @@ TEST(ViewNavigationEndToEnd, SkinZoomWheelAndPanorama)
     EXPECT_EQ(rig.display.zoomTool.load(), 0);
     EXPECT_FALSE(rig.Button("Zoom")->GetCheck());
     const int level = tile->PendingParams().zoomLevel;
-    QCoreApplication::sendEvent(&rig.view, &wheel);
+    turnWheel();
     EXPECT_EQ(tile->PendingParams().zoomLevel, level);
 
     // Panorama on, then zoom on ends it; zoom off again.
