@@ -417,11 +417,6 @@ void CQSFFileSource3::EndData(uint32_t message)
         m_sink->OnRecord({}, kCodeEnd, 1);
 }
 
-bool CQSFFileSource3::IsMakerStream() const
-{
-    return m_owner && m_owner->CurrentVideoGuid() == qsf::kMakerH264Guid;
-}
-
 // The other fragments of a frame whose first packet was read.
 CQSFFileSource3::Step CQSFFileSource3::ReadFragments(int count, int show, bool forwards)
 {
@@ -610,8 +605,10 @@ int CQSFFileSource3::ReadBackward(int count)
                 return 1;
             continue;
         }
-        const bool beforeTarget =
-            m_targetTime == kNoTarget || (packetHead.time <= m_targetTime && !IsMakerStream());
+        // The maker's stream too: its decoder gives the group up to the
+        // target forwards and the window draws it from its end (skipped, the
+        // pictures from the group's key frame to the target never came).
+        const bool beforeTarget = m_targetTime == kNoTarget || packetHead.time <= m_targetTime;
         if (!beforeTarget) {
             m_targetTime = kNoTarget;
             i = 0;

@@ -163,7 +163,6 @@ private:
     // which ends the reading step at once.
     bool Deliver(std::vector<uint8_t>&& packet, int show);
     void EndData(uint32_t message);
-    bool IsMakerStream() const;
     void SeekAbsolute(uint64_t offset);
     bool HasIndex() const { return !m_index.entries.empty(); }
     // A recording without an index of its own has its entries found by the

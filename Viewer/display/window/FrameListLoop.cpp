@@ -143,9 +143,11 @@ void VideoWindowCore::ShowListPicture(bool reverse)
     }
     // Reading backwards, a picture after the one drawn last was decoded
     // ahead before the channel turned round: drawn, the tile would move
-    // forwards.
+    // forwards. The one drawn last itself comes again when the source reads
+    // the group on screen up to it after the turn, and so do the pictures
+    // held on the way to it: each is drawn once.
     const SlotTime drawnLast = m_listShown.load();
-    const bool decodedAhead = reverse && m_firstShown && drawnLast != kNoSlotTime && time > drawnLast;
+    const bool decodedAhead = reverse && m_firstShown && drawnLast != kNoSlotTime && time >= drawnLast;
     if (!chunk.empty() && width > 0 && !decodedAhead) {
         const int height = static_cast<int>(chunk.size() * 2 / (static_cast<size_t>(width) * 3));
         {
@@ -163,7 +165,7 @@ void VideoWindowCore::ShowListPicture(bool reverse)
             // The channel may have turned round while this picture waited:
             // decoded ahead of the picture on screen then, it is not drawn.
             const SlotTime onScreen = m_listShown.load();
-            if (due && ListReadsBackward() && m_firstShown && onScreen != kNoSlotTime && time > onScreen) {
+            if (due && ListReadsBackward() && m_firstShown && onScreen != kNoSlotTime && time >= onScreen) {
                 ReleaseClock(time);
             } else if (due) {
                 if (count > 1 && m_gate.State() == DecodeState::Running) {
@@ -174,6 +176,9 @@ void VideoWindowCore::ShowListPicture(bool reverse)
                 ++m_frameNumber;
                 const SlotTime shown = time % kHalfHourUnits > kHourSpan ? m_supplyTime.load() : time;
                 ShowPicture(&planes, shown);
+                if (reverse && drawnLast != kNoSlotTime)
+                    m_listStep = SlotSpan(drawnLast, time);
+                m_listShownTick = m_clockSource.TickMs64();
                 m_listShown = time;
                 if (!m_firstShown)
                     MarkFirstPicture(time);
@@ -214,7 +219,24 @@ bool VideoWindowCore::ReverseQueuesEmpty() const
         if (m_frameList.GetCount() > 0)
             return false;
     }
-    return MakerDecoderQuiet();
+    return MakerDecoderQuiet() && !ListPictureStillDue();
+}
+
+bool VideoWindowCore::ListPictureStillDue() const
+{
+    // Reading backwards, the list's last picture stays on screen until the
+    // clock reaches the next one's time (one step earlier), at most that
+    // long: the file change at the file's beginning would put the previous
+    // file's first picture over it at once.
+    const SlotTime shown = m_listShown.load();
+    const int64_t step = m_listStep.load();
+    std::atomic<SlotTime>* clock = m_clock.load();
+    if (!m_listBackward.load() || shown == kNoSlotTime || step <= 0 || !clock)
+        return false;
+    const SlotTime now = clock->load();
+    if (now == kNoSlotTime || m_clockSource.TickMs64() - m_listShownTick.load() >= static_cast<uint64_t>(step))
+        return false;
+    return SlotSpan(now, shown) > -step;
 }
 
 bool VideoWindowCore::HoldsSupplyBack() const

@@ -243,6 +243,7 @@ private:
     // No picture came out of the maker's decoder for a while: it is done
     // with the frames handed over.
     bool MakerDecoderQuiet() const;
+    bool ListPictureStillDue() const;
 
     // Drawing steps (under drawLock).
     void RenderFrame(const YuvPlanes* planes);
@@ -322,6 +323,10 @@ private:
     std::atomic<SlotTime> m_listShown{kNoSlotTime};
     std::atomic<bool> m_listFlush{false};
     std::atomic<uint64_t> m_makerPictureTick{0};
+    // Reading backwards: the span from the list's picture drawn before the
+    // last one to the last, and when the last was drawn.
+    std::atomic<int64_t> m_listStep{0};
+    std::atomic<uint64_t> m_listShownTick{0};
     // The maker's pictures decoded on the way to the first one shown while
     // playing backwards (under the list lock); done once that one came.
     struct HeldPicture {

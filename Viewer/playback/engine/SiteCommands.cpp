@@ -246,7 +246,7 @@ uint32_t CClientSite::RestartTime(SlotTime video, SlotTime start, bool forward) 
     // The picture on screen is not shown again: the source restarts just
     // past it in the new direction (backward play began with its first
     // picture twice, and a step from it showed it once more).
-    if (video != kNoSlotTime && m_video && m_video->HasFirstPicture() && !IsMakerStream()) {
+    if (video != kNoSlotTime && m_video && m_video->HasFirstPicture()) {
         if (!forward && t > 0)
             --t;
         else if (forward)
