@@ -29,6 +29,8 @@ constexpr uint64_t kFeedPeriodMs = 30;
 // asleep on the clock before it moves the clock on anyway.
 constexpr auto kFakeTurnPatience = std::chrono::milliseconds(20);
 constexpr auto kFakeTurnSettle = std::chrono::microseconds(200);
+// How long a channel's turn waits for its window to mark the first picture.
+constexpr auto kFirstMarkPatience = std::chrono::seconds(2);
 
 int ScreenModeFor(int channels)
 {
@@ -67,6 +69,7 @@ private:
     std::unique_ptr<IVideoWindow> MakeWindow(int channel);
     std::unique_ptr<ISiteAudio> MakeAudio(int channel);
     void OnShown(int channel, SlotTime t, bool first);
+    void TurnChannel(int channel, std::chrono::steady_clock::time_point giveUp);
     // Runs posted calls and timers until `done` holds or the time is up;
     // false when the time ran out.
     bool RunUntil(const std::function<bool()>& done);
@@ -154,7 +157,7 @@ void Player::OnShown(int channel, SlotTime t, bool first)
         site.NoteFirstPicture();
         // The view brings the channel to the play mode of the others.
         if (m_options.mode != kPlayForward)
-            site.ExecuteCommand(m_options.mode, 0);
+            TurnChannel(channel, std::chrono::steady_clock::now() + kFirstMarkPatience);
     }
     m_out << "picture " << channel << ' ' << TimeText(t) << '\n';
     ChannelRun& run = RunOf(channel);
@@ -162,6 +165,19 @@ void Player::OnShown(int channel, SlotTime t, bool first)
     run.shown = t;
     if (first)
         run.picturesAtCommand = run.pictures;
+}
+
+void Player::TurnChannel(int channel, std::chrono::steady_clock::time_point giveUp)
+{
+    CClientSite& site = m_engine->Site(channel);
+    // The player hears of a picture before it is drawn; a real window marks
+    // its first picture after. Turned before that, the channel restarted at
+    // the picture on screen and showed it again.
+    if (!site.HasFirstPicture() && std::chrono::steady_clock::now() < giveUp) {
+        m_ui.Post([this, channel, giveUp] { TurnChannel(channel, giveUp); });
+        return;
+    }
+    site.ExecuteCommand(m_options.mode, 0);
 }
 
 bool Player::RunUntil(const std::function<bool()>& done)

@@ -159,7 +159,13 @@ void VideoWindowCore::ShowListPicture(bool reverse)
             uint8_t* y = chunk.data();
             const YuvPlanes planes{y, y + luma + luma / 4, y + luma};
             SetTime(time);
-            if (WaitForPictureTime(true)) {
+            const bool due = WaitForPictureTime(true);
+            // The channel may have turned round while this picture waited:
+            // decoded ahead of the picture on screen then, it is not drawn.
+            const SlotTime onScreen = m_listShown.load();
+            if (due && ListReadsBackward() && m_firstShown && onScreen != kNoSlotTime && time > onScreen) {
+                ReleaseClock(time);
+            } else if (due) {
                 if (count > 1 && m_gate.State() == DecodeState::Running) {
                     const SlotTime t = GetPictureTime();
                     SetTime(m_reverseIndex > 0 ? (t > 0 ? t - 1 : 0) : t + 1);

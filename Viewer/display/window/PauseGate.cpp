@@ -9,7 +9,7 @@ void PauseGate::SetPause(bool pause)
         ResetEvent();
     } else if (!pause && m_state == DecodeState::Paused) {
         m_state = DecodeState::Running;
-        SetEvent();
+        LetEveryWaiterGo();
     }
 }
 
@@ -30,13 +30,17 @@ void PauseGate::WaitWhilePaused()
     if (m_state != DecodeState::Paused || m_stop)
         return;
     std::unique_lock lock(m_lock);
-    m_changed.wait(lock, [this] { return m_signalled; });
-    m_signalled = false; // auto reset: one waiter goes through
+    const uint64_t resumes = m_resumes;
+    ++m_waiters;
+    m_changed.wait(lock, [&] { return m_signalled || m_resumes != resumes; });
+    --m_waiters;
+    if (m_resumes == resumes)
+        m_signalled = false; // auto reset: one waiter goes through a step
 }
 
 void PauseGate::Release(bool decoding)
 {
-    SetEvent();
+    LetEveryWaiterGo();
     if (decoding)
         m_state = DecodeState::Running;
 }
@@ -47,11 +51,27 @@ void PauseGate::ResetEvent()
     m_signalled = false;
 }
 
+int PauseGate::Waiters() const
+{
+    std::lock_guard lock(m_lock);
+    return m_waiters;
+}
+
 void PauseGate::SetEvent()
 {
     {
         std::lock_guard lock(m_lock);
         m_signalled = true;
+    }
+    m_changed.notify_all();
+}
+
+void PauseGate::LetEveryWaiterGo()
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_signalled = true;
+        ++m_resumes;
     }
     m_changed.notify_all();
 }

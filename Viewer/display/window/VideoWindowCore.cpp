@@ -482,12 +482,14 @@ void VideoWindowCore::SetFrameInfo(SlotTime time, int display, int, int)
 
 void VideoWindowCore::SetBackwardMode(bool backward)
 {
+    SlotTime onScreen = kNoSlotTime;
     {
         // Under the drawing lock: a drawing path that found the channel
         // still going its way draws before the turn, never after it.
         std::lock_guard draw(m_shared.drawLock);
         m_backward = backward;
         ++m_turns;
+        onScreen = m_drawnTime.picture;
     }
     m_queues.OwnerChanged();
     // The channel turns round: the maker's source reads on before the
@@ -495,8 +497,10 @@ void VideoWindowCore::SetBackwardMode(bool backward)
     // nothing after that one is drawn any more. The turn may come while
     // that picture is still being drawn (another channel's first picture
     // turns every channel): the held run is due once the picture is in the
-    // list, drawn or not.
-    const SlotTime onScreen = GetPictureTime();
+    // list, drawn or not. The picture on screen is the one drawn last, not
+    // the one the window waits to draw (decoded ahead, it may lie after).
+    if (onScreen == kNoSlotTime)
+        onScreen = GetPictureTime();
     std::lock_guard lock(m_listLock);
     if (backward && !m_heldRunDone && !m_heldRun.empty())
         return; // still on the way to the first picture: the run follows it

@@ -121,6 +121,7 @@ public:
     void SetPlayClock(SlotTime time) override { m_clock.store(time); }
     SlotTime GetVideoTime() const override;
     SlotTime GetShownTime() const override { return m_shownTime.load(); }
+    bool DecodesMakerStream() const override { return IsMakerStream(); }
     int32_t GetAudioTime() const override;
     void DelayAudio(uint32_t ms) override;
 

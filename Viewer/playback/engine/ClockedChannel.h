@@ -25,6 +25,9 @@ public:
     virtual void SetPlayClock(SlotTime time) = 0;
     virtual SlotTime GetVideoTime() const = 0; // the picture the window holds
     virtual SlotTime GetShownTime() const = 0; // the picture last presented
+    // The camera maker's stream: its window paces the pictures of its own
+    // decoder, and its video time tells nothing of a group under way.
+    virtual bool DecodesMakerStream() const { return false; }
 
     // The time the listener hears, and moving the sound back by `ms`.
     virtual int32_t GetAudioTime() const = 0;

@@ -118,7 +118,6 @@ void MasterClock::Advance(Channels channels, Tick& tick)
 {
     const int mode = m_playState.playMode.load();
     const int speed = m_playState.speed.load();
-    const bool maker = m_playState.makerH264.load() != 0;
     const int32_t step = static_cast<int32_t>(ClockStep(speed));
     const int32_t pace = m_words.paceAdjustment.load();
     for (IClockedChannel* c : channels) {
@@ -142,7 +141,14 @@ void MasterClock::Advance(Channels channels, Tick& tick)
         }
         if (clock != kNoSlotTime)
             c->SetPlayClock(next);
-        if (c->GetPlayClock() == kNoSlotTime || (!maker && c->GetShownTime() == c->GetVideoTime()))
+        // A channel between two pictures (its shown time still its video
+        // time) may be about to bring a later one: the clocks are not
+        // pulled down to a lagging channel over it. The maker's stream is
+        // left out of this, channel by channel: with the maker's camera in
+        // play the others still count, else a channel whose file ended
+        // seconds earlier pulled every clock down past the pictures of
+        // the others, which then rushed after it (seen 8 s behind).
+        if (c->GetPlayClock() == kNoSlotTime || (!c->DecodesMakerStream() && c->GetShownTime() == c->GetVideoTime()))
             tick.settled = false;
     }
 }

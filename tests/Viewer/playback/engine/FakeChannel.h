@@ -16,6 +16,7 @@ struct FakeChannel : qarn::engine::IClockedChannel {
     bool noPrev = false;
     bool firstPicture = true;
     bool audioPlaying = false;
+    bool maker = false;
     SlotTime clock = kNoSlotTime;
     SlotTime video = kNoSlotTime;
     SlotTime shown = kNoSlotTime;
@@ -33,6 +34,7 @@ struct FakeChannel : qarn::engine::IClockedChannel {
     void SetPlayClock(SlotTime time) override { clock = time; }
     SlotTime GetVideoTime() const override { return video; }
     SlotTime GetShownTime() const override { return shown; }
+    bool DecodesMakerStream() const override { return maker; }
     int32_t GetAudioTime() const override { return audioTime; }
     void DelayAudio(uint32_t ms) override { delays.push_back(ms); }
 };

@@ -326,6 +326,49 @@ TEST_F(Clocked, BackwardJoinsToTheLatestClock)
         EXPECT_EQ(f.clock, 11985u);
 }
 
+// Backwards the clocks are pulled down to 3 s above the latest picture a
+// channel waits for only once no channel is between two pictures (one may
+// be about to bring a later picture). The maker's stream is left out of
+// that, channel by channel; the others count with it in play too: with
+// them left out as well, a channel whose file ended earlier pulled every
+// clock down past the pictures of the others.
+TEST_F(Clocked, BackwardPullDownWaitsForChannelsBetweenPictures)
+{
+    struct Case {
+        const char* what;
+        bool makerFlag;       // a channel decodes the maker's stream
+        bool betweenIsMaker;  // the channel between two pictures is the maker's
+        bool anyBetween;
+        SlotTime expected;
+    };
+    const Case cases[] = {
+        {"nobody between pictures", false, false, false, 13000},
+        {"a channel between pictures", false, false, true, 19985},
+        {"a channel between pictures, the maker's camera in play", true, false, true, 19985},
+        {"only the maker's channel between pictures", true, true, true, 13000},
+    };
+    for (const Case& c : cases) {
+        playState.playMode = 15;
+        playState.makerH264 = c.makerFlag ? 1 : 0;
+        for (FakeChannel& f : fakes) {
+            f.clock = 20000;
+            f.maker = false;
+        }
+        // Channel 0 waits for its picture at 10 s, channel 1 at 8 s;
+        // channel 2 is between two pictures at 19 s, or waits as well.
+        fakes[0].shown = 10200;
+        fakes[0].video = 10000;
+        fakes[1].shown = 8200;
+        fakes[1].video = 8000;
+        fakes[2].shown = 19000;
+        fakes[2].video = c.anyBetween ? 19000 : 9000;
+        fakes[2].maker = c.betweenIsMaker;
+        Tick();
+        for (const FakeChannel& f : fakes)
+            EXPECT_EQ(f.clock, c.expected) << c.what;
+    }
+}
+
 struct ThrottleCase {
     int pace;
     int screenMode;

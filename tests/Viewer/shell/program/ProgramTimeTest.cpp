@@ -364,17 +364,7 @@ TEST_P(ProgramSteps, EveryTileStepsTogether)
             low = std::min(low, tile.millisecondOfDay);
             high = std::max(high, tile.millisecondOfDay);
         }
-        // Still open: the first step back after steps forward can leave one
-        // or two of several channels on the picture they showed (seen under
-        // load 31: tiles 0 and 2 stayed on 09:01:03 while 1 and 3 went back
-        // one picture), and since a step then moves only the channel
-        // furthest behind, the tiles come together again only over several
-        // steps. So with several tiles the steps back are held to every
-        // other check but not yet to staying within one picture.
-        const bool backAcrossTiles = !forward && c.screenMode > 1;
-        if (!backAcrossTiles) {
-            EXPECT_LE(high - low, 1000) << where;
-        }
+        EXPECT_LE(high - low, 1000) << where;
         // A step moves the tile furthest behind in its direction; none
         // moves against it.
         for (size_t i = 0; i < after.size(); ++i) {
@@ -383,7 +373,7 @@ TEST_P(ProgramSteps, EveryTileStepsTogether)
         }
         ASSERT_NO_FATAL_FAILURE(ExpectTilesTrue(viewer, after, where));
         before = after;
-        if (k == 9 || (k == 19 && !backAcrossTiles)) {
+        if (k == 9 || k == 19) {
             // Ten steps moved every tile at least a picture.
             for (size_t i = 0; i < after.size(); ++i) {
                 const int moved = after[i].millisecondOfDay - start[i].millisecondOfDay;
