@@ -103,7 +103,9 @@ void RenderQueues::Swap()
 int RenderQueues::IsEmpty() const
 {
     std::lock_guard lock(m_lock);
-    return m_count[0] + m_count[1] < 1 ? 1 : 0;
+    // The picture the worker took waits for its time in the callback: the
+    // channel's file change waits for it too, or it would be lost.
+    return m_count[0] + m_count[1] < 1 && !m_inHand ? 1 : 0;
 }
 
 int RenderQueues::WriteCount() const
@@ -126,6 +128,7 @@ void RenderQueues::Reset()
             slot.Clear();
     m_count = {};
     m_writeIndex = 0;
+    m_inHand = false; // what the worker holds is not to be waited for any more
     ++m_resets;
     m_changed.notify_all();
 }
@@ -162,6 +165,7 @@ bool RenderQueues::TakeLocked()
         if (slot.Take(m_current)) {
             slot.Clear();
             --m_count[readSet];
+            m_inHand = true;
             m_changed.notify_all();
             return true;
         }
@@ -174,6 +178,7 @@ void RenderQueues::Run()
     for (;;) {
         {
             std::unique_lock lock(m_lock);
+            m_inHand = false;
             while (!m_stop && !TakeLocked()) {
                 // A picture held back only by the owner's suspension is
                 // looked at again; an empty read set waits for an exchange.

@@ -53,6 +53,7 @@ public:
 
     // Hands the write set over when the read set is empty and the write set not.
     void Swap();
+    // 1 when no picture is queued and none is on its way to the display.
     int IsEmpty() const;
     // Drops every queued picture; a producer waiting at the time gives up.
     void Reset();
@@ -90,6 +91,7 @@ private:
     int m_lastStored = 0; // the value of the picture stored last
     int m_writeSet = 0; // 0: set A is written, B read; 1: the other way
     std::array<int, 2> m_count{};
+    bool m_inHand = false; // the worker holds a picture taken from the read set
     std::array<SlotSet, 2> m_sets;
     PictureCopy m_current; // the picture last handed to the callback (worker only)
     RenderQueueOwner* m_owner = nullptr;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -76,8 +77,57 @@ void Push(RenderQueues& queues, int value, int store = 1, int publishNow = 0)
 
 class RenderQueuesTest : public testing::Test {
 protected:
+    // Waits (with a watchdog) until the last picture taken has left the worker.
+    bool WaitUntilEmpty()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (m_queues.IsEmpty() == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(5ms);
+        }
+        return true;
+    }
+
     RecordingOwner m_owner;
     RenderQueues m_queues;
+};
+
+// A window whose drawing of each picture waits until the test lets it go,
+// as a picture waits for its time.
+class HoldingOwner : public RecordingOwner {
+public:
+    static void Draw(YuvPlanes* planes, int reserved, int value, RenderQueueOwner* owner)
+    {
+        auto* self = static_cast<HoldingOwner*>(owner);
+        {
+            std::unique_lock lock(self->m_holdLock);
+            self->m_holding = value;
+            self->m_holdChanged.notify_all();
+            self->m_holdChanged.wait(lock, [self] { return self->m_letGo; });
+            self->m_letGo = false;
+            self->m_holding = 0;
+        }
+        RecordingOwner::Draw(planes, reserved, value, owner);
+    }
+    // Waits (with a watchdog) until the worker holds `value`.
+    bool WaitHolding(int value)
+    {
+        std::unique_lock lock(m_holdLock);
+        return m_holdChanged.wait_for(lock, 10s, [&] { return m_holding == value; });
+    }
+    void LetGo()
+    {
+        std::lock_guard lock(m_holdLock);
+        m_letGo = true;
+        m_holdChanged.notify_all();
+    }
+
+private:
+    std::mutex m_holdLock;
+    std::condition_variable m_holdChanged;
+    int m_holding = 0;
+    bool m_letGo = false;
 };
 
 TEST_F(RenderQueuesTest, EachSetReachesTheDisplayInReverseOrder)
@@ -91,8 +141,38 @@ TEST_F(RenderQueuesTest, EachSetReachesTheDisplayInReverseOrder)
     ASSERT_TRUE(m_owner.WaitForDrawn(5)) << "watchdog";
     EXPECT_EQ(m_owner.Drawn(), (std::vector<int>{4, 3, 2, 1, 5}));
     EXPECT_TRUE(m_owner.LumaMatches());
-    EXPECT_EQ(m_queues.IsEmpty(), 1);
+    EXPECT_TRUE(WaitUntilEmpty()) << "watchdog";
     m_queues.StopAndWait();
+}
+
+// The channel moves to its previous file once the queues are empty: a picture
+// the worker took and is still holding for its time keeps them from being
+// empty, or the file change would drop it (the file's first picture was lost
+// at every backward file change); a reset drops it at once.
+TEST_F(RenderQueuesTest, APictureWaitingForItsTimeIsStillQueued)
+{
+    HoldingOwner owner;
+    m_queues.Start(&owner, &HoldingOwner::Draw);
+    Push(m_queues, 1);
+    Push(m_queues, 2);
+    m_queues.Swap();
+    ASSERT_TRUE(owner.WaitHolding(2)) << "watchdog";
+    owner.LetGo();
+    ASSERT_TRUE(owner.WaitHolding(1)) << "watchdog";
+    EXPECT_EQ(m_queues.ReadCount(), 0);
+    EXPECT_EQ(m_queues.IsEmpty(), 0) << "the last picture of the set is on its way to the display";
+    owner.LetGo();
+    ASSERT_TRUE(owner.WaitForDrawn(2)) << "watchdog";
+    EXPECT_TRUE(WaitUntilEmpty()) << "watchdog";
+
+    Push(m_queues, 3);
+    m_queues.Swap();
+    ASSERT_TRUE(owner.WaitHolding(3)) << "watchdog";
+    m_queues.Reset();
+    EXPECT_EQ(m_queues.IsEmpty(), 1) << "a reset drops what the worker holds";
+    owner.LetGo();
+    m_queues.StopAndWait();
+    EXPECT_EQ(owner.Drawn(), (std::vector<int>{2, 1, 3}));
 }
 
 TEST_F(RenderQueuesTest, PublishNowAndUnstoredPicturesHandTheSetOverEarly)
