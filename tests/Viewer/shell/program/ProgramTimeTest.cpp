@@ -398,6 +398,7 @@ struct BackwardCase {
     int speedPosition;   // of the speed slider, 0 (x1/8) .. 6 (x8)
     const char* speedText;
     int changeSecond;    // of the day: the first file ends there, the next begins a second later
+    int makerCamera = -1; // below 4: the camera (0-based) that records the maker's stream instead
 };
 
 void PrintTo(const BackwardCase& c, std::ostream* out)
@@ -432,9 +433,17 @@ TEST_P(ProgramBackPlay, KeepsTheTilesTogetherAcrossAFileAndAnHourChange)
             plan.recordings.push_back(before);
             plan.recordings.push_back(after);
         }
+        if (c.makerCamera >= 0 && c.makerCamera < 4) {
+            // As the generator's own maker camera: its sound is in its stream.
+            plan.cameras[static_cast<size_t>(c.makerCamera)].video = qsfgen::VideoCoding::MakerH264;
+            plan.cameras[static_cast<size_t>(c.makerCamera)].audio = qsfgen::AudioCoding::None;
+        }
     }));
     if (c.cameras > 4) {
         ASSERT_EQ(viewer.Plan().cameras[4].video, qsfgen::VideoCoding::MakerH264);
+    }
+    if (c.makerCamera >= 0) {
+        ASSERT_EQ(viewer.Plan().cameras[static_cast<size_t>(c.makerCamera)].video, qsfgen::VideoCoding::MakerH264);
     }
     ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c.layout, Clock((c.changeSecond + 2) * 1000), 2, c.channel));
     EXPECT_EQ(viewer.HandOff("0x5610 " + std::to_string(c.speedPosition) + " 0"), "1");
@@ -510,6 +519,9 @@ std::vector<BackwardCase> BackwardCases()
     // that the window turns round itself.
     cases.push_back({TimeCase{"maker_form_1", false, 1}, 5, "05", 3, kTexts[3], kHour});
     cases.push_back({TimeCase{"maker_skin_1", true, 1}, 5, "05", 6, kTexts[6], kHour});
+    // Four tiles with the maker's camera among them (the fourth records its
+    // stream), its groups turned round beside the others' pictures.
+    cases.push_back({TimeCase{"maker_skin_4", true, 4}, 4, "01", 4, kTexts[4], kHour, 3});
     return cases;
 }
 

@@ -148,10 +148,15 @@ struct ToolsRig {
             view.Skin().Button("Search")->click();
         else
             view.Controls().Button(kSearch)->click();
+        // Every tile shows a picture and the view has taken its channel's
+        // report of it. The start's own go-to showed pictures before the
+        // Search closed the sites again, and the view lets a channel play
+        // (and pause) only once it is open.
         ASSERT_TRUE(RunUntil(
             [&] {
                 for (int c = 0; c < 4; ++c)
-                    if (!view.VideoWindow(c)->isVisible() || !view.VideoWindow(c)->HasFirstPicture())
+                    if (!view.VideoWindow(c)->isVisible() || !view.VideoWindow(c)->HasFirstPicture()
+                        || !view.Engine().Site(c).IsOpen())
                         return false;
                 return true;
             },
