@@ -46,6 +46,12 @@ execute_process(COMMAND ${MOTIONSEARCH} --drive D --date 20240105 --channel 3 --
 if(NOT locked EQUAL 1 OR NOT said MATCHES "--password")
   message(FATAL_ERROR "a protected camera without its password gave ${locked}: ${nothing} / ${said}")
 endif()
+# Every message names the channel as it was asked for, counted from 1.
+string(REGEX MATCHALL "channel [0-9]+" named "${said}")
+list(REMOVE_ITEM named "channel 3")
+if(named)
+  message(FATAL_ERROR "a protected camera's messages name another channel: ${said}")
+endif()
 
 # A letter without a folder, and a folder that is not there.
 set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE};E=${DRIVE}/../missing")

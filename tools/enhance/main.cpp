@@ -6,6 +6,10 @@
 //
 //   enhance (<recording> --time hh:mm:ss[.mmm] | --picture <png>) --out <folder>
 //           [--password P] [--zoom N]
+//
+// --help gives every option's range. Status 0 when every file was written,
+// 1 when no picture could be taken or a file not read or written, 2 on a
+// bad command line (with the reason).
 #include "tools/enhance/PictureFiles.h"
 
 #include "Clarifex/core/DecodingPipeline.h"
@@ -24,7 +28,9 @@
 #include "NorvatLog/NorvatLog.h"
 #include "Viewer/playback/QsfFixedKeyStream.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -64,35 +70,113 @@ std::string ClockText(std::uint32_t ms)
 // A picture further before the asked time than this is said to be another.
 constexpr std::uint32_t kNearPictureMs = 2000;
 
-std::optional<Options> ParseOptions(int argc, char** argv)
-{
+const char kUsage[] =
+    "usage: enhance (<recording> --time hh:mm:ss[.mmm] | --picture <png>) --out <folder>\n"
+    "               [--password P] [--zoom N]\n"
+    "  <recording>        a recording file (.qsf) on a mapped drive (drives.ini or QARN_DRIVES)\n"
+    "  --time T           00:00:00 to 23:59:59.999, within the recording; the last picture\n"
+    "                     at or before it is taken\n"
+    "  --picture <png>    a PNG of even width and height, instead of a recording\n"
+    "  --out <folder>     where the PNG files go (made when missing)\n"
+    "  --password P       the password of a protected recording\n"
+    "  --zoom N           steps of the digital zoom, 0 (default) to 48; at most 24 for\n"
+    "                     pictures 320 wide and 36 for pictures 240 or 288 high\n"
+    "Status: 0 written, 1 no picture or a file that cannot be read or written,\n"
+    "2 bad command line.\n";
+
+constexpr int kMostZoomSteps = 48;
+
+struct ParsedOptions {
     Options options;
+    bool help = false;
+    std::string error; // what is wrong with the command line
+};
+
+ParsedOptions ParseOptions(int argc, char** argv)
+{
+    ParsedOptions parsed;
+    Options& options = parsed.options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--time" && hasValue) {
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            return parsed;
+        }
+        const bool takesValue =
+            arg == "--time" || arg == "--picture" || arg == "--out" || arg == "--password" || arg == "--zoom";
+        if (takesValue && i + 1 >= argc) {
+            parsed.error = arg + " needs a value";
+            return parsed;
+        }
+        if (arg == "--time") {
             options.time = ParseTime(argv[++i]);
-            if (!options.time)
-                return std::nullopt;
-        } else if (arg == "--picture" && hasValue) {
+            if (!options.time) {
+                parsed.error = "--time takes hh:mm:ss[.mmm] from 00:00:00 to 23:59:59.999";
+                return parsed;
+            }
+        } else if (arg == "--picture") {
             options.picture = argv[++i];
-        } else if (arg == "--out" && hasValue) {
+        } else if (arg == "--out") {
             options.out = argv[++i];
-        } else if (arg == "--password" && hasValue) {
+        } else if (arg == "--password") {
             options.password = argv[++i];
-        } else if (arg == "--zoom" && hasValue) {
-            options.zoom = std::atoi(argv[++i]);
-        } else if (arg.rfind("--", 0) != 0 && options.recording.empty()) {
+        } else if (arg == "--zoom") {
+            const std::string value = argv[++i];
+            char* end = nullptr;
+            errno = 0;
+            const long steps = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno != 0 || steps < 0 || steps > kMostZoomSteps) {
+                parsed.error = "--zoom takes 0 to " + std::to_string(kMostZoomSteps);
+                return parsed;
+            }
+            options.zoom = int(steps);
+        } else if (arg.rfind("-", 0) == 0) {
+            parsed.error = "unknown option " + arg;
+            return parsed;
+        } else if (options.recording.empty()) {
             options.recording = arg;
         } else {
-            return std::nullopt;
+            parsed.error = "one recording only: " + arg;
+            return parsed;
         }
     }
-    const bool fromRecording = !options.recording.empty() && options.time && options.picture.empty();
-    const bool fromPicture = options.recording.empty() && !options.time && !options.picture.empty();
-    if (options.out.empty() || fromRecording == fromPicture || options.zoom < 0)
-        return std::nullopt;
-    return options;
+    const bool fromRecording = !options.recording.empty() || options.time;
+    const bool fromPicture = !options.picture.empty();
+    if (fromRecording && fromPicture)
+        parsed.error = "give a recording with --time, or --picture, not both";
+    else if (!fromRecording && !fromPicture)
+        parsed.error = "give a recording with --time, or --picture";
+    else if (fromRecording && options.recording.empty())
+        parsed.error = "--time needs a recording";
+    else if (fromRecording && !options.time)
+        parsed.error = "a recording needs --time";
+    else if (options.out.empty())
+        parsed.error = "--out is needed";
+    return parsed;
+}
+
+qarn::display::DigitalZoom UnzoomedPicture(int width, int height)
+{
+    qarn::display::DigitalZoom zoom;
+    qarn::display::ResetDigitalZoom(
+        zoom, width, height,
+        qarn::display::DigitalZoomMaxLevel(qarn::display::ZoomLimitRule::DecoderInitialised, width, height));
+    return zoom;
+}
+
+// The zoom's steps stop earlier on some picture sizes (its deepest level,
+// its narrowest window), as in the program: more steps than the picture
+// allows are refused, not cut short in silence.
+bool ZoomFits(const Options& options, int width, int height)
+{
+    qarn::display::DigitalZoom zoom = UnzoomedPicture(width, height);
+    int most = 0;
+    while (qarn::display::DigitalZoomStep(zoom, true, width / 2, height / 2, width, height, width, height))
+        ++most;
+    if (options.zoom <= most)
+        return true;
+    std::fprintf(stderr, "enhance: --zoom takes 0 to %d for a %d x %d picture\n", most, width, height);
+    return false;
 }
 
 // The texts of the main dialog in the skin file of the program's language,
@@ -211,7 +295,7 @@ BgrPicture SlotPicture(const PictureSlot& slot, int width, int height)
 }
 
 // Decodes the seven previews from the time and writes them; empty on failure.
-std::optional<Chosen> FromRecording(const Options& options)
+std::optional<Chosen> FromRecording(const Options& options, int& status)
 {
     const auto host = std::filesystem::absolute(options.recording);
     if (const std::string missing = Unreadable(host); !missing.empty()) {
@@ -267,6 +351,10 @@ std::optional<Chosen> FromRecording(const Options& options)
                      ClockText(*options.time).c_str(), ClockText(first.wanted).c_str());
     const int w = pipeline.Width();
     const int h = pipeline.Height();
+    if (!ZoomFits(options, w, h)) {
+        status = 2;
+        return std::nullopt;
+    }
     for (int i = 0; i < DecodingPipeline::kPreviewSlots; ++i)
         if (!Save(SlotPicture(pipeline.Preview(i), w, h), Output(options, "preview" + std::to_string(i))))
             return std::nullopt;
@@ -338,9 +426,7 @@ int Enhance(const Options& options, const Chosen& chosen)
     failures += Save(out, Output(options, "Edgesensitivedeinterlace")) ? 0 : 1;
     engine.Destroy();
 
-    qarn::display::DigitalZoom zoom;
-    qarn::display::ResetDigitalZoom(
-        zoom, w, h, qarn::display::DigitalZoomMaxLevel(qarn::display::ZoomLimitRule::DecoderInitialised, w, h));
+    qarn::display::DigitalZoom zoom = UnzoomedPicture(w, h);
     for (int i = 0; i < options.zoom; ++i)
         qarn::display::DigitalZoomStep(zoom, true, w / 2, h / 2, w, h, w, h);
     const BgrPicture bottomUp = BottomUp(chosen.picture);
@@ -355,12 +441,16 @@ int Enhance(const Options& options, const Chosen& chosen)
 
 int main(int argc, char** argv)
 {
-    const auto options = ParseOptions(argc, argv);
-    if (!options) {
-        std::fprintf(stderr, "usage: enhance (<recording> --time hh:mm:ss[.mmm] | --picture <png>) --out <folder> "
-                             "[--password P] [--zoom N]\n");
+    const ParsedOptions parsed = ParseOptions(argc, argv);
+    if (parsed.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "enhance: %s\n%s", parsed.error.c_str(), kUsage);
         return 2;
     }
+    const Options* options = &parsed.options;
     std::error_code error;
     std::filesystem::create_directories(options->out, error);
     if (!std::filesystem::is_directory(options->out)) {
@@ -369,6 +459,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::optional<Chosen> chosen;
+    int status = 1; // when no picture was chosen
     if (!options->picture.empty()) {
         const std::string missing = Unreadable(options->picture);
         if (!missing.empty()) {
@@ -387,9 +478,11 @@ int main(int argc, char** argv)
                          options->picture.c_str(), picture.width, picture.height);
             return 1;
         }
+        if (!ZoomFits(*options, picture.width, picture.height))
+            return 2;
         chosen = Chosen{picture, picture};
     } else {
-        chosen = FromRecording(*options);
+        chosen = FromRecording(*options, status);
     }
-    return chosen ? Enhance(*options, *chosen) : 1;
+    return chosen ? Enhance(*options, *chosen) : status;
 }

@@ -43,7 +43,7 @@ DaySearchResult SearchDay(const DaySearchRequest& request)
     if (host.WaitForAny({ SearchTimer::JumpEnded, SearchTimer::RunEnded }) == SearchTimer::RunEnded) {
         // The engine says why, unless no frame was found to start from.
         if (!host.MessageShown())
-            std::fprintf(stderr, "No picture of channel %d to start from on %c: for %s.\n", request.channel,
+            std::fprintf(stderr, "No picture of channel %d to start from on %c: for %s.\n", request.channel + 1,
                          request.drive, request.date.c_str());
         result.outcome = DaySearchOutcome::Refused;
         return result;

@@ -4,10 +4,15 @@
 #include "Viewer/playback/engine/PacingRule.h"
 #include "Viewer/state/PlayMode.h"
 
+#include <algorithm>
+
 namespace qarn::qsfplay {
 
 namespace {
 constexpr size_t kSliceSize = 4;
+// The maker's decoder counts as done with the frames handed over once no
+// picture came for this long.
+constexpr uint64_t kMakerQuietMs = 300;
 }
 
 HeadlessWindow::HeadlessWindow(PlayerWindowContext context, DecodePass pass)
@@ -28,6 +33,7 @@ bool HeadlessWindow::StartDecoding(int, const qsf::Guid& guid, std::span<const u
     m_stop = false;
     m_firstShown = false;
     m_started = false;
+    m_makerTick = 0;
     m_makerGate.Reset();
     {
         std::lock_guard lock(m_stateMutex);
@@ -128,8 +134,20 @@ void HeadlessWindow::ResetReverseQueues()
 
 bool HeadlessWindow::PicturesWaiting() const
 {
-    std::lock_guard lock(m_queueMutex);
-    return m_queueCount > 0;
+    {
+        std::lock_guard lock(m_queueMutex);
+        if (m_queueCount > 0)
+            return true;
+    }
+    return MakerPicturesWaiting();
+}
+
+bool HeadlessWindow::MakerPicturesWaiting() const
+{
+    if (m_makerShowing.load() > 0)
+        return true;
+    const uint64_t tick = m_makerTick.load();
+    return tick != 0 && m_context.clock->TickMs64() - tick < kMakerQuietMs;
 }
 
 void HeadlessWindow::DropQueuedPictures()
@@ -238,10 +256,14 @@ void HeadlessWindow::OnPicture(bool decoded, SlotTime time)
     }
     if (!m_backward || !m_firstShown.load()) {
         // The maker's pictures are shown on the thread that decodes them.
-        if (display && ownTime)
+        if (display && ownTime) {
+            ++m_makerShowing;
             Present(t);
-        else if (display)
+            m_makerTick = std::max<uint64_t>(m_context.clock->TickMs64(), 1);
+            --m_makerShowing;
+        } else if (display) {
             QueuePicture(t);
+        }
         return;
     }
     DrainQueue();

@@ -120,6 +120,12 @@ private:
     // library's thread, and the held run at a file's beginning on the decode
     // thread (SwapReverseQueues from the frame supply).
     std::atomic<bool> m_started{false};
+    // The maker's pictures come on its library's thread, some frames behind
+    // the ones handed over: one being shown, or one come lately (its decoder
+    // not yet quiet), is a picture still waiting at a file's end.
+    std::atomic<int> m_makerShowing{0};
+    std::atomic<uint64_t> m_makerTick{0};
+    bool MakerPicturesWaiting() const;
 
     // Pause and step.
     mutable std::mutex m_stateMutex;

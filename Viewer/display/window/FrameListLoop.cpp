@@ -226,6 +226,18 @@ bool VideoWindowCore::HoldsSupplyBack() const
     return !m_listBackward.load() || FirstRunEnd(count) < count;
 }
 
+bool VideoWindowCore::PicturesWaiting() const
+{
+    if (m_streamGuid != qsf::kMakerH264Guid)
+        return false;
+    {
+        std::lock_guard lock(m_listLock);
+        if (m_frameList.GetCount() > 0)
+            return true;
+    }
+    return !MakerDecoderQuiet();
+}
+
 long VideoWindowCore::FirstRunEnd(int count) const
 {
     uint32_t previous = 0;

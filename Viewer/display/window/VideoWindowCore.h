@@ -116,6 +116,10 @@ public:
     // backwards only once a whole run is in it too (the run waits for a
     // later picture to end it).
     bool HoldsSupplyBack() const override;
+    // Playing forwards, the maker's pictures decoded ahead wait in the frame
+    // list (and in its decoder, until it has gone quiet): the channel changes
+    // files once they are drawn.
+    bool PicturesWaiting() const override;
 
     void SetOverlayTexts(const qarn::engine::OverlayTexts& texts, SlotTime time) override;
     void SetStreamInfo(int year, int month, int day, bool audioReady) override;
