@@ -399,6 +399,7 @@ struct BackwardCase {
     const char* speedText;
     int changeSecond;    // of the day: the first file ends there, the next begins a second later
     int makerCamera = -1; // below 4: the camera (0-based) that records the maker's stream instead
+    int startAfter = 2;   // seconds after the change the tiles start from
 };
 
 void PrintTo(const BackwardCase& c, std::ostream* out)
@@ -445,7 +446,7 @@ TEST_P(ProgramBackPlay, KeepsTheTilesTogetherAcrossAFileAndAnHourChange)
     if (c.makerCamera >= 0) {
         ASSERT_EQ(viewer.Plan().cameras[static_cast<size_t>(c.makerCamera)].video, qsfgen::VideoCoding::MakerH264);
     }
-    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c.layout, Clock((c.changeSecond + 2) * 1000), 2, c.channel));
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMoment(viewer, c.layout, Clock((c.changeSecond + c.startAfter) * 1000), 2, c.channel));
     EXPECT_EQ(viewer.HandOff("0x5610 " + std::to_string(c.speedPosition) + " 0"), "1");
     ASSERT_TRUE(viewer.WaitFor("probe speedText", c.speedText)) << viewer.Ask("probe speedText");
     const std::vector<Tile> start = SettledTiles(viewer);
@@ -520,8 +521,10 @@ std::vector<BackwardCase> BackwardCases()
     cases.push_back({TimeCase{"maker_form_1", false, 1}, 5, "05", 3, kTexts[3], kHour});
     cases.push_back({TimeCase{"maker_skin_1", true, 1}, 5, "05", 6, kTexts[6], kHour});
     // Four tiles with the maker's camera among them (the fourth records its
-    // stream), its groups turned round beside the others' pictures.
-    cases.push_back({TimeCase{"maker_skin_4", true, 4}, 4, "01", 4, kTexts[4], kHour, 3});
+    // stream), its groups turned round beside the others' pictures: from the
+    // middle of the maker's first group after the change, so that the turn
+    // goes back through the rest of that group first.
+    cases.push_back({TimeCase{"maker_skin_4", true, 4}, 4, "01", 4, kTexts[4], kHour, 3, 5});
     return cases;
 }
 
