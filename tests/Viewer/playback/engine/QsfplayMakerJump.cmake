@@ -5,16 +5,10 @@
 # Run with -DQSFGEN, -DQSFPLAY, -DDRIVE and -DWINDOWS (comma-separated window
 # kinds of qsfplay to try: decode, qt).
 string(REPLACE "," ";" windows "${WINDOWS}")
-file(REMOVE_RECURSE ${DRIVE})
-execute_process(COMMAND ${QSFGEN} --drive ${DRIVE} --cameras 5 --hours 1 --minutes 2 --fps 5 --size qcif --threads 2
-                RESULT_VARIABLE generated OUTPUT_QUIET ERROR_QUIET)
-if(NOT generated EQUAL 0)
-  message(FATAL_ERROR "qsfgen failed: ${generated}")
-endif()
-set(ENV{QARN_DRIVES} "C=${DRIVE}/../C;D=${DRIVE}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../../support/GeneratedHour.cmake)
+generated_hour(5 --minutes 2 --fps 5 --size qcif)
 set(ENV{QT_QPA_PLATFORM} offscreen)
 set(ENV{QARN_AUDIO} null)
-file(MAKE_DIRECTORY ${DRIVE}/../C)
 
 # The fifth camera (channel 4) records the maker's stream.
 file(GLOB recordings RELATIVE ${DRIVE}/QarnTech/Qarn/20240105 ${DRIVE}/QarnTech/Qarn/20240105/??????04.qsf)
