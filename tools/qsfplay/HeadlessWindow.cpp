@@ -10,9 +10,6 @@ namespace qarn::qsfplay {
 
 namespace {
 constexpr size_t kSliceSize = 4;
-// The maker's decoder counts as done with the frames handed over once no
-// picture came for this long.
-constexpr uint64_t kMakerQuietMs = 300;
 }
 
 HeadlessWindow::HeadlessWindow(PlayerWindowContext context, DecodePass pass)
@@ -147,7 +144,7 @@ bool HeadlessWindow::MakerPicturesWaiting() const
     if (m_makerShowing.load() > 0)
         return true;
     const uint64_t tick = m_makerTick.load();
-    return tick != 0 && m_context.clock->TickMs64() - tick < kMakerQuietMs;
+    return tick != 0 && m_context.clock->TickMs64() - tick < qarn::engine::kMakerDecoderQuietMs;
 }
 
 void HeadlessWindow::DropQueuedPictures()

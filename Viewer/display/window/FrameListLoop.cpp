@@ -27,9 +27,6 @@ constexpr uint32_t kMaxChunkBytes = 1000000;
 constexpr uint32_t kTimeBreak = 100000;
 constexpr SlotTime kHourSpan = 3600000;
 constexpr SlotTime kHalfHourUnits = 10000000;
-// The maker's decoder works behind the frames handed over: it counts as done
-// with them once no picture came for this long.
-constexpr uint64_t kMakerQuietMs = 300;
 
 } // namespace
 
@@ -276,7 +273,7 @@ long VideoWindowCore::FirstRunEnd(int count) const
 
 bool VideoWindowCore::MakerDecoderQuiet() const
 {
-    return m_clockSource.TickMs64() - m_makerPictureTick.load() >= kMakerQuietMs;
+    return m_clockSource.TickMs64() - m_makerPictureTick.load() >= qarn::engine::kMakerDecoderQuietMs;
 }
 
 void VideoWindowCore::SwapReverseQueues()

@@ -60,6 +60,10 @@ struct ForwardedPicture {
     OverlayTexts texts;
 };
 
+// The camera maker's decoder works behind the frames handed over: a window
+// counts it as done with them once no picture came for this long.
+inline constexpr uint64_t kMakerDecoderQuietMs = 300;
+
 class IVideoWindow {
 public:
     virtual ~IVideoWindow() = default;
